@@ -1,0 +1,3 @@
+#include "foundation/program.h"
+
+int main() { return WinMain(nullptr, nullptr, nullptr, 0); }

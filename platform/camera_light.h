@@ -1,0 +1,2 @@
+// Camera, lights, fog and depth.
+#pragma once

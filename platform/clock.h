@@ -1,0 +1,2 @@
+// Clock, date, random numbers and the asynchronous-loading switch.
+#pragma once

@@ -1,0 +1,2 @@
+// Collision queries against model frames.
+#pragma once

@@ -1,0 +1,2 @@
+// Fonts and text drawing.
+#pragma once

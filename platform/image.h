@@ -1,0 +1,17 @@
+// Pictures decoded from memory (PNG, JPEG).
+#pragma once
+
+// Decodes a picture from `size` bytes at `data` (kept alive by the caller, never
+// modified). Returns an image handle, or -1.
+int CreateImageFromMemory(const void* data, int size, const void* alphaData, int alphaSize,
+                          int textureFlag, int reverseFlag);
+
+// Cuts a picture into `count` tiles of tileW x tileH, `perRow` to a row, and
+// writes their handles to `handles`. 0, or -1.
+int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow, int rows,
+                               int tileW, int tileH, int* handles, int textureFlag,
+                               int reverseFlag, const void* alphaData);
+
+// Decodes a picture again into an existing handle. 0, or -1.
+int ReloadImageFromMemory(const void* data, int size, int handle, const void* alphaData,
+                          int alphaSize, int textureFlag, int reverseFlag);

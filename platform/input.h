@@ -1,0 +1,2 @@
+// Pad and keyboard input.
+#pragma once

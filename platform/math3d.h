@@ -1,0 +1,2 @@
+// Vectors and 4x4 matrices (row vectors, left-handed, y up).
+#pragma once

@@ -1,0 +1,2 @@
+// Text entry with IME composition, limited in CP932 bytes.
+#pragma once

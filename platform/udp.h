@@ -1,0 +1,2 @@
+// Non-blocking IPv4 UDP datagrams.
+#pragma once

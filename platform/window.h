@@ -1,0 +1,2 @@
+// Start-up and window, and the per-frame loop (PumpMessages, draw target, present).
+#pragma once
