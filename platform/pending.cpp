@@ -10,7 +10,6 @@ int OpenMemoryFileHandle(const void*, int) { return 0; }
 int CreateImageFromMemory(const void*, int, const void*, int, int, int) { return -1; }
 int CreateImageTilesFromMemory(const void*, int, int, int, int, int, int, int*, int, int, const void*) { return -1; }
 int ReloadImageFromMemory(const void*, int, int, const void*, int, int, int) { return -1; }
-int LoadSoundFromMemory(const void*, int, int) { return -1; }
 int LoadModelFromMemory(const void*, int, ModelReadFileFn, ModelReleaseFileFn, void*) { return -1; }
 int LoadVertexShaderFromMemory(const void*, int) { return -1; }
 int LoadPixelShaderFromMemory(const void*, int) { return -1; }
