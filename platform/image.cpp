@@ -361,8 +361,9 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
   if (!handles || count <= 0) return -1;
   for (int i = 0; i < count; ++i) handles[i] = -1;
   if (!data || size <= 0 || perRow <= 0 || rows <= 0 || tileW <= 0 || tileH <= 0 ||
-      static_cast<long long>(perRow) * rows < count || tileW > kMaxSide || tileH > kMaxSide)
+      tileW > kMaxSide || tileH > kMaxSide)
     return -1;
+  // The cells run row-major over as many rows as `count` needs.
   long long needW = static_cast<long long>(perRow) * tileW;
   long long needH = static_cast<long long>((count + perRow - 1) / perRow) * tileH;
   auto store = std::make_shared<PixelStore>();
