@@ -289,6 +289,13 @@ bool BoxOverlap(const float lo[3], const float hi[3], const CollisionNode& n) {
   return true;
 }
 
+bool TriangleBoxOverlap(const CollisionTriangle& t, const float lo[3], const float hi[3]) {
+  if (std::max({t.a.x, t.b.x, t.c.x}) < lo[0] || std::min({t.a.x, t.b.x, t.c.x}) > hi[0]) return false;
+  if (std::max({t.a.y, t.b.y, t.c.y}) < lo[1] || std::min({t.a.y, t.b.y, t.c.y}) > hi[1]) return false;
+  if (std::max({t.a.z, t.b.z, t.c.z}) < lo[2] || std::min({t.a.z, t.b.z, t.c.z}) > hi[2]) return false;
+  return true;
+}
+
 bool Better(float t, int tri, float bestT, int bestTri) {
   return t < bestT || (t == bestT && tri < bestTri);
 }
@@ -415,6 +422,7 @@ std::vector<CollisionHit> CollideFrameCapsule(const ModelCollisionFrame& f, Vec3
     if (n.count > 0) {
       for (int i = n.start; i < n.start + n.count; ++i) {
         const CollisionTriangle& t = f.triangles[static_cast<size_t>(i)];
+        if (!TriangleBoxOverlap(t, lo, hi)) continue;  // cannot be within the radius
         Vec3f at;
         if (CapsuleTriangle(a, b, radius, t, &at)) hits.push_back(MakeHit(f, t, at));
       }
