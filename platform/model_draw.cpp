@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
 #include "platform/shader_data.h"
 
-// Defaults for the links to the 2D side, replaced by its real definitions.
-__attribute__((weak)) void KitFill2DDrawState(DrawRecord*) {}
-__attribute__((weak)) int KitSelectDrawTargetFace(int, int) { return 0; }
-__attribute__((weak)) bool KitImageIsCube(int) { return false; }
 
 namespace {
 
@@ -85,7 +82,7 @@ int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last
   rec.op = DrawOp::Model;
   rec.name = name;
   rec.handle = handle;
-  KitFill2DDrawState(&rec);
+  KitStampDrawState(rec);
   auto d = SceneDetail(rec);
   d->drawKind = kind;
   d->argument = argument;
@@ -137,7 +134,7 @@ int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const unsi
   rec.op = DrawOp::Triangles;
   rec.name = "DrawIndexedTriangles3D";
   rec.handle = image;
-  KitFill2DDrawState(&rec);
+  KitStampDrawState(rec);
   rec.transparent = transparent != 0;
   auto d = SceneDetail(rec);
   d->vertices.assign(vertices, vertices + vertexCount);
@@ -158,7 +155,7 @@ int DrawImageBillboard(Vec3f position, float anchorX, float anchorY, float size,
   rec.op = DrawOp::Billboard;
   rec.name = "DrawImageBillboard";
   rec.handle = image;
-  KitFill2DDrawState(&rec);
+  KitStampDrawState(rec);
   rec.transparent = transparent != 0;
   rec.mirror = flip != 0;
   auto d = SceneDetail(rec);

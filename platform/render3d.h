@@ -113,16 +113,5 @@ bool KitVertexSpecular3D();
 const ShaderState3D& KitShaderState3D();
 
 
-// Links to the 2D side of the kit. The 2D side provides the real ones; the
-// defaults (weak) keep the 3D side usable alone.
-//
-// Fills the record's target, blend, factor, brightness and filter from the
-// current 2D draw state.
-void KitFill2DDrawState(DrawRecord* record);
-// Switches the draw target to `image` (face of a cube target, or 0). 0 / -1.
-int KitSelectDrawTargetFace(int image, int face);
-// True when `image` is a cube render target.
-bool KitImageIsCube(int image);
-
-// True while the next render target created is a cube target (SetCreateCubeMapFlag).
-bool KitCreateCubeMapFlag();
+// Plays one 3D record into the bound target (platform/render3d.cpp); the
+// renderer calls it through KitRender3DRecord.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/render3d.h"
 #include "platform/shader_data.h"
@@ -14,7 +15,6 @@ ShaderState3D& State() {
   return s;
 }
 
-bool g_cubeFlag = false;
 int g_cubeImage = -1;
 int g_cubeFace = -1;
 
@@ -89,21 +89,21 @@ int ResetVertexShaderConstants(int first, int count) {
 }
 
 int SetCreateCubeMapFlag(int on) {
-  g_cubeFlag = on != 0;
+  KitSetCreateCubeMap(on != 0);
   return 0;
 }
 
 int SetShaderRenderTarget(int slot, int image, int face) {
   if (slot != 0 || face < 0 || face > 5) return -1;
-  if (KitLookupHandle(image, HandleType::Image) == nullptr || !KitImageIsCube(image)) return -1;
-  if (KitSelectDrawTargetFace(image, face) != 0) return -1;
+  std::shared_ptr<PixelStore> store;
+  if (!KitImageIsTarget(image, &store) || !store || !store->cube) return -1;
+  if (KitSetDrawTargetFace(image, face) != 0) return -1;
   g_cubeImage = image;
   g_cubeFace = face;
   return 0;
 }
 
 const ShaderState3D& KitShaderState3D() { return State(); }
-bool KitCreateCubeMapFlag() { return g_cubeFlag; }
 
 int KitCubeFaceForTarget(int target) {
   if (target == g_cubeImage && KitLookupHandle(target, HandleType::Image) != nullptr) return g_cubeFace;

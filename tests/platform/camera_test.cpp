@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/camera_light.h"
+#include "platform/draw2d.h"
 #include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
@@ -14,10 +15,7 @@ namespace {
 const Draw3DDetail& Detail(const DrawRecord& r) {
   return *static_cast<const Draw3DDetail*>(r.detail.get());
 }
-int FakeImage() {
-  static int object = 0;
-  return KitNewHandle(HandleType::Image, &object, nullptr);
-}
+int FakeImage() { return CreateRenderTargetImage(8, 8, 1); }
 }  // namespace
 
 TEST(Camera, GettersReturnWhatWasSetAndDegenerateViewsKeepTheBasis) {
@@ -131,9 +129,28 @@ TEST(Shaders, TextIsKeptAndStateReachesTheRecords) {
   EXPECT_EQ(SetShaderTexture(1, 12345), -1);
   EXPECT_EQ(SetShaderTexture(1, -1), 0);
   EXPECT_EQ(SetCreateCubeMapFlag(1), 0);
-  EXPECT_TRUE(KitCreateCubeMapFlag());
+  int cube = CreateRenderTargetImage(256, 256, 1);
   SetCreateCubeMapFlag(0);
+  int plain = CreateRenderTargetImage(16, 16, 1);
+  ASSERT_NE(cube, -1);
   EXPECT_EQ(SetShaderRenderTarget(0, -1, 0), -1);
+  EXPECT_EQ(SetShaderRenderTarget(0, plain, 0), -1);
+  EXPECT_EQ(SetShaderRenderTarget(0, cube, 6), -1);
+  KitDrawLogClear();
+  EXPECT_EQ(SetShaderRenderTarget(0, cube, 4), 0);
+  int image = FakeImage();
+  DrawImageBillboard({0, 0, 0}, 0.5f, 0.5f, 1, 0, image, 1, 0);
+  auto& log = KitDrawLogCurrent();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].op, DrawOp::SetTarget);
+  EXPECT_EQ(log[1].target, cube);
+  EXPECT_EQ(Detail(log[1]).cubeFace, 4);
+  SetDrawTarget(DrawTargetBackBuffer);
+  DrawImageBillboard({0, 0, 0}, 0.5f, 0.5f, 1, 0, image, 1, 0);
+  EXPECT_EQ(Detail(log.back()).cubeFace, -1);
+  DeleteHandle(cube);
+  DeleteHandle(plain);
+  DeleteHandle(image);
   EXPECT_EQ(DeleteHandle(vs), 0);
   EXPECT_EQ(DeleteShader(ps), 0);
   EXPECT_EQ(DeleteShader(ps), -1);
