@@ -681,6 +681,8 @@ bool KitSoundState(int sound, SoundState* out) {
   Sound* s = Find(sound);
   if (!s) return false;
   SoundState st;
+  st.source = s->data;
+  st.sourceSize = s->size;
   st.is3D = s->is3D;
   st.streamed = s->streamed;
   st.onDevice = s->source != 0;

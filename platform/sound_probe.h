@@ -12,6 +12,8 @@
 #include "platform/math3d.h"
 
 struct SoundState {
+  const void* source = nullptr;  // the bytes the sound was loaded from
+  int sourceSize = 0;            // (the pack layer maps them to a file name)
   bool is3D = false;
   bool streamed = false;   // decoded while playing rather than at load
   bool onDevice = false;   // has an OpenAL voice (else tracked on the clock only)

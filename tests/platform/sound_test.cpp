@@ -365,6 +365,7 @@ TEST_F(SoundTest, ThreeDimensionalSounds) {
   int engine = Load(MakeWav(22050, 2, 100));
   int free3d = Load(MakeWav(22050, 1, 100));
   MarkNextSoundsAs3D(0);
+  EXPECT_EQ(State(flat).source, keep_[0].data());
   EXPECT_FALSE(State(flat).is3D);
   EXPECT_EQ(State(flat).channels, 2);
   EXPECT_TRUE(State(engine).is3D);
