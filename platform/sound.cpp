@@ -485,7 +485,12 @@ int LoadSoundFromMemory(const void* data, int size, int shareCount) {
   int handle = KitNewHandle(HandleType::Sound, s, DestroySound);
   s->handle = handle;
   Log(handle, "LoadSoundFromMemory", {double(size), double(s->is3D)});
-  if (!k.context) return handle;  // nothing to decode: the clock plays it
+  if (!k.context) {
+    // Nothing to decode: the clock plays it. The load still counts as one,
+    // so it is pending exactly as long as a decoded one would be.
+    KitAsyncQueue(handle, [] {}, nullptr);
+    return handle;
+  }
 
   auto decoded = std::make_shared<Decoded>();
   bool mono = s->is3D, streamed = s->streamed;
