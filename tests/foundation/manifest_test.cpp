@@ -1,0 +1,189 @@
+// The demo data manifest and the built packs: every file the manifest lists
+// must be in its pack, under its bare file name, at the size it gives.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path SourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+// The test program lives in <build>/tests/.
+fs::path BuildDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path().parent_path();
+}
+
+std::vector<ManifestEntry> LoadManifest() {
+  std::vector<ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(ParseManifest(ReadAll(SourceDir() / "data" / "manifest.txt"), entries, error)) << error;
+  return entries;
+}
+
+// The pack directory: "size sep name'" entries stored with K = 1, then "(".
+// Returns name -> (offset from the data start, size); false when malformed.
+bool ReadPackDirectory(const std::string& bytes, std::map<std::string, std::pair<size_t, size_t>>& out,
+                       size_t& dataStart) {
+  const int K = 1;
+  size_t i = 0, offset = 0;
+  auto isDigit = [&](size_t at) {
+    int b = static_cast<signed char>(bytes[at]);
+    return b >= K && b <= K + 9;
+  };
+  while (i < bytes.size() && bytes[i] != '(') {
+    size_t size = 0;
+    int digits = 0;
+    while (i < bytes.size() && isDigit(i) && digits++ < 10) size = size * 10 + size_t(bytes[i++] - K);
+    ++i;  // separator
+    std::string name;
+    while (i < bytes.size() && bytes[i] != '\'') {
+      int b = static_cast<signed char>(bytes[i++]);
+      name.push_back(char(b >= K ? b - K : (b - K + 1) & 0xFF));
+    }
+    if (i >= bytes.size() || name.size() > 127) return false;
+    ++i;  // quote
+    out.emplace(name, std::make_pair(offset, size));
+    offset += size;
+  }
+  if (i >= bytes.size()) return false;
+  dataStart = i + 1;
+  return dataStart + offset <= bytes.size();
+}
+
+// Width and height of a PNG, or (0, 0).
+std::pair<int, int> PngSize(const std::string& b) {
+  if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return int((uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
+}  // namespace
+
+TEST(DataManifest, ParserRejectsMalformedLines) {
+  struct Case {
+    const char* line;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"GameData\\Graph\\A.png | 1 | panel | 10 x 20 | text=a;c1=FFFFFF", true},
+      {"GameData\\Sound\\BGM\\x.ogg | 3 | bgm | - | loop=100", true},
+      {"GameData\\Graph\\Menu\\MainMenuBar\\Time AttackBar.png | 1 | panel | 2 x 2", true},
+      {"Graph\\A.png | 1 | panel | 10 x 20", false},       // not under GameData
+      {"GameData\\Graph\\ | 1 | panel | 10 x 20", false},  // a folder
+      {"GameData\\A.png | 4 | panel | 10 x 20", false},    // no such pack
+      {"GameData\\A.png | 1 | panel | 10 by 20", false},   // bad size
+      {"GameData\\A.png | 1 | panel", false},              // too few fields
+      {"GameData\\A.png | 1 | panel | - | novalue", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<ManifestEntry> entries;
+    std::string error;
+    EXPECT_EQ(ParseManifest(std::string("# comment\n\n") + c.line + "\n", entries, error), c.ok) << c.line;
+    if (c.ok) {
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].line, 3);
+    } else {
+      EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+    }
+  }
+  std::vector<ManifestEntry> entries;
+  std::string error;
+  ASSERT_TRUE(ParseManifest("GameData\\Graph\\Race\\Num.png | 1 | digits | 480 x 72 | cells=0123456789\n",
+                            entries, error));
+  EXPECT_EQ(entries[0].bareName, "Num.png");
+  EXPECT_EQ(entries[0].width, 480);
+  EXPECT_EQ(entries[0].height, 72);
+  EXPECT_EQ(entries[0].settings.at("cells"), "0123456789");
+}
+
+TEST(DataManifest, ListsEachPackedNameOnceAndSizesEveryPicture) {
+  std::vector<ManifestEntry> entries = LoadManifest();
+  ASSERT_FALSE(entries.empty());
+  std::set<std::pair<int, std::string>> names;
+  for (const ManifestEntry& e : entries) {
+    EXPECT_TRUE(names.insert({e.pack, e.bareName}).second)
+        << e.path << " (line " << e.line << ") repeats a file name of pack " << e.pack;
+    bool picture = e.bareName.size() > 4 &&
+                   (e.bareName.substr(e.bareName.size() - 4) == ".png" ||
+                    e.bareName.substr(e.bareName.size() - 4) == ".jpg");
+    if (picture) {
+      EXPECT_GT(e.width, 0) << e.path << " has no size";
+    }
+    if (e.kind == "digits") {
+      // Digit strips are cut into 48 x 72 cells in one row.
+      EXPECT_EQ(e.width % 48, 0) << e.path;
+      EXPECT_EQ(e.height, 72) << e.path;
+    }
+  }
+  // The font the game installs at start-up.
+  EXPECT_TRUE(names.count({1, "msgothic.ttc"}));
+}
+
+TEST(DataManifest, EveryFileIsInItsBuiltPack) {
+  std::vector<ManifestEntry> entries = LoadManifest();
+  fs::path build = BuildDir();
+  fs::path game = build / "game";
+  bool packs = fs::exists(game / "0001.mvkr") && fs::exists(game / "0002.mvkr") && fs::exists(game / "0003.mvkr");
+  bool folders = fs::is_directory(build / "data" / "0001");
+  if (!packs && !folders) GTEST_SKIP() << "the demo data set was not built here (MVKR_DATA is OFF)";
+
+  const char* names[4] = {"", "0001", "0002", "0003"};
+  std::map<std::string, std::pair<size_t, size_t>> dir[4];
+  std::string bytes[4];
+  size_t dataStart[4] = {0, 0, 0, 0};
+  if (packs)
+    for (int p = 1; p <= 3; ++p) {
+      bytes[p] = ReadAll(game / (std::string(names[p]) + ".mvkr"));
+      ASSERT_TRUE(ReadPackDirectory(bytes[p], dir[p], dataStart[p])) << names[p] << ".mvkr is malformed";
+    }
+
+  for (const ManifestEntry& e : entries) {
+    std::string content;
+    if (packs) {
+      auto it = dir[e.pack].find(e.bareName);
+      if (it == dir[e.pack].end()) {
+        ADD_FAILURE() << "missing from " << names[e.pack] << ".mvkr: " << e.path;
+        continue;
+      }
+      content = bytes[e.pack].substr(dataStart[e.pack] + it->second.first, it->second.second);
+    } else {
+      fs::path file = build / "data" / names[e.pack] / e.bareName;
+      if (!fs::exists(file)) {
+        ADD_FAILURE() << "missing from the data folder " << names[e.pack] << ": " << e.path;
+        continue;
+      }
+      content = ReadAll(file);
+    }
+    EXPECT_FALSE(content.empty()) << e.path << " is empty";
+    if (e.width > 0 && e.bareName.substr(e.bareName.size() - 4) == ".png") {
+      EXPECT_EQ(PngSize(content), std::make_pair(e.width, e.height)) << e.path;
+    }
+    if (e.pack == 3) {
+      EXPECT_EQ(content.compare(0, 4, "OggS"), 0) << e.path << " is not Ogg";
+    }
+  }
+}
