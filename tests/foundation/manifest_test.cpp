@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisfile.h>
 
 #include "tools/datagen/manifest.h"
 
@@ -79,6 +83,38 @@ std::pair<int, int> PngSize(const std::string& b) {
     return int((uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]));
   };
   return {be32(16), be32(20)};
+}
+
+// Length of an Ogg Vorbis stream in milliseconds, or -1.
+struct MemoryStream {
+  const std::string* bytes;
+  size_t pos;
+};
+
+double OggLengthMs(const std::string& bytes) {
+  MemoryStream ms{&bytes, 0};
+  ov_callbacks cb{};
+  cb.read_func = [](void* out, size_t size, size_t count, void* src) -> size_t {
+    auto* m = static_cast<MemoryStream*>(src);
+    size_t n = std::min(size * count, m->bytes->size() - m->pos);
+    std::memcpy(out, m->bytes->data() + m->pos, n);
+    m->pos += n;
+    return size ? n / size : 0;
+  };
+  cb.seek_func = [](void* src, ogg_int64_t offset, int whence) -> int {
+    auto* m = static_cast<MemoryStream*>(src);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->bytes->size());
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(m->bytes->size())) return -1;
+    m->pos = size_t(to);
+    return 0;
+  };
+  cb.tell_func = [](void* src) -> long { return long(static_cast<MemoryStream*>(src)->pos); };
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&ms, &vf, nullptr, 0, cb) != 0) return -1;
+  double ms_ = double(ov_pcm_total(&vf, -1)) * 1000.0 / double(ov_info(&vf, -1)->rate);
+  ov_clear(&vf);
+  return ms_;
 }
 
 }  // namespace
@@ -183,7 +219,12 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
       EXPECT_EQ(PngSize(content), std::make_pair(e.width, e.height)) << e.path;
     }
     if (e.pack == 3) {
-      EXPECT_EQ(content.compare(0, 4, "OggS"), 0) << e.path << " is not Ogg";
+      double length = OggLengthMs(content);
+      EXPECT_GT(length, 0) << e.path << " is not Ogg Vorbis";
+      // Looping music plays on past its loop point before it jumps back.
+      if (e.settings.count("loop")) {
+        EXPECT_GT(length, std::stod(e.settings.at("loop")) + 2000) << e.path;
+      }
     }
   }
 }
