@@ -400,7 +400,7 @@ void Map(const ManifestEntry& e, Font& font, Image& img) {
   std::vector<float> xs, ys;
   float x = 0, y = 0, ang = rng.next() * 6.28f, turn = 0;
   for (int i = 0; i < 160; ++i) {
-    turn = turn * 0.9f + (rng.next() - 0.5f) * 0.5f;
+    turn = std::clamp(turn * 0.85f + (rng.next() - 0.5f) * 0.3f, -0.22f, 0.22f);
     ang += turn;
     x += std::cos(ang);
     y += std::sin(ang);
