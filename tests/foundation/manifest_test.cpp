@@ -18,6 +18,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "tools/datagen/manifest.h"
+#include "tools/pack/pack_format.h"
 
 namespace fs = std::filesystem;
 
@@ -44,36 +45,6 @@ std::vector<ManifestEntry> LoadManifest() {
   std::string error;
   EXPECT_TRUE(ParseManifest(ReadAll(SourceDir() / "data" / "manifest.txt"), entries, error)) << error;
   return entries;
-}
-
-// The pack directory: "size sep name'" entries stored with K = 1, then "(".
-// Returns name -> (offset from the data start, size); false when malformed.
-bool ReadPackDirectory(const std::string& bytes, std::map<std::string, std::pair<size_t, size_t>>& out,
-                       size_t& dataStart) {
-  const int K = 1;
-  size_t i = 0, offset = 0;
-  auto isDigit = [&](size_t at) {
-    int b = static_cast<signed char>(bytes[at]);
-    return b >= K && b <= K + 9;
-  };
-  while (i < bytes.size() && bytes[i] != '(') {
-    size_t size = 0;
-    int digits = 0;
-    while (i < bytes.size() && isDigit(i) && digits++ < 10) size = size * 10 + size_t(bytes[i++] - K);
-    ++i;  // separator
-    std::string name;
-    while (i < bytes.size() && bytes[i] != '\'') {
-      int b = static_cast<signed char>(bytes[i++]);
-      name.push_back(char(b >= K ? b - K : (b - K + 1) & 0xFF));
-    }
-    if (i >= bytes.size() || name.size() > 127) return false;
-    ++i;  // quote
-    out.emplace(name, std::make_pair(offset, size));
-    offset += size;
-  }
-  if (i >= bytes.size()) return false;
-  dataStart = i + 1;
-  return dataStart + offset <= bytes.size();
 }
 
 // Width and height of a PNG, or (0, 0).
@@ -163,6 +134,7 @@ TEST(DataManifest, ListsEachPackedNameOnceAndSizesEveryPicture) {
   for (const ManifestEntry& e : entries) {
     EXPECT_TRUE(names.insert({e.pack, e.bareName}).second)
         << e.path << " (line " << e.line << ") repeats a file name of pack " << e.pack;
+    EXPECT_EQ(PackNameProblem(e.bareName), "") << e.path;
     bool picture = e.bareName.size() > 4 &&
                    (e.bareName.substr(e.bareName.size() - 4) == ".png" ||
                     e.bareName.substr(e.bareName.size() - 4) == ".jpg");
@@ -188,13 +160,16 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
   if (!packs && !folders) GTEST_SKIP() << "the demo data set was not built here (MVKR_DATA is OFF)";
 
   const char* names[4] = {"", "0001", "0002", "0003"};
-  std::map<std::string, std::pair<size_t, size_t>> dir[4];
   std::string bytes[4];
-  size_t dataStart[4] = {0, 0, 0, 0};
+  std::map<std::string, PackDirEntry> dir[4];
+  int64_t dataStart[4] = {0, 0, 0, 0};
   if (packs)
     for (int p = 1; p <= 3; ++p) {
       bytes[p] = ReadAll(game / (std::string(names[p]) + ".mvkr"));
-      ASSERT_TRUE(ReadPackDirectory(bytes[p], dir[p], dataStart[p])) << names[p] << ".mvkr is malformed";
+      PackDirectory d = ParsePackDirectory(reinterpret_cast<const unsigned char*>(bytes[p].data()), bytes[p].size());
+      ASSERT_TRUE(d.ok) << names[p] << ".mvkr: " << d.error;
+      dataStart[p] = d.dataStart;
+      for (const PackDirEntry& entry : d.entries) dir[p].emplace(entry.name, entry);
     }
 
   for (const ManifestEntry& e : entries) {
@@ -205,7 +180,8 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
         ADD_FAILURE() << "missing from " << names[e.pack] << ".mvkr: " << e.path;
         continue;
       }
-      content = bytes[e.pack].substr(dataStart[e.pack] + it->second.first, it->second.second);
+      ASSERT_TRUE(it->second.whole) << e.path << " runs past the end of its pack";
+      content = bytes[e.pack].substr(size_t(dataStart[e.pack] + it->second.offset), size_t(it->second.size));
     } else {
       fs::path file = build / "data" / names[e.pack] / e.bareName;
       if (!fs::exists(file)) {
