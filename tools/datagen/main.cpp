@@ -185,12 +185,17 @@ int main(int argc, char** argv) {
   std::set<std::string> made[4];
   for (const ManifestEntry& e : entries) made[e.pack].insert(e.bareName);
 
-  // The shaders: every file under the shader folder, by its own name.
+  // The shaders: every file under the shader folder, by its own name (those
+  // that manifest lines already copy are left to them).
+  std::set<fs::path> copied;
+  for (const ManifestEntry& e : entries)
+    if (e.kind == "copy" && e.settings.count("src"))
+      copied.insert(fs::weakly_canonical(opt.data / e.settings.at("src")));
   if (!opt.shaders.empty() && fs::is_directory(opt.shaders)) {
     for (const auto& f : fs::recursive_directory_iterator(opt.shaders)) {
       if (!f.is_regular_file()) continue;
       std::string name = f.path().filename().string();
-      if (name.empty() || name[0] == '.') continue;
+      if (name.empty() || name[0] == '.' || copied.count(fs::weakly_canonical(f.path()))) continue;
       if (!made[1].insert(name).second) {
         std::fprintf(stderr, "mvkr-datagen: shader %s has the name of another file of pack 1\n",
                      f.path().c_str());
