@@ -338,28 +338,32 @@ void Overlay(const ManifestEntry& e, Font&, Image& img) {
   }
 }
 
-// A mode illustration: a light band across the right of the screen with the
-// mode's name in large letters.
+// A mode illustration: a light band across the lower right of the screen
+// (below the intro caption, above the header bar) with the mode's name in
+// large letters.
 void Illust(const ManifestEntry& e, Font& font, Image& img) {
   float W = float(img.w), H = float(img.h);
   Rgba c = Colour(e, "c", "FF40FF");
-  FillPolygon(img, {W * 0.52f, H * 0.2f, W, H * 0.2f, W, H * 0.72f, W * 0.42f, H * 0.72f},
+  float top = H * 0.44f, bottom = H * 0.82f;
+  FillPolygon(img, {W * 0.5f, top, W, top, W, bottom, W * 0.42f, bottom},
               WithAlpha(Darker(c, 0.5f), 0.45f));
-  StrokeLine(img, W * 0.52f, H * 0.2f, W, H * 0.2f, 3, WithAlpha(c, 0.9f));
-  StrokeLine(img, W * 0.42f, H * 0.72f, W, H * 0.72f, 3, WithAlpha(c, 0.9f));
+  StrokeLine(img, W * 0.5f, top, W, top, 3, WithAlpha(c, 0.9f));
+  StrokeLine(img, W * 0.42f, bottom, W, bottom, 3, WithAlpha(c, 0.9f));
   TextStyle st;
   st.fill = Rgba{1, 1, 1, 0.95f};
   st.fill2 = Lighter(c, 0.4f);
   st.edge = Rgba{0, 0, 0, 0.8f};
   st.edgeWidth = 4;
+  st.bold = 2;
   st.slant = 0.2f;
-  st.size = int(H * 0.16f);
-  DrawTextLine(img, font, Get(e, "text"), W * 0.74f, H * 0.38f, int(W * 0.46f), int(H * 0.18f), st);
-  st.size = int(H * 0.075f);
+  st.size = int(H * 0.15f);
+  DrawTextLine(img, font, Get(e, "text"), W * 0.73f, H * 0.56f, int(W * 0.48f), int(H * 0.16f), st);
+  st.size = int(H * 0.07f);
   st.slant = 0;
+  st.bold = 1;
   st.fill = st.fill2 = Rgba{1, 1, 1, 1};
   st.edgeWidth = 3;
-  DrawTextLine(img, font, Get(e, "sub"), W * 0.74f, H * 0.58f, int(W * 0.46f), int(H * 0.1f), st);
+  DrawTextLine(img, font, Get(e, "sub"), W * 0.73f, H * 0.73f, int(W * 0.48f), int(H * 0.09f), st);
 }
 
 // A strip of 48 x 72 cells, one character per cell.
