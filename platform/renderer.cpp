@@ -1,7 +1,797 @@
 #include "platform/renderer.h"
 
-// Placeholder until the OpenGL renderer lands: nothing is drawn.
-int KitRendererInit(int, int) { return 0; }
-void KitRendererPresent(const DrawFrame&, int, int) {}
-bool KitRendererReadBackBuffer(int*, int*, unsigned char*, int) { return false; }
-void KitRendererShutdown() {}
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/draw2d.h"
+#include "platform/draw_log.h"
+#include "platform/gl_share.h"
+
+namespace {
+
+// ---- shaders ------------------------------------------------------------------------
+
+const char* kSpriteVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aCol;
+layout(location = 3) in vec4 aClamp;
+layout(location = 4) in float aKind;
+uniform vec2 uTarget;
+out vec2 vUv;
+out vec4 vCol;
+flat out vec4 vClamp;
+flat out float vKind;
+void main() {
+  gl_Position = vec4(aPos.x / uTarget.x * 2.0 - 1.0, aPos.y / uTarget.y * 2.0 - 1.0, 0.0, 1.0);
+  vUv = aUv;
+  vCol = aCol;
+  vClamp = aClamp;
+  vKind = aKind;
+}
+)";
+
+// kind 0 solid colour, 1 picture with alpha, 2 picture drawn opaque, 3 glyph coverage.
+// Pictures are premultiplied; the output is premultiplied.
+const char* kSpriteFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vCol;
+flat in vec4 vClamp;
+flat in float vKind;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+  vec4 t = vec4(1.0);
+  if (vKind > 0.5) {
+    t = texture(uTex, clamp(vUv, vClamp.xy, vClamp.zw));
+    if (vKind > 2.5) t = vec4(t.r);
+    else if (vKind > 1.5) t.a = 1.0;
+  }
+  oColor = vec4(t.rgb * vCol.rgb, t.a) * vCol.a;
+}
+)";
+
+const char* kFilterVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
+)";
+
+// Same maths as the CPU reference (KitFilterCpu).
+const char* kFilterFs = R"(#version 330 core
+uniform sampler2D uSrc;
+uniform sampler2D uOrig;
+uniform int uMode;      // 0 mono, 6 invert, 2 down-scale, 10 blur x, 11 blur y
+uniform ivec2 uSrcSize;
+uniform ivec2 uDstSize;
+uniform float uCb;
+uniform float uCr;
+uniform int uDiv;
+uniform int uRadius;
+uniform float uWeights[65];
+uniform float uStrength;
+out vec4 oColor;
+vec4 srcAt(ivec2 p) { return texelFetch(uSrc, clamp(p, ivec2(0), uSrcSize - 1), 0); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 sp = p * uSrcSize / uDstSize;
+  if (uMode == 0 || uMode == 6) {
+    vec4 c = srcAt(sp);
+    vec3 rgb = c.a > 0.0 ? min(c.rgb / c.a, vec3(1.0)) * 255.0 : vec3(0.0);
+    vec3 res;
+    if (uMode == 6) {
+      res = vec3(255.0) - rgb;
+    } else {
+      float y = 0.299 * rgb.r + 0.587 * rgb.g + 0.114 * rgb.b;
+      res = vec3(y + 1.402 * uCr, y - 0.344 * uCb - 0.714 * uCr, y + 1.772 * uCb);
+    }
+    oColor = vec4(clamp(res, 0.0, 255.0) / 255.0 * c.a, c.a);
+  } else if (uMode == 2) {
+    vec4 sum = vec4(0.0);
+    for (int j = 0; j < uDiv; ++j)
+      for (int i = 0; i < uDiv; ++i) sum += srcAt(p * uDiv + ivec2(i, j));
+    oColor = sum / float(uDiv * uDiv);
+  } else if (uMode == 10) {
+    vec4 sum = vec4(0.0);
+    for (int i = -uRadius; i <= uRadius; ++i) {
+      int x = clamp(p.x + i, 0, uDstSize.x - 1);
+      sum += uWeights[i + uRadius] * srcAt(ivec2(x, p.y) * uSrcSize / uDstSize);
+    }
+    oColor = sum;
+  } else {
+    vec4 sum = vec4(0.0);
+    for (int i = -uRadius; i <= uRadius; ++i) {
+      int y = clamp(p.y + i, 0, uDstSize.y - 1);
+      sum += uWeights[i + uRadius] * texelFetch(uSrc, ivec2(p.x, y), 0);
+    }
+    vec4 orig = texelFetch(uOrig, clamp(sp, ivec2(0), uSrcSize - 1), 0);
+    oColor = mix(orig, sum, uStrength);
+  }
+}
+)";
+
+GLuint Compile(GLenum kind, const char* text) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "kit renderer: shader: %s\n", log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint p = glCreateProgram();
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    std::fprintf(stderr, "kit renderer: program: %s\n", log);
+  }
+  return p;
+}
+
+// ---- renderer state ------------------------------------------------------------------
+
+struct Vertex {
+  float x, y, u, v;
+  float r, g, b, a;
+  float c0, c1, c2, c3;
+  float kind;
+};
+
+struct Renderer {
+  bool ready = false;
+  int bbW = 0, bbH = 0;
+  GLuint bbTex = 0, bbFbo = 0, bbDepth = 0;
+  GLuint sprite = 0, filter = 0;
+  GLint uTarget = -1;
+  GLuint vao = 0, vbo = 0, filterVao = 0, filterVbo = 0;
+  GLuint samplers[2] = {0, 0};
+  int maxTexture = 0;
+
+  // Batch.
+  std::vector<Vertex> verts;
+  GLuint batchTex = 0;
+  int batchBlend = -1, batchFilter = -1;
+  bool glStateDirty = true;
+
+  // The current target (kept between frames, like the draw state).
+  std::shared_ptr<PixelStore> target;
+  int targetFace = 0;
+  int targetW = 0, targetH = 0;
+  bool targetBound = false;
+};
+Renderer g_r;
+
+std::mutex g_graveMutex;
+std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb;
+
+void SetBlend(int blend) {
+  switch (blend) {
+    case BlendAdd:
+      glBlendEquation(GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case BlendSubtract:
+      glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    default:
+      glBlendEquation(GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+}
+
+void UploadAtlas() {
+  for (KitAtlasPage& p : KitFontAtlas()) {
+    if (!p.dirty) continue;
+    if (!p.texture) {
+      glGenTextures(1, &p.texture);
+      glBindTexture(GL_TEXTURE_2D, p.texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.w, p.h, 0, GL_RED, GL_UNSIGNED_BYTE, p.coverage.data());
+    } else {
+      glBindTexture(GL_TEXTURE_2D, p.texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.w, p.h, GL_RED, GL_UNSIGNED_BYTE, p.coverage.data());
+    }
+    p.dirty = false;
+  }
+}
+
+void Apply2DState() {
+  glUseProgram(g_r.sprite);
+  glBindVertexArray(g_r.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g_r.vbo);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(glGetUniformLocation(g_r.sprite, "uTex"), 0);
+  g_r.batchBlend = -1;
+  g_r.batchFilter = -1;
+  g_r.glStateDirty = false;
+}
+
+void BindCurrentTarget() {
+  KitBindTargetStore(g_r.target.get(), g_r.targetFace, &g_r.targetW, &g_r.targetH);
+  g_r.targetBound = true;
+}
+
+void Flush() {
+  if (g_r.verts.empty()) return;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  UploadAtlas();
+  if (g_r.glStateDirty) Apply2DState();
+  if (!g_r.targetBound) BindCurrentTarget();
+  glUseProgram(g_r.sprite);
+  glUniform2f(g_r.uTarget, static_cast<float>(g_r.targetW), static_cast<float>(g_r.targetH));
+  glBindTexture(GL_TEXTURE_2D, g_r.batchTex);
+  glBindSampler(0, g_r.samplers[g_r.batchFilter == 1 ? 1 : 0]);
+  SetBlend(g_r.batchBlend);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_r.verts.size() * sizeof(Vertex)),
+               g_r.verts.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_r.verts.size()));
+  g_r.verts.clear();
+}
+
+// Starts or continues a batch with this state. texture 0 keeps any texture.
+void Use(GLuint texture, int blend, int filter) {
+  if (!g_r.verts.empty() &&
+      ((texture && texture != g_r.batchTex) || blend != g_r.batchBlend || filter != g_r.batchFilter))
+    Flush();
+  if (texture) g_r.batchTex = texture;
+  g_r.batchBlend = blend;
+  g_r.batchFilter = filter;
+}
+
+struct Paint {
+  float r, g, b, a;
+};
+
+Paint PaintOf(const DrawRecord& rec, float cr, float cg, float cb) {
+  float f = rec.blend == BlendNone ? 1.0f : rec.factor / 255.0f;
+  return {cr * rec.brightR / 255.0f, cg * rec.brightG / 255.0f, cb * rec.brightB / 255.0f, f};
+}
+
+void PushTri(const Vertex& a, const Vertex& b, const Vertex& c) {
+  g_r.verts.push_back(a);
+  g_r.verts.push_back(b);
+  g_r.verts.push_back(c);
+}
+
+Vertex MakeVertex(float x, float y, float u, float v, const Paint& p, const float* clampRect, float kind) {
+  return Vertex{x, y, u, v, p.r, p.g, p.b, p.a,
+                clampRect[0], clampRect[1], clampRect[2], clampRect[3], kind};
+}
+
+void PushQuad(const float* qx, const float* qy, const float* qu, const float* qv, const Paint& p,
+              const float* clampRect, float kind) {
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = MakeVertex(qx[i], qy[i], qu[i], qv[i], p, clampRect, kind);
+  PushTri(v[0], v[1], v[2]);
+  PushTri(v[2], v[3], v[0]);
+}
+
+void ClampRectOf(const PixelStore& s, float x0, float y0, float x1, float y1, float* out) {
+  float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
+  float cx0 = x0 + 0.5f, cx1 = x1 - 0.5f, cy0 = y0 + 0.5f, cy1 = y1 - 0.5f;
+  if (cx1 < cx0) cx0 = cx1 = (x0 + x1) * 0.5f;
+  if (cy1 < cy0) cy0 = cy1 = (y0 + y1) * 0.5f;
+  out[0] = cx0 / w, out[1] = cy0 / h, out[2] = cx1 / w, out[3] = cy1 / h;
+}
+
+float KindOf(const DrawRecord& rec, const Kit2DDetail& d) {
+  return rec.transparent && d.hasAlpha ? 1.0f : 2.0f;
+}
+
+void PlayImage(const DrawRecord& rec, const Kit2DDetail& d) {
+  if (!d.store || d.store->w <= 0 || d.store->h <= 0) return;
+  const PixelStore& s = *d.store;
+  // The visible part of the view: never outside the store or the parent.
+  float vx = static_cast<float>(rec.srcX), vy = static_cast<float>(rec.srcY);
+  float vw = static_cast<float>(rec.srcW), vh = static_cast<float>(rec.srcH);
+  float x0 = std::max(vx, d.clip[0]), y0 = std::max(vy, d.clip[1]);
+  float x1 = std::min(vx + vw, std::min(d.clip[2], static_cast<float>(s.w)));
+  float y1 = std::min(vy + vh, std::min(d.clip[3], static_cast<float>(s.h)));
+  x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+  if (x1 <= x0 || y1 <= y0 || vw <= 0 || vh <= 0) return;
+  GLuint tex = KitStoreTexture(d.store.get());
+  if (!tex) return;
+  float a0 = (x0 - vx) / vw, a1 = (x1 - vx) / vw, b0 = (y0 - vy) / vh, b1 = (y1 - vy) / vh;
+  auto at = [&](float a, float b, float* px, float* py) {
+    *px = rec.x[0] + (rec.x[1] - rec.x[0]) * a + (rec.x[3] - rec.x[0]) * b;
+    *py = rec.y[0] + (rec.y[1] - rec.y[0]) * a + (rec.y[3] - rec.y[0]) * b;
+  };
+  float qx[4], qy[4];
+  at(a0, b0, &qx[0], &qy[0]);
+  at(a1, b0, &qx[1], &qy[1]);
+  at(a1, b1, &qx[2], &qy[2]);
+  at(a0, b1, &qx[3], &qy[3]);
+  float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
+  float qu[4] = {x0 / W, x1 / W, x1 / W, x0 / W}, qv[4] = {y0 / H, y0 / H, y1 / H, y1 / H};
+  float clampRect[4];
+  ClampRectOf(s, x0, y0, x1, y1, clampRect);
+  Use(tex, rec.blend, rec.filter);
+  PushQuad(qx, qy, qu, qv, PaintOf(rec, 1, 1, 1), clampRect, KindOf(rec, d));
+}
+
+void PlayGauge(const DrawRecord& rec, const Kit2DDetail& d) {
+  if (!d.store || d.endPercent <= d.startPercent) return;
+  const PixelStore& s = *d.store;
+  GLuint tex = KitStoreTexture(d.store.get());
+  if (!tex) return;
+  const double kTwoPi = 6.283185307179586;
+  float left = std::min(rec.x[0], rec.x[2]), right = std::max(rec.x[0], rec.x[2]);
+  float top = std::min(rec.y[0], rec.y[2]), bottom = std::max(rec.y[0], rec.y[2]);
+  double hw = (right - left) * 0.5, hh = (bottom - top) * 0.5;
+  if (hw <= 0 || hh <= 0) return;
+  double cx = (left + right) * 0.5, cy = (top + bottom) * 0.5;
+  double a0 = d.startPercent / 100.0 * kTwoPi, a1 = d.endPercent / 100.0 * kTwoPi;
+  std::vector<double> angles{a0};
+  double corner = std::atan2(hw, hh);
+  for (double c : {corner, kTwoPi / 2 - corner, kTwoPi / 2 + corner, kTwoPi - corner})
+    if (c > a0 && c < a1) angles.push_back(c);
+  angles.push_back(a1);
+  float vx = static_cast<float>(rec.srcX), vy = static_cast<float>(rec.srcY);
+  float vw = static_cast<float>(rec.srcW), vh = static_cast<float>(rec.srcH);
+  float clampRect[4];
+  ClampRectOf(s, std::max(vx, d.clip[0]), std::max(vy, d.clip[1]), std::min(vx + vw, d.clip[2]),
+              std::min(vy + vh, d.clip[3]), clampRect);
+  Paint paint = PaintOf(rec, 1, 1, 1);
+  float kind = KindOf(rec, d);
+  auto vertexAt = [&](double px, double py) {
+    float u = static_cast<float>((vx + (px - left) / (right - left) * vw) / s.w);
+    float v = static_cast<float>((vy + (py - top) / (bottom - top) * vh) / s.h);
+    return MakeVertex(static_cast<float>(px), static_cast<float>(py), u, v, paint, clampRect, kind);
+  };
+  Use(tex, rec.blend, rec.filter);
+  Vertex centre = vertexAt(cx, cy);
+  Vertex prev{};
+  for (size_t i = 0; i < angles.size(); ++i) {
+    double dx = std::sin(angles[i]), dy = -std::cos(angles[i]);
+    double t = std::min(std::abs(dx) > 1e-9 ? hw / std::abs(dx) : 1e30,
+                        std::abs(dy) > 1e-9 ? hh / std::abs(dy) : 1e30);
+    Vertex cur = vertexAt(cx + dx * t, cy + dy * t);
+    if (i > 0) PushTri(centre, prev, cur);
+    prev = cur;
+  }
+}
+
+void PlayBox(const DrawRecord& rec) {
+  float x1 = rec.x[0], y1 = rec.y[0], x2 = rec.x[2], y2 = rec.y[2];
+  if (x2 <= x1 || y2 <= y1) return;
+  Paint p = PaintOf(rec, ((rec.colour >> 16) & 255) / 255.0f, ((rec.colour >> 8) & 255) / 255.0f,
+                    (rec.colour & 255) / 255.0f);
+  static const float kNoClamp[4] = {0, 0, 1, 1};
+  static const float kZero[4] = {0, 0, 0, 0};
+  Use(0, rec.blend, rec.filter);
+  auto box = [&](float a, float b, float c, float d) {
+    if (c <= a || d <= b) return;
+    float qx[4] = {a, c, c, a}, qy[4] = {b, b, d, d};
+    PushQuad(qx, qy, kZero, kZero, p, kNoClamp, 0.0f);
+  };
+  if (rec.fill) {
+    box(x1, y1, x2, y2);
+  } else {
+    box(x1, y1, x2, std::min(y1 + 1, y2));
+    if (y2 - 1 > y1) box(x1, y2 - 1, x2, y2);
+    box(x1, y1 + 1, std::min(x1 + 1, x2), y2 - 1);
+    if (x2 - 1 > x1) box(x2 - 1, y1 + 1, x2, y2 - 1);
+  }
+}
+
+void PlayText(const DrawRecord& rec, const Kit2DDetail& d) {
+  if (!d.font) return;
+  static std::vector<KitGlyphQuad> quads;
+  quads.clear();
+  KitFontLayout(d.font.get(), d.codepoints, quads);
+  if (quads.empty()) return;
+  Paint ink = PaintOf(rec, ((rec.colour >> 16) & 255) / 255.0f, ((rec.colour >> 8) & 255) / 255.0f,
+                      (rec.colour & 255) / 255.0f);
+  Paint black = PaintOf(rec, 0, 0, 0);
+  std::vector<KitAtlasPage>& atlas = KitFontAtlas();
+  float ox = rec.x[0], oy = rec.y[0];
+  for (const KitGlyphQuad& q : quads) {
+    KitAtlasPage& page = atlas[q.page];
+    if (!page.texture) {
+      glGenTextures(1, &page.texture);
+      glBindTexture(GL_TEXTURE_2D, page.texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.w, page.h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      page.dirty = true;
+    }
+    Use(page.texture, rec.blend, rec.filter);
+    float qx[4] = {ox + q.x0, ox + q.x1, ox + q.x1, ox + q.x0};
+    float qy[4] = {oy + q.y0, oy + q.y0, oy + q.y1, oy + q.y1};
+    float qu[4] = {q.u0, q.u1, q.u1, q.u0}, qv[4] = {q.v0, q.v0, q.v1, q.v1};
+    float clampRect[4] = {q.u0, q.v0, q.u1, q.v1};
+    PushQuad(qx, qy, qu, qv, q.outline ? black : ink, clampRect, 3.0f);
+  }
+}
+
+GLuint NewTexture(GLenum internal, int w, int h, GLenum format, GLenum type, const void* pixels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, type, pixels);
+  return t;
+}
+
+// Runs one filter pass from `src` into a new texture of w x h.
+GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int mode, const Kit2DDetail& d,
+                  GLuint orig, const std::vector<float>& weights) {
+  GLuint out = NewTexture(internal, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out, 0);
+  glViewport(0, 0, w, h);
+  glUseProgram(g_r.filter);
+  GLuint p = g_r.filter;
+  glUniform1i(glGetUniformLocation(p, "uSrc"), 0);
+  glUniform1i(glGetUniformLocation(p, "uOrig"), 1);
+  glUniform1i(glGetUniformLocation(p, "uMode"), mode);
+  glUniform2i(glGetUniformLocation(p, "uSrcSize"), sw, sh);
+  glUniform2i(glGetUniformLocation(p, "uDstSize"), w, h);
+  glUniform1f(glGetUniformLocation(p, "uCb"), static_cast<float>(std::clamp(d.p1, -255, 255)));
+  glUniform1f(glGetUniformLocation(p, "uCr"), static_cast<float>(std::clamp(d.p2, -255, 255)));
+  glUniform1i(glGetUniformLocation(p, "uDiv"), std::clamp(d.p1, 1, 64));
+  glUniform1i(glGetUniformLocation(p, "uRadius"), static_cast<int>(weights.size() / 2));
+  if (!weights.empty())
+    glUniform1fv(glGetUniformLocation(p, "uWeights"), static_cast<GLsizei>(weights.size()), weights.data());
+  glUniform1f(glGetUniformLocation(p, "uStrength"), std::clamp(d.p2, 0, 100) / 100.0f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, orig ? orig : src);
+  glBindSampler(1, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, src);
+  glBindSampler(0, 0);
+  glDisable(GL_BLEND);
+  glBindVertexArray(g_r.filterVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDeleteFramebuffers(1, &fbo);
+  return out;
+}
+
+void PlayFilter(const Kit2DDetail& d) {
+  if (d.filterKind < 0 || !d.store || !d.dst) return;
+  PixelStore& s = *d.store;
+  PixelStore& t = *d.dst;
+  GLuint src = KitStoreTexture(&s);
+  KitStoreTexture(&t);
+  if (!src || !t.texture || t.cube || s.cube) return;
+  GLuint result = 0;
+  if (d.filterKind == ImageFilterGaussian) {
+    std::vector<float> w = KitGaussianWeights(std::clamp(d.p1, 1, 64));
+    GLuint tmp = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA16F, 10, d, 0, w);
+    result = FilterPass(tmp, t.w, t.h, t.w, t.h, GL_RGBA8, 11, d, src, w);
+    // The last pass reads the original picture at its own size.
+    glDeleteTextures(1, &tmp);
+  } else {
+    static const std::vector<float> none;
+    int mode = d.filterKind == ImageFilterDownScale ? 2 : d.filterKind;
+    result = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA8, mode, d, 0, none);
+  }
+  glDeleteTextures(1, &t.texture);
+  t.texture = result;
+  if (t.fbo[0]) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[0]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, result, 0);
+  }
+  g_r.glStateDirty = true;
+  g_r.targetBound = false;
+}
+
+void Clear() {
+  BindCurrentTarget();
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, g_r.target ? 0.0f : 1.0f);  // the back buffer stays opaque
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  g_r.glStateDirty = true;
+}
+
+}  // namespace
+
+// ---- GL objects of the pixel stores --------------------------------------------------------
+
+void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth) {
+  std::lock_guard<std::mutex> lock(g_graveMutex);
+  if (texture) g_graveTex.push_back(texture);
+  for (int i = 0; fbos && i < fboCount; ++i)
+    if (fbos[i]) g_graveFbo.push_back(fbos[i]);
+  if (depth) g_graveRb.push_back(depth);
+}
+
+void KitGlGraveyardFlush() {
+  std::lock_guard<std::mutex> lock(g_graveMutex);
+  if (g_r.ready) {
+    if (!g_graveTex.empty()) glDeleteTextures(static_cast<GLsizei>(g_graveTex.size()), g_graveTex.data());
+    if (!g_graveFbo.empty()) glDeleteFramebuffers(static_cast<GLsizei>(g_graveFbo.size()), g_graveFbo.data());
+    if (!g_graveRb.empty()) glDeleteRenderbuffers(static_cast<GLsizei>(g_graveRb.size()), g_graveRb.data());
+  }
+  g_graveTex.clear();
+  g_graveFbo.clear();
+  g_graveRb.clear();
+}
+
+int KitRendererMaxTextureSize() { return g_r.ready ? g_r.maxTexture : 0; }
+
+unsigned KitStoreTexture(PixelStore* s) {
+  if (!g_r.ready || !s || s->state != PixelState::Ready || s->w <= 0 || s->h <= 0) return 0;
+  if (s->renderTarget) {
+    if (s->texture) return s->texture;
+    glGenTextures(1, &s->texture);
+    GLenum bind = s->cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    glBindTexture(bind, s->texture);
+    glTexParameteri(bind, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(bind, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(bind, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(bind, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(bind, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    int faces = s->cube ? 6 : 1;
+    for (int f = 0; f < faces; ++f)
+      glTexImage2D(s->cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &s->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s->w, s->h);
+    GLint prevFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    for (int f = 0; f < faces; ++f) {
+      glGenFramebuffers(1, &s->fbo[f]);
+      glBindFramebuffer(GL_FRAMEBUFFER, s->fbo[f]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                             s->cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D, s->texture, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s->depth);
+      glViewport(0, 0, s->w, s->h);
+      glDisable(GL_SCISSOR_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_TRUE);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
+    g_r.targetBound = false;
+    g_r.glStateDirty = true;
+    s->uploadedVersion = s->version;
+    return s->texture;
+  }
+  if (s->uploadedVersion == s->version && s->texture) return s->texture;
+  if (s->rgba.size() < static_cast<size_t>(s->w) * s->h * 4) return s->texture;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!s->texture) {
+    s->texture = NewTexture(GL_RGBA8, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE, s->rgba.data());
+  } else {
+    glBindTexture(GL_TEXTURE_2D, s->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->rgba.data());
+  }
+  s->uploadedVersion = s->version;
+  // The GPU copy is the picture from now on.
+  std::vector<uint8_t>().swap(s->rgba);
+  return s->texture;
+}
+
+bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
+  if (!g_r.ready) return false;
+  int w = g_r.bbW, h = g_r.bbH;
+  GLuint fbo = g_r.bbFbo;
+  if (s) {
+    if (!KitStoreTexture(s)) return false;
+    if (face < 0 || face > 5 || (!s->cube && face != 0)) face = 0;
+    fbo = s->fbo[face];
+    w = s->w;
+    h = s->h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, w, h);
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
+// ---- the renderer ------------------------------------------------------------------------
+
+int KitRendererInit(int w, int h) {
+  if (w <= 0 || h <= 0) return -1;
+  if (g_r.ready) KitRendererShutdown();
+  g_r = Renderer{};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_r.maxTexture);
+  g_r.bbW = w;
+  g_r.bbH = h;
+  g_r.sprite = Link(kSpriteVs, kSpriteFs);
+  g_r.filter = Link(kFilterVs, kFilterFs);
+  g_r.uTarget = glGetUniformLocation(g_r.sprite, "uTarget");
+
+  glGenVertexArrays(1, &g_r.vao);
+  glGenBuffers(1, &g_r.vbo);
+  glBindVertexArray(g_r.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g_r.vbo);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, kind)));
+
+  glGenVertexArrays(1, &g_r.filterVao);
+  glGenBuffers(1, &g_r.filterVbo);
+  glBindVertexArray(g_r.filterVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g_r.filterVbo);
+  const float tri[6] = {-1, -1, 3, -1, -1, 3};
+  glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+
+  glGenSamplers(2, g_r.samplers);
+  for (int i = 0; i < 2; ++i) {
+    GLint f = i ? GL_LINEAR : GL_NEAREST;
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MIN_FILTER, f);
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MAG_FILTER, f);
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  g_r.bbTex = NewTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenRenderbuffers(1, &g_r.bbDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, g_r.bbDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &g_r.bbFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g_r.bbFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_r.bbTex, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g_r.bbDepth);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  g_r.ready = complete;
+  if (!complete) {
+    std::fprintf(stderr, "kit renderer: the back buffer is incomplete\n");
+    return -1;
+  }
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return 0;
+}
+
+void KitRendererPresent(const DrawFrame& frame, int windowWidth, int windowHeight) {
+  if (!g_r.ready) return;
+  KitGlGraveyardFlush();
+  g_r.glStateDirty = true;
+  g_r.targetBound = false;
+  g_r.verts.clear();
+  // A target deleted since the last frame leaves its store to this renderer
+  // until the next SetTarget record; the draw state already moved on.
+  for (const DrawRecord& rec : frame.records) {
+    const auto* d = static_cast<const Kit2DDetail*>(rec.detail.get());
+    switch (rec.op) {
+      case DrawOp::SetTarget:
+        Flush();
+        g_r.target = d ? d->target : nullptr;
+        g_r.targetFace = d ? d->targetFace : 0;
+        g_r.targetBound = false;
+        break;
+      case DrawOp::Clear:
+        Flush();
+        Clear();
+        break;
+      case DrawOp::Image:
+        if (d) PlayImage(rec, *d);
+        break;
+      case DrawOp::CircularGauge:
+        if (d) PlayGauge(rec, *d);
+        break;
+      case DrawOp::Box:
+        PlayBox(rec);
+        break;
+      case DrawOp::Text:
+        if (d) PlayText(rec, *d);
+        break;
+      case DrawOp::Filter:
+        Flush();
+        if (d) PlayFilter(*d);
+        break;
+      case DrawOp::Model:
+      case DrawOp::Triangles:
+      case DrawOp::Billboard:
+        Flush();
+        if (!g_r.targetBound) BindCurrentTarget();
+        KitRender3DRecord(rec);
+        g_r.glStateDirty = true;
+        g_r.targetBound = false;  // the 3D side may bind a cube face
+        break;
+      default:
+        break;
+    }
+  }
+  Flush();
+
+  // Show the back buffer scaled into the window, aspect kept (row 0 is the top).
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, std::max(windowWidth, 1), std::max(windowHeight, 1));
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (windowWidth > 0 && windowHeight > 0) {
+    double scale = std::min(static_cast<double>(windowWidth) / g_r.bbW,
+                            static_cast<double>(windowHeight) / g_r.bbH);
+    int vw = static_cast<int>(std::lround(g_r.bbW * scale));
+    int vh = static_cast<int>(std::lround(g_r.bbH * scale));
+    int x0 = (windowWidth - vw) / 2, y0 = (windowHeight - vh) / 2;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_r.bbFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, g_r.bbW, g_r.bbH, x0, y0 + vh, x0 + vw, y0, GL_COLOR_BUFFER_BIT,
+                      vw == g_r.bbW && vh == g_r.bbH ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  g_r.glStateDirty = true;
+  g_r.targetBound = false;
+}
+
+bool KitRendererReadBackBuffer(int* width, int* height, unsigned char* rgbaOut, int capacity) {
+  if (!g_r.ready) return false;
+  if (width) *width = g_r.bbW;
+  if (height) *height = g_r.bbH;
+  if (!rgbaOut) return true;
+  if (capacity < g_r.bbW * g_r.bbH * 4) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g_r.bbFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, g_r.bbW, g_r.bbH, GL_RGBA, GL_UNSIGNED_BYTE, rgbaOut);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
+void KitRendererShutdown() {
+  if (!g_r.ready) return;
+  KitGlGraveyardFlush();
+  glDeleteProgram(g_r.sprite);
+  glDeleteProgram(g_r.filter);
+  glDeleteVertexArrays(1, &g_r.vao);
+  glDeleteVertexArrays(1, &g_r.filterVao);
+  glDeleteBuffers(1, &g_r.vbo);
+  glDeleteBuffers(1, &g_r.filterVbo);
+  glDeleteSamplers(2, g_r.samplers);
+  glDeleteTextures(1, &g_r.bbTex);
+  glDeleteFramebuffers(1, &g_r.bbFbo);
+  glDeleteRenderbuffers(1, &g_r.bbDepth);
+  for (KitAtlasPage& p : KitFontAtlas()) {
+    if (p.texture) glDeleteTextures(1, &p.texture);
+    p.texture = 0;
+    p.dirty = true;
+  }
+  g_r.ready = false;
+  g_r.target.reset();
+}

@@ -1,0 +1,166 @@
+// Kit-internal: what pictures, 2D drawing, fonts, the renderer and the 3D side
+// share. Game code never includes this header.
+//
+// Pixel orientation: every picture and every render target (the back buffer
+// included) stores its top row first, and texture coordinate (0, 0) is the
+// top-left texel. The 2D projection maps target y = 0 to the first row, so a
+// 3D projection must flip y when drawing into any target.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DrawRecord;
+struct KitFontFace;
+
+// ---- pictures ---------------------------------------------------------------
+
+enum class PixelState : int { Loading, Ready, Failed };
+
+// The pixels of one decoded picture or render target. Shared (reference
+// counted) by the picture, its tiles and sub-images, and by the draw records
+// that drew it, so a picture deleted during a frame still plays.
+struct PixelStore {
+  PixelState state = PixelState::Loading;
+  int w = 0, h = 0;
+  bool hasAlpha = true;            // false: JPEG, opaque formats, "no alpha" targets
+  std::vector<uint8_t> rgba;       // premultiplied RGBA, top row first; emptied after upload
+  int version = 0;                 // bumped whenever `rgba` is replaced
+  const void* source = nullptr;    // the caller's encoded bytes (never freed/modified)
+  int sourceSize = 0;
+  int loadHandle = -1;             // handle the asynchronous load was queued under
+
+  bool renderTarget = false;
+  bool cube = false;               // six faces (3D cube-map target)
+
+  // GL objects, made lazily on the GL thread.
+  unsigned texture = 0;
+  unsigned fbo[6] = {0, 0, 0, 0, 0, 0};
+  unsigned depth = 0;
+  int uploadedVersion = -1;
+
+  ~PixelStore();
+};
+
+// A picture handle's view: a rectangle of a pixel store.
+struct KitImageView {
+  std::shared_ptr<PixelStore> store;
+  int x = 0, y = 0, w = 0, h = 0;  // rectangle in the store (may leave it for sub-images)
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // the part that may be sampled
+  int parent = -1;
+};
+
+// The view of a live image handle (after waiting for a pending load); false for
+// a bad, failed or still-empty handle.
+bool KitImageResolve(int handle, KitImageView* out);
+
+// GL texture of a store, uploading pending pixels and making render-target
+// objects as needed. GL thread only; 0 without GL.
+unsigned KitStoreTexture(PixelStore* store);
+
+// Binds the framebuffer of a target store (null = the back buffer) and sets the
+// viewport to its size; `face` selects a cube face. Returns false without GL.
+bool KitBindTargetStore(PixelStore* store, int face, int* width, int* height);
+
+// A decoded picture: straight RGBA, top row first (premultiplied by KitDecodePicture).
+struct DecodedPicture {
+  int w = 0, h = 0;
+  bool hasAlpha = true;
+  std::vector<uint8_t> rgba;
+};
+// PNG, JPEG, BMP or TGA; the result is premultiplied. False for anything else.
+bool KitDecodePicture(const void* data, int size, DecodedPicture& out);
+void KitPremultiply(std::vector<uint8_t>& rgba);
+
+// The pixel store of an image handle (after waiting for its load), or null.
+std::shared_ptr<PixelStore> KitImageStore(int handle);
+bool KitImageIsTarget(int handle, std::shared_ptr<PixelStore>* store);
+int KitCreateSubImage(int srcX, int srcY, int w, int h, int parent);
+int KitCreateRenderTarget(int w, int h, int alpha);
+void KitDeleteAllImageHandles();
+int KitImageCount();
+
+// The GL maximum texture size, 0 before the renderer starts (or headless).
+int KitRendererMaxTextureSize();
+
+// The next CreateRenderTargetImage makes a six-face cube target.
+void KitSetCreateCubeMap(bool on);
+
+// GL names of deleted stores wait here until the renderer can delete them.
+void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth);
+void KitGlGraveyardFlush();
+
+// ---- the draw state -----------------------------------------------------------
+
+struct KitDrawStateValues {
+  int blend = 0;    // 0 none, 1 alpha, 2 add, 3 subtract
+  int factor = 255;
+  int brightR = 255, brightG = 255, brightB = 255;
+  int filter = 0;   // 0 nearest, 1 bilinear
+  int target = -2;  // image handle or -2 (back buffer)
+  std::shared_ptr<PixelStore> targetStore;  // null for the back buffer
+};
+const KitDrawStateValues& KitDrawState();
+
+// SetDrawTarget with a cube face (0..5; only 0 for a plain target). 0, or -1.
+int KitSetDrawTargetFace(int target, int face);
+
+// CPU reference of the image filters on premultiplied RGBA (headless pictures
+// and tests); the GPU path uses the same maths. False for an unknown kind.
+bool KitFilterCpu(int kind, int p1, int p2, int p3, const uint8_t* src, int sw, int sh,
+                  uint8_t* dst, int dw, int dh);
+std::vector<float> KitGaussianWeights(int width);
+
+// Copies the draw state into a record (target, blend, factor, brightness, filter).
+void KitStampDrawState(DrawRecord& record);
+
+// Payload of 2D records (DrawRecord::detail) for the renderer.
+struct Kit2DDetail {
+  std::shared_ptr<PixelStore> target;   // draw target (null: back buffer)
+  std::shared_ptr<PixelStore> store;    // picture drawn / filter source
+  std::shared_ptr<PixelStore> dst;      // filter destination
+  int targetFace = 0;
+  float clip[4] = {0, 0, 0, 0};         // sampled rectangle of the store (x0, y0, x1, y1)
+  // gauge
+  float cx = 0, cy = 0, scale = 1, startPercent = 0, endPercent = 0;
+  // filter
+  int filterKind = 0, p1 = 0, p2 = 0, p3 = 0;
+  // text
+  std::shared_ptr<KitFontFace> font;
+  std::u32string codepoints;
+  bool hasAlpha = true;
+};
+
+// ---- fonts, for the renderer ------------------------------------------------------
+
+struct KitGlyphQuad {
+  int page = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // relative to the text's top-left
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  bool outline = false;                   // part of the black edge
+};
+// Lays out `text` (rasterising glyphs into the shared atlas as needed).
+void KitFontLayout(KitFontFace* font, const std::u32string& text, std::vector<KitGlyphQuad>& out);
+
+struct KitAtlasPage {
+  int w = 0, h = 0;
+  std::vector<uint8_t> coverage;  // one byte per texel
+  bool dirty = true;
+  unsigned texture = 0;
+};
+std::vector<KitAtlasPage>& KitFontAtlas();
+
+// Draws `length` CP932 bytes as they are (no formatting) with a font handle,
+// or with the kit's default font for -1; the record is a text record named
+// `name` (e.g. "DrawTextInput"). 0, or -1 for a bad font.
+int KitDrawTextBytes(int x, int y, int colour, int font, const char* bytes, int length, const char* name);
+// Width of CP932 bytes (the widest line) and the line height of a font (-1: the default font).
+int KitMeasureTextBytes(const char* bytes, int length, int font);
+int KitFontLineHeight(int font);
+
+// CP932 bytes to code points: a trailing lone lead byte is dropped, an invalid
+// byte becomes U+FFFD, decoding stops at the first NUL.
+std::u32string KitCp932ToCodepoints(const char* bytes, int length);
+std::string KitCodepointsToUtf8(const std::u32string& text);
