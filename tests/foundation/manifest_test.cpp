@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -203,4 +205,74 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
       }
     }
   }
+}
+
+// Every "GameData\\..." literal of the game code names a listed file: an exact
+// path, a folder that listed files lie in, or a printf pattern (%s, %d, %02d)
+// that listed files match. Sounds must be in pack 3, models in pack 2.
+TEST(DataManifest, EveryPathTheCodeNamesIsListed) {
+  std::vector<ManifestEntry> entries = LoadManifest();
+  std::map<std::string, int> packOf;
+  for (const ManifestEntry& e : entries) packOf[e.path] = e.pack;
+  auto endsWith = [](const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+  };
+  int literals = 0;
+  for (const char* folder : {"foundation", "race", "race_view", "frontend", "garage"}) {
+    fs::path dir = SourceDir() / folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& f : fs::recursive_directory_iterator(dir)) {
+      std::string ext = f.path().extension().string();
+      if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::string text = ReadAll(f.path());
+      const std::string open = "\"GameData\\\\";
+      for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        // The literal up to its closing quote, with "\\" read as one backslash.
+        std::string path;
+        size_t i = at + 1;
+        for (; i < text.size() && text[i] != '"' && text[i] != '\n'; ++i) {
+          if (text[i] == '\\' && i + 1 < text.size()) ++i;
+          path.push_back(text[i]);
+        }
+        int line = 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+        std::string where = f.path().lexically_relative(SourceDir()).string() + ":" + std::to_string(line);
+        ++literals;
+        bool listed = false;
+        if (path.find('%') != std::string::npos) {
+          std::string re;
+          for (size_t k = 0; k < path.size(); ++k) {
+            char c = path[k];
+            if (c == '%') {
+              size_t j = k + 1;
+              while (j < path.size() && std::isdigit(static_cast<unsigned char>(path[j]))) ++j;
+              if (j < path.size() && path[j] == 's') re += ".+";
+              else re += "[0-9]+";
+              k = j;
+            } else if (std::strchr("\\.^$|()[]{}*+?", c)) {
+              re += '\\';
+              re += c;
+            } else {
+              re += c;
+            }
+          }
+          std::regex pattern(re);
+          for (const ManifestEntry& e : entries) listed = listed || std::regex_match(e.path, pattern);
+        } else if (endsWith(path, "\\")) {
+          for (const ManifestEntry& e : entries) listed = listed || e.path.rfind(path, 0) == 0;
+        } else {
+          auto it = packOf.find(path);
+          listed = it != packOf.end();
+          if (listed && endsWith(path, ".ogg")) {
+            EXPECT_EQ(it->second, 3) << where << ": the sound " << path << " must be in pack 3";
+          }
+          if (listed && endsWith(path, ".mqo")) {
+            EXPECT_EQ(it->second, 2) << where << ": the model " << path << " must be in pack 2";
+          }
+        }
+        EXPECT_TRUE(listed) << where << ": the code loads " << path << ", which data/manifest.txt does not list";
+      }
+    }
+  }
+  RecordProperty("literals", literals);
 }
