@@ -42,6 +42,17 @@ fs::path BuildDir() {
   return ec ? fs::path() : exe.parent_path().parent_path();
 }
 
+// Bare names of the shader files under data/shaders/ (they go into pack 1
+// under their own names).
+std::set<std::string> ShaderNames() {
+  std::set<std::string> names;
+  fs::path dir = SourceDir() / "data" / "shaders";
+  if (fs::is_directory(dir))
+    for (const auto& f : fs::recursive_directory_iterator(dir))
+      if (f.is_regular_file() && f.path().filename().string()[0] != '.') names.insert(f.path().filename().string());
+  return names;
+}
+
 std::vector<ManifestEntry> LoadManifest() {
   std::vector<ManifestEntry> entries;
   std::string error;
@@ -174,6 +185,11 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
       for (const PackDirEntry& entry : d.entries) dir[p].emplace(entry.name, entry);
     }
 
+  for (const std::string& name : ShaderNames()) {
+    bool there = packs ? dir[1].count(name) != 0 : fs::exists(build / "data" / "0001" / name);
+    EXPECT_TRUE(there) << "the shader " << name << " is missing from 0001";
+  }
+
   for (const ManifestEntry& e : entries) {
     std::string content;
     if (packs) {
@@ -208,12 +224,14 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
 }
 
 // Every "GameData\\..." literal of the game code names a listed file: an exact
-// path, a folder that listed files lie in, or a printf pattern (%s, %d, %02d)
-// that listed files match. Sounds must be in pack 3, models in pack 2.
+// path (or a shader of data/shaders/ by its bare name), a folder that listed
+// files lie in, or a printf pattern (%s, %d, %02d) that listed files match.
+// Sounds must be in pack 3, models in pack 2.
 TEST(DataManifest, EveryPathTheCodeNamesIsListed) {
   std::vector<ManifestEntry> entries = LoadManifest();
   std::map<std::string, int> packOf;
   for (const ManifestEntry& e : entries) packOf[e.path] = e.pack;
+  std::set<std::string> shaders = ShaderNames();
   auto endsWith = [](const std::string& s, const char* tail) {
     size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -262,7 +280,7 @@ TEST(DataManifest, EveryPathTheCodeNamesIsListed) {
           for (const ManifestEntry& e : entries) listed = listed || e.path.rfind(path, 0) == 0;
         } else {
           auto it = packOf.find(path);
-          listed = it != packOf.end();
+          listed = it != packOf.end() || shaders.count(ManifestBareName(path)) != 0;
           if (listed && endsWith(path, ".ogg")) {
             EXPECT_EQ(it->second, 3) << where << ": the sound " << path << " must be in pack 3";
           }
