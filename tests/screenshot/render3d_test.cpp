@@ -145,16 +145,31 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   ASSERT_TRUE(w.ok);
   KitDrawLogClear();
 
-  // The cube map: +x red, -z green, the rest black.
+  // The cube map, rendered with the face cameras: towards +x a red square in
+  // the upper half on the -z side only (up and right as the face camera sees
+  // it), towards -z green everywhere, the rest black.
   SetCreateCubeMapFlag(1);
   int cube = CreateRenderTargetImage(64, 64, 1);
   SetCreateCubeMapFlag(0);
   ASSERT_NE(cube, -1);
+  const char* kGlow =
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 2 {\n"
+      "\t\"red\" col(1 0 0 1) dif(0) amb(0) emi(1) spc(0) power(5)\n"
+      "\t\"green\" col(0 1 0 1) dif(0) amb(0) emi(1) spc(0) power(5)\n}\n";
+  int glow = LoadModel(std::string(kGlow) + Quad("red", {10, 5, -5}, {0, 0, 5}, {0, 5, 0}, 0) +
+                       Quad("green", {0, 0, -10}, {20, 0, 0}, {0, 20, 0}, 1) + "Eof\n");
+  ASSERT_NE(glow, -1);
+  SetDefaultLightOn(0);
+  SetCameraPerspectiveFov(3.14159265f / 2);
+  SetCameraClipRange(1, 100);
+  const Vec3f look[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const Vec3f up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
   for (int face = 0; face < 6; ++face) {
+    if (face == 3) continue;  // never rendered: keeps its start content
     ASSERT_EQ(SetShaderRenderTarget(0, cube, face), 0);
     ClearDrawTarget();
-    if (face == 0) DrawBoxArea(0, 0, 64, 64, MakeScreenColor(255, 0, 0), 1);
-    if (face == 5) DrawBoxArea(0, 0, 64, 64, MakeScreenColor(0, 255, 0), 1);
+    SetCameraEyeLookAtUp({0, 0, 0}, look[face], up[face]);
+    DrawWholeModel(glow);
   }
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -215,7 +230,9 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
       {"fogged background", 10, 10, {0, 0, 250}, {5, 5, 255}},
       {"panel under the spot", 160, 162, {0, 190, 0}, {5, 210, 5}},
       {"panel outside the cone", 87, 162, {0, 0, 0}, {5, 5, 5}},
-      {"left mirror shows +x", 118, 78, {140, 0, 0}, {165, 5, 5}},
+      // Reflected direction (10, 2, -2): a face stored upside down or mirrored
+      // would give black here.
+      {"left mirror shows +x, up, -z", 118, 78, {140, 0, 0}, {165, 5, 5}},
       {"right mirror shows -z", 202, 78, {0, 140, 0}, {5, 165, 5}},
   };
   for (const Check& c : checks) {
@@ -228,6 +245,7 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   DeleteModel(back);
   DeleteModel(panel);
   DeleteModel(mirrors);
+  DeleteModel(glow);
   DeleteShader(vs);
   DeleteShader(ps);
   DeleteHandle(cube);
