@@ -461,24 +461,20 @@ std::shared_ptr<KitFontFace> LookupFont(int handle) {
   return obj ? obj->font : nullptr;
 }
 
-int DrawText(int x, int y, int colour, int fontHandle, const std::shared_ptr<KitFontFace>& font,
-             const char* name, const char* format, va_list args) {
+int DrawBytes(int x, int y, int colour, int fontHandle, const std::shared_ptr<KitFontFace>& font,
+              const char* name, const char* bytes, int n) {
   if (!font) return -1;
-  char buffer[1024];
-  int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-  if (n < 0) n = 0;
-  if (n >= static_cast<int>(sizeof buffer)) n = sizeof buffer - 1;
   DrawRecord r;
   r.op = DrawOp::Text;
   r.name = name;
   KitStampDrawState(r);
   r.handle = fontHandle;
   r.font = fontHandle;
-  r.text.assign(buffer, n);
+  r.text.assign(bytes, static_cast<size_t>(n));
   auto d = std::make_shared<Kit2DDetail>();
   d->target = KitDrawState().targetStore;
   d->font = font;
-  d->codepoints = KitCp932ToCodepoints(buffer, n);
+  d->codepoints = KitCp932ToCodepoints(bytes, n);
   r.textUtf8 = KitCodepointsToUtf8(d->codepoints);
   r.width = MeasureCodepoints(*font, d->codepoints);
   int lines = 1 + static_cast<int>(std::count(d->codepoints.begin(), d->codepoints.end(), U'\n'));
@@ -492,6 +488,16 @@ int DrawText(int x, int y, int colour, int fontHandle, const std::shared_ptr<Kit
   r.detail = std::move(d);
   KitDrawLogAppend(std::move(r));
   return 0;
+}
+
+int DrawText(int x, int y, int colour, int fontHandle, const std::shared_ptr<KitFontFace>& font,
+             const char* name, const char* format, va_list args) {
+  if (!font) return -1;
+  char buffer[1024];
+  int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  if (n < 0) n = 0;
+  if (n >= static_cast<int>(sizeof buffer)) n = sizeof buffer - 1;
+  return DrawBytes(x, y, colour, fontHandle, font, name, buffer, n);
 }
 
 }  // namespace
@@ -590,6 +596,23 @@ int DrawTextFormatted(int x, int y, int colour, const char* format, ...) {
   int result = DrawText(x, y, colour, -1, DefaultFont(), "DrawTextFormatted", format, args);
   va_end(args);
   return result;
+}
+
+int KitDrawTextBytes(int x, int y, int colour, int font, const char* bytes, int length, const char* name) {
+  std::shared_ptr<KitFontFace> f = font == -1 ? DefaultFont() : LookupFont(font);
+  if (!bytes || length < 0) length = 0;
+  return DrawBytes(x, y, colour, font, f, name ? name : "DrawText", bytes ? bytes : "", length);
+}
+
+int KitMeasureTextBytes(const char* bytes, int length, int font) {
+  std::shared_ptr<KitFontFace> f = font == -1 ? DefaultFont() : LookupFont(font);
+  if (!f) return -1;
+  return MeasureCodepoints(*f, KitCp932ToCodepoints(bytes, length));
+}
+
+int KitFontLineHeight(int font) {
+  std::shared_ptr<KitFontFace> f = font == -1 ? DefaultFont() : LookupFont(font);
+  return f ? f->lineHeight : -1;
 }
 
 int MeasureTextWidth(const char* text, int byteLength, int font) {

@@ -152,6 +152,14 @@ struct KitAtlasPage {
 };
 std::vector<KitAtlasPage>& KitFontAtlas();
 
+// Draws `length` CP932 bytes as they are (no formatting) with a font handle,
+// or with the kit's default font for -1; the record is a text record named
+// `name` (e.g. "DrawTextInput"). 0, or -1 for a bad font.
+int KitDrawTextBytes(int x, int y, int colour, int font, const char* bytes, int length, const char* name);
+// Width of CP932 bytes (the widest line) and the line height of a font (-1: the default font).
+int KitMeasureTextBytes(const char* bytes, int length, int font);
+int KitFontLineHeight(int font);
+
 // CP932 bytes to code points: a trailing lone lead byte is dropped, an invalid
 // byte becomes U+FFFD, decoding stops at the first NUL.
 std::u32string KitCp932ToCodepoints(const char* bytes, int length);

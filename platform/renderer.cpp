@@ -510,7 +510,7 @@ void Clear() {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 0);
+  glClearColor(0, 0, 0, g_r.target ? 0.0f : 1.0f);  // the back buffer stays opaque
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   g_r.glStateDirty = true;
