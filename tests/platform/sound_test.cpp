@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
@@ -357,6 +358,24 @@ TEST_F(SoundTest, RestartFlagAndHalt) {
   ASSERT_EQ(StartSound(h, SoundPlayWait, 1), 0);
   EXPECT_EQ(IsSoundActive(h), 0);
   EXPECT_EQ(StartSound(h, 2, 1), -1);
+}
+
+TEST_F(SoundTest, AsynchronousLoads) {
+  std::string wav = MakeWav(22050, 1, 22050);
+  SetAsyncLoading(1);
+  KitHeadlessSetAsyncPresents(2);
+  int a = Load(wav);
+  ASSERT_NE(a, -1);
+  EXPECT_EQ(IsHandleLoading(a), 1);
+  PresentFrame();
+  PresentFrame();
+  EXPECT_EQ(IsHandleLoading(a), 0);
+  int b = Load(wav);
+  EXPECT_EQ(IsHandleLoading(b), 1);
+  EXPECT_EQ(StartSound(b, SoundPlayOnce, 1), 0);  // waits for the load
+  EXPECT_EQ(IsHandleLoading(b), 0);
+  EXPECT_EQ(IsSoundActive(b), 1);
+  SetAsyncLoading(0);
 }
 
 // ---- 3D --------------------------------------------------------------------------------
