@@ -39,7 +39,7 @@ void RestoreImages() {
   for (size_t k = 0; k < ImageRegistry.slots.size(); ++k) {
     const unsigned char* data;
     int size;
-    ImagePack.Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
+    ImagePackForLookup().Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
     ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
   }
   if (DigitFontsRelease) DigitFontsRelease();
