@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/async_load.h"
-#include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/kit_lifecycle.h"
 #include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -103,20 +103,11 @@ Kit& K() {
   return kit;
 }
 
-// The clock sounds run on: the virtual clock when headless.
-double g_headlessClockMs = 0;
-double SoundClockMs() {
-  if (KitIsHeadless()) return g_headlessClockMs;
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+// The kit clock: virtual when headless, so sounds end on presented frames.
+double SoundClockMs() { return KitClockNowMs(); }
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-int CurrentFrame() {
-  const DrawFrame* last = KitDrawLogLastFrame();
-  return last ? last->index + 1 : 0;
-}
 
 void Log(int handle, const char* op, std::initializer_list<double> args) {
   if (!KitIsHeadless()) return;
@@ -125,7 +116,7 @@ void Log(int handle, const char* op, std::initializer_list<double> args) {
   e.op = op;
   for (double a : args)
     if (e.argCount < 4) e.args[e.argCount++] = a;
-  e.frame = CurrentFrame();
+  e.frame = KitFrameIndex();
   auto& log = K().log;
   log.push_back(std::move(e));
   if (log.size() > kLogLimit) log.pop_front();
@@ -171,7 +162,8 @@ Sound* Find(int handle) {
 void Advance(Sound& s) {
   double now = SoundClockMs();
   if (s.playing) {
-    double pos = s.basePos + (now - s.baseMs) * s.rateHz / 1000.0;
+    // A clock reset (between headless runs) never moves a sound backwards.
+    double pos = s.basePos + std::max(0.0, now - s.baseMs) * s.rateHz / 1000.0;
     double len = double(s.format.frames);
     if (pos >= len) {
       double span = len - double(s.loopFrame);
@@ -485,7 +477,12 @@ int LoadSoundFromMemory(const void* data, int size, int shareCount) {
   int handle = KitNewHandle(HandleType::Sound, s, DestroySound);
   s->handle = handle;
   Log(handle, "LoadSoundFromMemory", {double(size), double(s->is3D)});
-  if (!k.context) return handle;  // nothing to decode: the clock plays it
+  if (!k.context) {
+    // Nothing to decode: the clock plays it. The load still counts as one,
+    // so it is pending exactly as long as a decoded one would be.
+    KitAsyncQueue(handle, [] {}, nullptr);
+    return handle;
+  }
 
   auto decoded = std::make_shared<Decoded>();
   bool mono = s->is3D, streamed = s->streamed;
@@ -758,4 +755,3 @@ void KitSoundRenderLoopback(float* out, int frames) {
 
 void KitSoundCloseDevice() { CloseDevice(); }
 
-void KitSoundAdvanceHeadlessClock(double ms) { g_headlessClockMs += ms; }

@@ -42,7 +42,7 @@ struct SoundLogEntry {
   std::string op;      // the kit operation, e.g. "StartSound"
   double args[4] = {0, 0, 0, 0};
   int argCount = 0;
-  int frame = 0;       // presents before the call
+  int frame = 0;       // the frame index at the call
 };
 
 // The most recent calls (headless only), oldest first.
@@ -60,6 +60,3 @@ bool KitSoundOpenLoopbackDevice(int rate);
 void KitSoundRenderLoopback(float* out, int frames);
 // Frees every sound and closes whatever device is open.
 void KitSoundCloseDevice();
-
-// Moves the headless sound clock on by `ms`.
-void KitSoundAdvanceHeadlessClock(double ms);

@@ -13,10 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/udp_probe.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -51,10 +51,7 @@ Net& N() {
   return net;
 }
 
-int CurrentFrame() {
-  const DrawFrame* last = KitDrawLogLastFrame();
-  return last ? last->index + 1 : 0;
-}
+int CurrentFrame() { return KitFrameIndex(); }
 
 bool UseVirtual() { return KitIsHeadless() && !N().realWhenHeadless; }
 

@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KitSetHeadless(true);
+    KitHeadlessReset();
     MarkNextSoundsAs3D(0);
     SetSoundListener({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
   }
@@ -144,7 +146,7 @@ class SoundTest : public ::testing::Test {
     return LoadSoundFromMemory(keep_.back().data(), int(keep_.back().size()), -1);
   }
   static void Frames(int n) {
-    for (int i = 0; i < n; ++i) KitSoundAdvanceHeadlessClock(1000.0 / 60.0);
+    for (int i = 0; i < n; ++i) PresentFrame();
   }
   static SoundState State(int h) {
     SoundState s;

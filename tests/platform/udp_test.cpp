@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/udp.h"
 #include "platform/udp_probe.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -133,14 +133,13 @@ class UdpVirtualTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KitSetHeadless(true);
+    KitHeadlessReset();
     KitUdpResetVirtualNetwork();
-    KitDrawLogClear();
   }
   void TearDown() override {
     KitReleaseAllOfType(HandleType::Socket);
     KitUdpResetVirtualNetwork();
   }
-  static void Present(int frame) { KitDrawLogClose(frame, frame * 1000 / 60); }
 };
 
 TEST_F(UdpVirtualTest, ScriptedQueuesAndSendLog) {
@@ -162,7 +161,7 @@ TEST_F(UdpVirtualTest, ScriptedQueuesAndSendLog) {
   buffer = Bytes(64, '.');
   EXPECT_EQ(HasUdpDatagram(s), 0);  // the next ones wait for frame 3
   EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), -3);
-  Present(2);  // three presents done: frame 3 runs
+  for (int i = 0; i < 3; ++i) PresentFrame();  // frame 3 runs
   EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), -2);
   EXPECT_EQ(buffer, Bytes(64, '.'));
   EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), 12);
