@@ -256,6 +256,8 @@ void Flush() {
 
 // Starts or continues a batch with this state. texture 0 keeps any texture.
 void Use(GLuint texture, int blend, int filter) {
+  // None and alpha share one GL blend; the factor travels in the vertices.
+  if (blend == BlendNone) blend = BlendAlpha;
   if (!g_r.verts.empty() &&
       ((texture && texture != g_r.batchTex) || blend != g_r.batchBlend || filter != g_r.batchFilter))
     Flush();
