@@ -617,6 +617,13 @@ bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
   return true;
 }
 
+void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height) {
+  if (store) *store = g_r.target.get();
+  if (face) *face = g_r.targetFace;
+  if (width) *width = g_r.target ? g_r.target->w : g_r.bbW;
+  if (height) *height = g_r.target ? g_r.target->h : g_r.bbH;
+}
+
 // ---- the renderer ------------------------------------------------------------------------
 
 int KitRendererInit(int w, int h) {
