@@ -1,2 +1,71 @@
 // Camera, lights, fog and depth.
+//
+// Lights and the default light are D3D-style: colour = emissive + sum over
+// lights of att x spot x (ambient x mat.ambient + diffuse x mat.diffuse x
+// max(0, N.L) + specular x mat.specular x max(0, N.H)^power), clamped only at
+// the end; att = 1 / (a0 + a1 d + a2 d^2), 0 beyond the range. Cone angles are
+// full angles; inner is clamped to outer.
 #pragma once
+
+#include "platform/math3d.h"
+
+// View from eye towards target with up (0, 1, 0). A degenerate view (eye ==
+// target, up along the view) keeps the previous orientation.
+int SetCameraEyeLookAt(Vec3f eye, Vec3f target);
+int SetCameraEyeLookAtUp(Vec3f eye, Vec3f target, Vec3f up);
+// Vertical field of view in radians; the aspect is the draw target's.
+int SetCameraPerspectiveFov(float radians);
+int SetCameraClipRange(float nearClip, float farClip);
+Vec3f GetCameraEye();
+Vec3f GetCameraLookAt();
+Vec3f GetCameraUp();
+float GetCameraNearClip();
+float GetCameraFarClip();
+float GetCameraFieldOfView();
+
+// Light handles; -1 on failure. Every setter returns 0, or -1 for a bad handle.
+int CreateDirectionalLight(Vec3f direction);
+int CreatePointLight(Vec3f position, float range, float a0, float a1, float a2);
+int CreateSpotLight(Vec3f position, Vec3f direction, float outerAngle, float innerAngle, float range,
+                    float a0, float a1, float a2);
+int DeleteLight(int light);
+int SetLightOn(int light, int on);
+int SetLightDiffuse(int light, ColorF colour);
+int SetLightSpecular(int light, ColorF colour);
+int SetLightAmbient(int light, ColorF colour);
+int SetLightDirectionVector(int light, Vec3f direction);  // normalised here
+int SetLightLocation(int light, Vec3f position);
+int SetLightRangeAndAttenuation(int light, float range, float a0, float a1, float a2);
+int SetLightConeAngles(int light, float outerAngle, float innerAngle);
+
+// The default light: directional, on, direction (1, -1, 1), diffuse and
+// specular white, ambient 0.33 at start.
+int SetDefaultLightOn(int on);
+int SetDefaultLightDiffuse(ColorF colour);
+int SetDefaultLightSpecular(ColorF colour);
+int SetDefaultLightAmbient(ColorF colour);
+int SetDefaultLightDirectionVector(Vec3f direction);
+
+// Linear fog on view depth, colour 0..255 per channel, range in world units.
+int SetFogOn(int on);
+int SetFogRgb(int r, int g, int b);
+int SetFogRange(float start, float end);
+
+// Depth test and write of billboards and 3D triangles (both off at start;
+// models always test and write).
+int SetDepthTest3D(int on);
+int SetDepthWrite3D(int on);
+
+// The material of DrawIndexedTriangles3D.
+struct DrawMaterial {
+  ColorF diffuse;
+  ColorF ambient;
+  ColorF specular;
+  ColorF emissive;
+  float power;
+};
+int SetDrawMaterial(const DrawMaterial& material);
+// 1 (start): DrawIndexedTriangles3D takes diffuse / specular from the
+// vertices; 0: from the draw material.
+int SetUseVertexDiffuseAsMaterial(int on);
+int SetUseVertexSpecularAsMaterial(int on);

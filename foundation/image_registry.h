@@ -1,0 +1,37 @@
+// The image registry (every picture loaded through LoadPackImage with the
+// slot that holds it), the restore after a device loss, and the game font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Parallel lists in load order. Slots are addresses of handle slots in static
+// storage; the same slot may appear several times.
+struct ImageRegistryRecord {
+  std::vector<std::string> paths;
+  std::vector<int*> slots;
+};
+
+extern ImageRegistryRecord ImageRegistry;
+
+// Appends an entry (LoadPackImage does this before every load).
+void RegisterImage(const char* path, int* slot);
+
+// Deletes the handle held in `slot` and removes the last entry naming that
+// slot. DeleteHandle's result (0, or -1 for an invalid handle), or -1 when no
+// entry names the slot (nothing is deleted then). The slot is not changed.
+int ReleaseImage(int* slot);
+
+// Empties the registry; done right after every DeleteAllImages, never alone.
+void ClearImageRegistry();
+
+// Reloads every registered picture from the image pack into the handle its
+// slot holds, in load order, then recreates the digit strips.
+void RestoreImages();
+
+// Path of the game font in the image pack.
+extern const char* const GameFontPath;  // "GameData\Font\msgothic.ttc"
+
+// Installs the game font from the image pack as a private font. 0, or -1
+// after the message box "ゲームデータ読込失敗".
+int InstallGameFont();
