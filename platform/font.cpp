@@ -520,7 +520,8 @@ int DrawBytes(int x, int y, int colour, int fontHandle, const std::shared_ptr<Ki
   r.textUtf8 = KitCodepointsToUtf8(d->codepoints);
   r.width = MeasureCodepoints(*font, d->codepoints);
   int lines = 1 + static_cast<int>(std::count(d->codepoints.begin(), d->codepoints.end(), U'\n'));
-  float x1 = static_cast<float>(x + r.width), y1 = static_cast<float>(y + lines * font->lineHeight);
+  float x1 = static_cast<float>(x) + static_cast<float>(r.width);
+  float y1 = static_cast<float>(y) + static_cast<float>(lines) * static_cast<float>(font->lineHeight);
   r.x[0] = static_cast<float>(x), r.y[0] = static_cast<float>(y);
   r.x[1] = x1, r.y[1] = static_cast<float>(y);
   r.x[2] = x1, r.y[2] = y1;
