@@ -85,6 +85,10 @@ int KitImageCount();
 // The GL maximum texture size, 0 before the renderer starts (or headless).
 int KitRendererMaxTextureSize();
 
+// While the renderer plays a frame: the target the next draw goes to (null
+// store = the back buffer). KitRender3DRecord is called with it bound.
+void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height);
+
 // The next CreateRenderTargetImage makes a six-face cube target.
 void KitSetCreateCubeMap(bool on);
 

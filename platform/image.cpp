@@ -268,11 +268,13 @@ bool LoadInto(const std::shared_ptr<PixelStore>& store, int handle, const void* 
       [job, ok, data, size, check]() {
         *ok = KitDecodePicture(data, size, *job) && (!check || check(*job));
       },
-      [job, ok, store]() {
+      [job, ok, weak = std::weak_ptr<PixelStore>(store)]() {
+        std::shared_ptr<PixelStore> s = weak.lock();
+        if (!s) return;  // every view was deleted meanwhile
         if (*ok) {
-          Publish(*store, *job);
-        } else if (store->state == PixelState::Loading) {
-          store->state = PixelState::Failed;
+          Publish(*s, *job);
+        } else if (s->state == PixelState::Loading) {
+          s->state = PixelState::Failed;
         }
       });
   return true;

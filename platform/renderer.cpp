@@ -256,6 +256,8 @@ void Flush() {
 
 // Starts or continues a batch with this state. texture 0 keeps any texture.
 void Use(GLuint texture, int blend, int filter) {
+  // None and alpha share one GL blend; the factor travels in the vertices.
+  if (blend == BlendNone) blend = BlendAlpha;
   if (!g_r.verts.empty() &&
       ((texture && texture != g_r.batchTex) || blend != g_r.batchBlend || filter != g_r.batchFilter))
     Flush();
@@ -613,6 +615,13 @@ bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
   if (width) *width = w;
   if (height) *height = h;
   return true;
+}
+
+void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height) {
+  if (store) *store = g_r.target.get();
+  if (face) *face = g_r.targetFace;
+  if (width) *width = g_r.target ? g_r.target->w : g_r.bbW;
+  if (height) *height = g_r.target ? g_r.target->h : g_r.bbH;
 }
 
 // ---- the renderer ------------------------------------------------------------------------

@@ -17,6 +17,12 @@
 #include "platform/image.h"
 #include "platform/renderer.h"
 
+// The display libraries (D-Bus under SDL, fontconfig's cache) keep a few
+// allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:libubsan.so\n";
+}
+
 namespace {
 
 constexpr int kW = 320, kH = 240;
