@@ -686,7 +686,7 @@ int ResetAllFonts() {
     p.dirty = true;
   }
   for (size_t i = 1; i < g_atlas.size(); ++i)
-    if (g_atlas[i].texture) KitGlGraveyardPush(g_atlas[i].texture, nullptr, 0, 0);
+    if (g_atlas[i].texture) KitGlGraveyardPush(g_atlas[i].texture, nullptr, 0, 0, KitRendererGeneration());
   if (!g_atlas.empty()) g_atlas.resize(1);
   g_shelfX = g_shelfY = g_shelfH = 0;
   ++g_atlasGeneration;

@@ -40,6 +40,7 @@ struct PixelStore {
   unsigned fbo[6] = {0, 0, 0, 0, 0, 0};
   unsigned depth = 0;
   int uploadedVersion = -1;
+  int glGeneration = 0;  // the renderer start the GL names belong to
 
   ~PixelStore();
 };
@@ -92,8 +93,12 @@ void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* he
 // The next CreateRenderTargetImage makes a six-face cube target.
 void KitSetCreateCubeMap(bool on);
 
-// GL names of deleted stores wait here until the renderer can delete them.
-void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth);
+// GL names of deleted stores wait here until the renderer can delete them;
+// names of an earlier renderer start (another GL context) are dropped.
+void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
+                        int generation);
+// Counts renderer starts; GL names made under another value are stale.
+int KitRendererGeneration();
 void KitGlGraveyardFlush();
 
 // ---- the draw state -----------------------------------------------------------

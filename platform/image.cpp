@@ -283,7 +283,7 @@ bool LoadInto(const std::shared_ptr<PixelStore>& store, int handle, const void* 
 }  // namespace
 
 PixelStore::~PixelStore() {
-  if (texture || depth || fbo[0]) KitGlGraveyardPush(texture, fbo, 6, depth);
+  if (texture || depth || fbo[0]) KitGlGraveyardPush(texture, fbo, 6, depth, glGeneration);
 }
 
 void KitPremultiply(std::vector<uint8_t>& rgba) {
