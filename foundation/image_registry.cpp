@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/digit_fonts.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 
@@ -9,10 +10,6 @@ ImageRegistryRecord ImageRegistry;
 
 const char* const GameFontPath = "GameData\\Font\\msgothic.ttc";
 
-// The digit strips are tiles, not registered pictures: they are recreated
-// after a restore by their own code.
-void DigitFontsLoad() __attribute__((weak));
-void DigitFontsRelease() __attribute__((weak));
 
 void RegisterImage(const char* path, int* slot) {
   ImageRegistry.paths.emplace_back(path ? path : "");
@@ -42,8 +39,9 @@ void RestoreImages() {
     ImagePackForLookup().Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
     ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
   }
-  if (DigitFontsRelease) DigitFontsRelease();
-  if (DigitFontsLoad) DigitFontsLoad();
+  // The digit strips are tiles, not registered pictures: recreate them.
+  DigitFontsRelease();
+  DigitFontsLoad();
 }
 
 // Shows the start-up failure message; -1.
