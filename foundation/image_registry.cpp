@@ -50,6 +50,9 @@ static int GameDataMissing() {
   return -1;
 }
 
+// The installed font stays for the whole run; its token is kept here.
+static HANDLE GameFontToken = nullptr;
+
 int InstallGameFont() {
   const int size = PackFileSize(GameFontPath);
   const int file = OpenPackFile(GameFontPath);
@@ -61,7 +64,11 @@ int InstallGameFont() {
   bool ok = buffer && ReadFileBytes(buffer, size, file) == size;
   unsigned count = 0;
   // The kit copies the font's bytes, so the buffer goes at once.
-  ok = ok && AddFontMemResourceEx(buffer, static_cast<unsigned>(size), nullptr, &count) != nullptr;
+  if (ok) {
+    HANDLE token = AddFontMemResourceEx(buffer, static_cast<unsigned>(size), nullptr, &count);
+    ok = token != nullptr;
+    if (ok) GameFontToken = token;
+  }
   DeleteHandle(file);
   std::free(buffer);
   return ok ? 0 : GameDataMissing();
