@@ -183,7 +183,8 @@ void MeasurePlateView(int view) {
 
 void RenderPlate(int view) {
   PlateView* v = ViewAt(view);
-  if (v == nullptr) return;
+  // Without a target the draws would land on the screen.
+  if (v == nullptr || v->renderTarget == -1) return;
   const int cx = v->width / 2;
   const int cy = v->height / 2;
   SetDrawTarget(v->renderTarget);
