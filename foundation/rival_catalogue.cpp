@@ -61,7 +61,8 @@ struct StreetRow {
       special1, special2, lights, engineKind, plateType, specialTune;
 };
 
-// Rows 0..75; numbers 76..79 race as row 8.
+// Rows 0..75; numbers 76..79 race as row 8. The engine kind of a row is its
+// car's engine sound kind (the top rows with a complete aero body run kind 3).
 constexpr StreetRow kStreetRows[76] = {
     {"アルキオネ", 57, 3, 0, 1, 3, 2, 4, 3, 0, 0, 0, 0, 0, 1},  // 0
     {"２０Ｂ", 58, 4, 0, 1, 2, 1, 1, 4, 0, 0, 1, 1, 0, 1},  // 1
