@@ -3,8 +3,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,20 +145,15 @@ TEST_F(RivalDataFixture, MissingFileOrIdChangesNothing) {
   EXPECT_EQ(std::memcmp(&before, &RivalRecord, sizeof before), 0);
 }
 
-// The demo data's rival files: every file the table names exists in data/
-// and reads into valid values.
+// The demo data's rival files as the build packed them: every file the table
+// names is there and reads into valid values.
 TEST_F(RivalDataFixture, DemoDataFilesAreComplete) {
   namespace fs = std::filesystem;
-  fs::path folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
-                    "ParaData" / "RivalData";
-  PackFiles files;
-  for (const auto& f : fs::directory_iterator(folder)) {
-    std::ifstream in(f.path(), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    files.push_back({f.path().filename().string(), ss.str()});
-  }
-  Pack(files);
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  fs::path built = exe.parent_path().parent_path() / "game" / "0001.mvkr";
+  if (ec || !fs::exists(built)) GTEST_SKIP() << "the demo data set is not built";
+  ASSERT_EQ(OpenPack(&ImagePack, built.string().c_str()), 0);
   for (int id = 0; id < RivalIdCount; ++id) {
     for (int variant = 0; variant <= 1; ++variant) {
       SCOPED_TRACE(RivalDataFileName(id, variant));
