@@ -331,6 +331,8 @@ void KitSimulateDeviceLoss() {
   g_state.restorePending = true;
 }
 
+void KitWindowRestartSchedule() { g_state.lastSchedule = KitClockNowMs(); }
+
 void KitWindowResetHeadless() {
   g_state.closing = false;
   g_state.restorePending = false;

@@ -33,6 +33,9 @@ void KitSimulateDeviceLoss();
 // Headless reset of the window side: not closing, the present schedule
 // starting at the current virtual time.
 void KitWindowResetHeadless();
+// The present schedule starts again at the current clock (headless: after
+// the test set the clock).
+void KitWindowRestartSchedule();
 
 // ---- clock --------------------------------------------------------------------
 
