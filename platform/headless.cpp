@@ -1,8 +1,129 @@
 #include "platform/headless.h"
 
+#include <algorithm>
+#include <map>
+
+#include "platform/clock.h"
+#include "platform/window_internal.h"
+
 namespace {
+
 bool g_headless = false;
+
+struct PadScript {
+  int bits = 0, stickX = 0, stickY = 0;
+};
+struct TextScript {
+  int frame;
+  KitTextEventKind kind;
+  std::string utf8;
+};
+
+struct HeadlessState {
+  int frame = 0;
+  std::map<int, PadScript> pads;
+  std::map<int, std::vector<int>> keys;
+  std::vector<TextScript> texts;  // in frame order, then in order given
+  size_t textsDelivered = 0;
+  int closeFrame = -1;
+  bool closeNow = false;
+  std::vector<KitRumbleEntry> rumbles;
+  std::vector<std::string> messages;
+};
+
+HeadlessState& State() {
+  static HeadlessState state;
+  return state;
 }
+
+// The script entry in force at the current frame: the latest one at or before it.
+template <class T>
+const T* InForce(const std::map<int, T>& script) {
+  auto it = script.upper_bound(State().frame);
+  if (it == script.begin()) return nullptr;
+  return &std::prev(it)->second;
+}
+
+}  // namespace
 
 void KitSetHeadless(bool on) { g_headless = on; }
 bool KitIsHeadless() { return g_headless; }
+
+void KitHeadlessReset() {
+  State() = HeadlessState{};
+  KitClockResetHeadless();
+  KitWindowResetHeadless();
+  KitInputResetHeadless();
+  KitTextInputResetHeadless();
+  KitAsyncSetHeadlessPresents(0);
+}
+
+int KitHeadlessFrameIndex() { return State().frame; }
+
+void KitHeadlessScriptPad(int frame, int bits, int stickX, int stickY) {
+  State().pads[frame] = PadScript{bits, stickX, stickY};
+}
+
+void KitHeadlessScriptKeys(int frame, const std::vector<int>& scancodes) { State().keys[frame] = scancodes; }
+
+void KitHeadlessScriptText(int frame, KitTextEventKind kind, const std::string& utf8) {
+  auto& texts = State().texts;
+  // Kept sorted by frame; entries of one frame keep their order.
+  auto at = std::upper_bound(texts.begin() + static_cast<long>(State().textsDelivered), texts.end(), frame,
+                             [](int f, const TextScript& t) { return f < t.frame; });
+  texts.insert(at, TextScript{frame, kind, utf8});
+}
+
+void KitHeadlessScriptClose(int frame) {
+  int& close = State().closeFrame;
+  if (close < 0 || frame < close) close = frame;
+}
+
+void KitHeadlessRequestClose() { State().closeNow = true; }
+
+void KitHeadlessSetAsyncPresents(int presents) { KitAsyncSetHeadlessPresents(presents); }
+
+const std::vector<KitRumbleEntry>& KitHeadlessRumbleLog() { return State().rumbles; }
+const std::vector<std::string>& KitHeadlessMessageLog() { return State().messages; }
+
+void KitHeadlessSimulateDeviceLoss() { KitSimulateDeviceLoss(); }
+
+// ---- kit-internal ---------------------------------------------------------------
+
+KitPadRaw KitHeadlessPad() {
+  KitPadRaw pad;
+  pad.connected = true;
+  if (const PadScript* s = InForce(State().pads)) {
+    pad.bits = s->bits;
+    pad.stickX = s->stickX;
+    pad.stickY = s->stickY;
+  }
+  return pad;
+}
+
+bool KitHeadlessKeyHeld(int scancode) {
+  const std::vector<int>* keys = InForce(State().keys);
+  return keys && std::find(keys->begin(), keys->end(), scancode) != keys->end();
+}
+
+void KitHeadlessDeliverText() {
+  HeadlessState& s = State();
+  while (s.textsDelivered < s.texts.size() && s.texts[s.textsDelivered].frame <= s.frame) {
+    // Copied: the event may script further entries.
+    TextScript t = s.texts[s.textsDelivered++];
+    KitTextInputEvent(static_cast<KitTextEvent>(static_cast<int>(t.kind)), t.utf8);
+  }
+}
+
+bool KitHeadlessCloseRequested() {
+  const HeadlessState& s = State();
+  return s.closeNow || (s.closeFrame >= 0 && s.frame >= s.closeFrame);
+}
+
+void KitHeadlessCountPresent() { ++State().frame; }
+
+void KitHeadlessLogMessage(const std::string& cp932) { State().messages.push_back(cp932); }
+
+void KitHeadlessLogRumble(int pad, int power, int durationMs) {
+  State().rumbles.push_back(KitRumbleEntry{GetMillisecondCount(), pad, power, durationMs});
+}

@@ -1,11 +1,90 @@
 // Test-only: the headless kit.
 //
 // With headless mode on (switched on before start-up) the kit opens no window
-// and no audio device, runs a virtual clock that advances 1000/60 ms per
-// presented frame, takes its input from a per-frame script and keeps each
-// frame's draw list for the test to read (platform/draw_log.h).
+// and no audio device, runs a virtual clock that advances to a 60 Hz schedule
+// at every presented frame (and by exactly `ms` at every Sleep), takes its
+// input from a per-frame script and keeps each frame's draw list for the test
+// to read (platform/draw_log.h).
+//
+// Frames are counted by presents: frame f is the stretch between the f-th and
+// the (f+1)-th PresentFrame (frame 0 runs before the first present). Script
+// entries are given by frame index.
 // Game code never includes this header.
 #pragma once
 
+#include <string>
+#include <vector>
+
 void KitSetHeadless(bool on);
 bool KitIsHeadless();
+
+// Back to a fresh headless run: frame 0, the virtual clock at 1000 ms, the
+// script, rumble and message logs emptied, the close request cleared, the
+// date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loads
+// completing at once, the dead zone at 0.35, no text input focused.
+// Does not touch handles or the draw log.
+void KitHeadlessReset();
+
+// Number of PresentFrame calls since the reset: the current frame index.
+int KitHeadlessFrameIndex();
+
+// The virtual clock in milliseconds (what GetMillisecondCount reports).
+void KitHeadlessSetClock(int ms);
+void KitHeadlessAdvanceClock(int ms);
+
+// The local date and time at the current virtual time; later reads add the
+// virtual time elapsed since this call.
+void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int second);
+
+// Reseeds GetRandomUpTo (the same seed gives the same sequence).
+void KitHeadlessSetRandomSeed(unsigned long long seed);
+
+// From frame `frame` on (until a later entry), the game controller reports
+// the pad bits `bits` (the 28-bit layout of GetPadBits) and the raw left
+// stick `stickX`, `stickY` (-1000..1000, before the dead zone; a stick beyond
+// 500 after the dead zone also sets its direction bit, as a real pad does).
+void KitHeadlessScriptPad(int frame, int bits, int stickX, int stickY);
+
+// From frame `frame` on, exactly these keys are held (SDL scancode values).
+void KitHeadlessScriptKeys(int frame, const std::vector<int>& scancodes);
+
+// One-shot text-entry events, delivered by the first PumpMessages at or after
+// frame `frame`, in the order given.
+enum class KitTextEventKind : int {
+  Commit,     // `utf8` typed (or committed by the IME)
+  Preedit,    // the IME composition becomes `utf8` ("" ends it)
+  Enter,
+  Escape,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+};
+void KitHeadlessScriptText(int frame, KitTextEventKind kind, const std::string& utf8 = "");
+
+// The window closes at frame `frame`: PumpMessages reports it from then on.
+void KitHeadlessScriptClose(int frame);
+// The window closes now (as a close button or SIGTERM would).
+void KitHeadlessRequestClose();
+
+// Asynchronous loads requested while SetAsyncLoading is on complete at the
+// `presents`-th PresentFrame after their request (0: at once, the default).
+void KitHeadlessSetAsyncPresents(int presents);
+
+// Rumbles started by StartPadRumble.
+struct KitRumbleEntry {
+  int timeMs;
+  int pad;
+  int power;
+  int durationMs;
+};
+const std::vector<KitRumbleEntry>& KitHeadlessRumbleLog();
+
+// Message boxes shown (their CP932 text), newest last.
+const std::vector<std::string>& KitHeadlessMessageLog();
+
+// Simulates the loss of the graphics device: the kinds holding pixels drop
+// them now, and the image-restore callback runs in the next PumpMessages.
+void KitHeadlessSimulateDeviceLoss();

@@ -10,7 +10,7 @@
 #include "platform/model_data.h"
 #include "platform/render3d.h"
 
-ModelGeometry::~ModelGeometry() {
+ModelImages::~ModelImages() {
   for (int image : images)
     if (image != -1) KitReleaseHandleOfType(image, HandleType::Image);
 }
@@ -44,13 +44,13 @@ void ReadTextures(ModelGeometry* g, ModelReadFileFn readFile, ModelReleaseFileFn
 
 // Decodes the texture files into images (with a window only; headless keeps
 // the names and bytes). Runs on the program's thread.
-void DecodeTextures(ModelGeometry* g) {
-  g->images.assign(g->textures.size(), -1);
+void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
+  out->images.assign(g->textures.size(), -1);
   if (KitIsHeadless()) return;
   for (size_t i = 0; i < g->textures.size(); ++i) {
     const ModelTextureFile& t = g->textures[i];
     if (t.bytes.empty()) continue;
-    g->images[i] = CreateImageFromMemory(
+    out->images[i] = CreateImageFromMemory(
         t.bytes.data(), static_cast<int>(t.bytes.size()),
         t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
         1, 0);
@@ -121,7 +121,8 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
           m->failed = true;
           return;
         }
-        DecodeTextures(geometry.get());
+        m->images = std::make_shared<ModelImages>();
+        DecodeTextures(geometry.get(), m->images.get());
         m->geometry = geometry;
         ResetState(m);
       });

@@ -58,10 +58,13 @@ struct ModelGeometry {
   std::vector<ModelMesh> meshes;
   std::vector<ModelMaterial> materials;
   std::vector<ModelTextureFile> textures;
-  // Images decoded from `textures` (one per slot, -1 when none). Deleted with
-  // the geometry.
+};
+
+// Images decoded from a model's texture files (one per slot, -1 when none),
+// shared by a model and its duplicates and deleted with the last of them.
+struct ModelImages {
   std::vector<int> images;
-  ~ModelGeometry();
+  ~ModelImages();
 };
 
 // Parses .mqo text. Fills `geometry` (frames, meshes, materials and texture
@@ -73,6 +76,7 @@ struct ModelCollisionFrame;  // platform/collision.cpp
 
 struct Model {
   std::shared_ptr<ModelGeometry> geometry;
+  std::shared_ptr<ModelImages> images;
   bool failed = false;
 
   std::vector<ModelMaterial> materials;  // per-model copy (emissive, specular set)

@@ -27,8 +27,8 @@ std::shared_ptr<Draw3DDetail> SceneDetail(const DrawRecord& rec) {
 int SlotImage(const Model& m, int slot) {
   if (slot < 0 || slot >= static_cast<int>(m.textureImages.size())) return -1;
   int image = m.textureImages[static_cast<size_t>(slot)];
-  if (image == -1 && slot < static_cast<int>(m.geometry->images.size()))
-    image = m.geometry->images[static_cast<size_t>(slot)];
+  if (image == -1 && m.images && slot < static_cast<int>(m.images->images.size()))
+    image = m.images->images[static_cast<size_t>(slot)];
   return image;
 }
 

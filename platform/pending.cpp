@@ -1,7 +1,2 @@
 // Loaders whose kinds are not built yet: each fails as a missing file would.
 // An owner removes its entries here when the real operation lands.
-#include "platform/memfile.h"
-#include "platform/sound.h"
-
-int OpenMemoryFileHandle(const void*, int) { return 0; }
-int LoadSoundFromMemory(const void*, int, int) { return -1; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/camera_light.h"
@@ -113,5 +114,9 @@ bool KitVertexSpecular3D();
 const ShaderState3D& KitShaderState3D();
 
 
-// Plays one 3D record into the bound target (platform/render3d.cpp); the
-// renderer calls it through KitRender3DRecord.
+// The renderer plays these records through KitRender3DRecord
+// (platform/renderer.h, defined in platform/render3d.cpp).
+
+// Compiles and links a (vertex, pixel) shader pair with the kit prelude; GL
+// only. False with the compiler's log.
+bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log);

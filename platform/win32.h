@@ -1,2 +1,58 @@
-// Thin stand-ins for the Windows calls the game makes (files, mappings, fonts, message box, Sleep).
+// Thin stand-ins for the Windows calls the game makes: the pack files and
+// their mappings, the private font, the message box and Sleep.
+// Paths and texts are CP932 bytes; a '\' in a path is read as '/'.
 #pragma once
+
+#include <cstddef>
+
+using HANDLE = void*;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(-1);
+
+enum : unsigned {
+  GENERIC_READ = 0x80000000u,
+  OPEN_EXISTING = 3,
+  FILE_ATTRIBUTE_NORMAL = 0x80,
+  PAGE_READONLY = 0x02,
+  FILE_MAP_READ = 0x04,
+  MB_OK = 0x0,
+  IDOK = 1,
+};
+
+// Opens an existing file for reading. The file is locked for this open alone
+// (no sharing): while it is open, a second open of it, from this or another
+// process, fails. A file handle, or INVALID_HANDLE_VALUE.
+HANDLE CreateFileA(const char* path, unsigned access, unsigned shareMode, void* security,
+                   unsigned creation, unsigned flags, HANDLE templateFile);
+
+// The size of an open file in bytes (the high 32 bits to `sizeHigh` when
+// given); 0xFFFFFFFF for a bad handle.
+unsigned GetFileSize(HANDLE file, unsigned* sizeHigh);
+
+// A read-only mapping of a whole open file (the name is ignored). Null for a
+// bad handle or an empty file.
+HANDLE CreateFileMappingA(HANDLE file, void* security, unsigned protect, unsigned sizeHigh, unsigned sizeLow,
+                          const char* name);
+
+// Maps the whole file of `mapping` read-only (offsets and size must be 0).
+// The view, or null.
+const void* MapViewOfFile(HANDLE mapping, unsigned access, unsigned offsetHigh, unsigned offsetLow,
+                          size_t bytes);
+
+// The length of a view returned by MapViewOfFile, 0 for anything else, so a
+// reader can bound itself to the view.
+size_t GetMappedViewSize(const void* view);
+
+int UnmapViewOfFile(const void* view);  // non-zero on success
+int CloseHandle(HANDLE handle);         // non-zero on success
+
+// Installs a font file (TrueType or a collection) from memory for the kit's
+// fonts; the bytes are copied, so the buffer may be freed at once. `count`
+// receives the number of faces. A non-null token, or null on failure.
+HANDLE AddFontMemResourceEx(const void* data, unsigned size, void* reserved, unsigned* count);
+
+// Shows `text` (CP932) in a message box and on standard error; headless only
+// on standard error. IDOK.
+int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type);
+
+// Waits `ms` milliseconds (headless: advances the virtual clock by exactly that).
+void Sleep(unsigned ms);

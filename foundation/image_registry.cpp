@@ -1,0 +1,47 @@
+#include "foundation/image_registry.h"
+
+#include <cstdlib>
+
+#include "foundation/resource_pack.h"
+#include "platform/kit.h"
+
+ImageRegistryRecord ImageRegistry;
+
+const char* const GameFontPath = "GameData\\Font\\msgothic.ttc";
+
+// The digit strips are tiles, not registered pictures: they are recreated
+// after a restore by their own code.
+void DigitFontsLoad() __attribute__((weak));
+void DigitFontsRelease() __attribute__((weak));
+
+void RegisterImage(const char* path, int* slot) {
+  ImageRegistry.paths.emplace_back(path ? path : "");
+  ImageRegistry.slots.push_back(slot);
+}
+
+int ReleaseImage(int* slot) {
+  int last = -1;
+  for (int k = 0; k < static_cast<int>(ImageRegistry.slots.size()); ++k)
+    if (ImageRegistry.slots[k] == slot) last = k;
+  if (last < 0) return -1;
+  int result = DeleteHandle(*slot);
+  ImageRegistry.paths.erase(ImageRegistry.paths.begin() + last);
+  ImageRegistry.slots.erase(ImageRegistry.slots.begin() + last);
+  return result;
+}
+
+void ClearImageRegistry() {
+  ImageRegistry.paths.clear();
+  ImageRegistry.slots.clear();
+}
+
+void RestoreImages() {
+  for (size_t k = 0; k < ImageRegistry.slots.size(); ++k) {
+    const unsigned char* data;
+    int size;
+    ImagePack.Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
+    ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
+  }
+  if (DigitFontsRelease) DigitFontsRelease();
+  if (DigitFontsLoad) DigitFontsLoad();
+}

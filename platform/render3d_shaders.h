@@ -1,0 +1,204 @@
+// Kit-internal: the GLSL prelude of every 3D program and the built-in bodies.
+//
+// A program is "#version 330 core", a stage define (KIT_VERTEX or KIT_PIXEL),
+// the prelude and a body: the built-in one, or the text of a .vso / .pso.
+#pragma once
+
+// Uniform interface (matrices are row-vector Mat4f uploaded untransposed, so
+// GLSL writes kWVP * vec4(p, 1.0)):
+//   kWorld, kView, kProj, kWVP (mat4), kNormalMatrix (mat3), kEye (vec3)
+//   kMatDiffuse, kMatAmbient, kMatSpecular, kMatEmissive (vec4), kMatPower
+//   kOpacity, kAlphaTestOn/Mode/Ref, kUseVertexDiffuse/Specular, kUnlit
+//   kLightCount, kLightType[8] (0 dir, 1 spot, 2 point), kLightPos[8],
+//   kLightDir[8], kLightDiffuse/Specular/Ambient[8], kLightAtt[8] (range, a0,
+//   a1, a2), kLightCone[8] (cos(outer / 2), cos(inner / 2))
+//   kFogOn, kFogColor (0..1), kFogStart, kFogEnd
+//   kVSUser[32] (vertex constant registers; 9 = the eye)
+//   kTex0 (stage 0, the mesh's texture), kTex0UseAlpha, kCubeMap (stage 1)
+//   kTint (brightness x blend factor), kOpaqueOut
+inline const char* kKitPrelude3D = R"GLSL(
+#define KIT_LIGHT_DIRECTIONAL 1
+#define KIT_LIGHT_SPOT 2
+#define KIT_LIGHT_POINT 4
+#define KIT_LIGHT_ALL 7
+uniform mat4 kWorld;
+uniform mat4 kView;
+uniform mat4 kProj;
+uniform mat4 kWVP;
+uniform mat3 kNormalMatrix;
+uniform vec3 kEye;
+uniform vec4 kMatDiffuse;
+uniform vec4 kMatAmbient;
+uniform vec4 kMatSpecular;
+uniform vec4 kMatEmissive;
+uniform float kMatPower;
+uniform float kOpacity;
+uniform int kAlphaTestOn;
+uniform int kAlphaTestMode;
+uniform float kAlphaTestRef;
+uniform int kUseVertexDiffuse;
+uniform int kUseVertexSpecular;
+uniform int kUnlit;
+uniform int kLightCount;
+uniform int kLightType[8];
+uniform vec3 kLightPos[8];
+uniform vec3 kLightDir[8];
+uniform vec4 kLightDiffuse[8];
+uniform vec4 kLightSpecular[8];
+uniform vec4 kLightAmbient[8];
+uniform vec4 kLightAtt[8];
+uniform vec2 kLightCone[8];
+uniform int kFogOn;
+uniform vec3 kFogColor;
+uniform float kFogStart;
+uniform float kFogEnd;
+uniform vec4 kVSUser[32];
+uniform sampler2D kTex0;
+uniform int kTex0UseAlpha;
+uniform samplerCube kCubeMap;
+uniform vec4 kTint;
+uniform int kOpaqueOut;
+
+#ifdef KIT_VERTEX
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aDiffuse;
+layout(location = 4) in vec4 aSpecular;
+invariant gl_Position;
+out vec3 vWorldPos;
+out vec3 vWorldNormal;
+out vec2 vTexCoord;
+out vec4 vDiffuse;
+out vec4 vSpecular;
+out float vViewDepth;
+
+// Fills every output the pixel stage reads, the same way for every shader.
+void kitStandardVertex() {
+  vec4 world = kWorld * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vWorldNormal = kNormalMatrix * aNormal;
+  vTexCoord = aTexCoord;
+  vDiffuse = aDiffuse;
+  vSpecular = aSpecular;
+  vViewDepth = (kView * world).z;
+  gl_Position = kWVP * vec4(aPosition, 1.0);
+}
+#endif
+
+#ifdef KIT_PIXEL
+in vec3 vWorldPos;
+in vec3 vWorldNormal;
+in vec2 vTexCoord;
+in vec4 vDiffuse;
+in vec4 vSpecular;
+in float vViewDepth;
+out vec4 kFragColor;
+
+// Ambient, diffuse and specular sums of the lights whose type is in `mask`.
+void kitLight(vec3 p, vec3 n, int mask, float power, out vec3 amb, out vec3 dif, out vec3 spe) {
+  amb = vec3(0.0);
+  dif = vec3(0.0);
+  spe = vec3(0.0);
+  vec3 v = normalize(kEye - p);
+  for (int i = 0; i < kLightCount; ++i) {
+    int t = kLightType[i];
+    if ((mask & (1 << t)) == 0) continue;
+    vec3 l;
+    float k = 1.0;
+    if (t == 0) {
+      l = -kLightDir[i];
+    } else {
+      vec3 d = kLightPos[i] - p;
+      float dist = length(d);
+      if (dist > kLightAtt[i].x) continue;
+      l = d / max(dist, 1e-6);
+      float den = kLightAtt[i].y + kLightAtt[i].z * dist + kLightAtt[i].w * dist * dist;
+      k = 1.0 / max(den, 1e-12);
+      if (t == 1) {
+        float c = dot(-l, kLightDir[i]);
+        float co = kLightCone[i].x, ci = kLightCone[i].y;
+        if (c <= co) continue;
+        if (c < ci) k *= (c - co) / (ci - co);
+      }
+    }
+    amb += k * kLightAmbient[i].rgb;
+    float nl = dot(n, l);
+    if (nl > 0.0) {
+      dif += k * kLightDiffuse[i].rgb * nl;
+      vec3 h = normalize(l + v);
+      spe += k * kLightSpecular[i].rgb * pow(max(dot(n, h), 0.0), max(power, 1e-3));
+    }
+  }
+}
+
+// Linear fog on the view depth.
+vec3 kitFog(vec3 rgb) {
+  float span = kFogEnd - kFogStart;
+  float f = span != 0.0 ? clamp((kFogEnd - vViewDepth) / span, 0.0, 1.0) : (vViewDepth < kFogEnd ? 1.0 : 0.0);
+  return mix(kFogColor, rgb, f);
+}
+
+// The model's alpha test on alpha x 255 (1 never ... 8 always).
+bool kitAlphaTest(float a) {
+  if (kAlphaTestOn == 0) return true;
+  float v = floor(a * 255.0 + 0.5);
+  float r = kAlphaTestRef;
+  if (kAlphaTestMode == 1) return false;
+  if (kAlphaTestMode == 2) return v < r;
+  if (kAlphaTestMode == 3) return v == r;
+  if (kAlphaTestMode == 4) return v <= r;
+  if (kAlphaTestMode == 5) return v > r;
+  if (kAlphaTestMode == 6) return v != r;
+  if (kAlphaTestMode == 7) return v >= r;
+  return true;
+}
+
+// Stage 0 as straight colour (the kit's pictures are premultiplied).
+vec4 kitTexture0(vec2 uv) {
+  vec4 t = texture(kTex0, uv);
+  if (t.a > 0.0) t.rgb /= t.a;
+  if (kTex0UseAlpha == 0) t.a = 1.0;
+  return t;
+}
+
+// The kit's shading: texture, lights of `mask`, opacity, alpha test and, with
+// `fog`, the fog. Straight colour; discards what the alpha test rejects.
+vec4 kitShade(int mask, bool fog) {
+  vec4 tex = kitTexture0(vTexCoord);
+  vec4 md = kUseVertexDiffuse != 0 ? vDiffuse : kMatDiffuse;
+  vec4 ms = kUseVertexSpecular != 0 ? vSpecular : kMatSpecular;
+  vec3 rgb;
+  float a;
+  if (kUnlit != 0) {
+    rgb = tex.rgb * vDiffuse.rgb;
+    a = tex.a * vDiffuse.a;
+  } else {
+    vec3 amb, dif, spe;
+    kitLight(vWorldPos, normalize(vWorldNormal), mask, kMatPower, amb, dif, spe);
+    rgb = (kMatEmissive.rgb + amb * kMatAmbient.rgb + dif * md.rgb) * tex.rgb + spe * ms.rgb;
+    a = md.a * tex.a;
+  }
+  a = clamp(a * kOpacity, 0.0, 1.0);
+  rgb = clamp(rgb, 0.0, 1.0);
+  if (!kitAlphaTest(a)) discard;
+  if (fog && kFogOn != 0) rgb = kitFog(rgb);
+  return vec4(rgb, a);
+}
+
+// Premultiplies and applies the tint; what a pixel stage writes to kFragColor.
+vec4 kitFinish(vec4 c) {
+  if (kOpaqueOut != 0) c.a = 1.0;
+  vec4 p = vec4(c.rgb * c.a, c.a);
+  return p * kTint;
+}
+#endif
+)GLSL";
+
+inline const char* kKitBuiltinVs = R"GLSL(
+void main() { kitStandardVertex(); }
+)GLSL";
+
+inline const char* kKitBuiltinPs = R"GLSL(
+void main() { kFragColor = kitFinish(kitShade(KIT_LIGHT_ALL, true)); }
+)GLSL";

@@ -1,0 +1,240 @@
+#include "platform/udp.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/handles.h"
+#include "platform/headless.h"
+#include "platform/udp_probe.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+constexpr int kMaxDatagram = 65536;
+
+struct UdpSocket {
+  int fd = -1;        // real socket, or -1 for a virtual one
+  int port = 0;
+};
+
+struct VirtualDatagram {
+  int frame = 0;
+  Ipv4Address from{};
+  int fromPort = 0;
+  std::string bytes;
+};
+
+struct Net {
+  std::mutex mu;
+  bool realWhenHeadless = false;
+  std::map<int, int> virtualPorts;  // port -> socket handle
+  std::map<int, std::deque<VirtualDatagram>> queues;
+  std::vector<UdpSendRecord> sendLog;
+  bool localDelivery = false;
+  Ipv4Address ownAddress{{127, 0, 0, 1}};
+  int nextEphemeral = 49152;
+  unsigned char scratch[kMaxDatagram];
+};
+
+Net& N() {
+  static Net net;
+  return net;
+}
+
+int CurrentFrame() { return KitFrameIndex(); }
+
+bool UseVirtual() { return KitIsHeadless() && !N().realWhenHeadless; }
+
+void DestroySocket(void* object) {
+  auto* s = static_cast<UdpSocket*>(object);
+  if (s->fd >= 0) {
+    close(s->fd);
+  } else {
+    std::lock_guard<std::mutex> lock(N().mu);
+    N().virtualPorts.erase(s->port);
+  }
+  delete s;
+}
+
+uint32_t ToNetwork(Ipv4Address a) {
+  return htonl(uint32_t(a.octet[0]) << 24 | uint32_t(a.octet[1]) << 16 | uint32_t(a.octet[2]) << 8 |
+               uint32_t(a.octet[3]));
+}
+Ipv4Address FromNetwork(uint32_t n) {
+  uint32_t h = ntohl(n);
+  return Ipv4Address{{(unsigned char)(h >> 24), (unsigned char)(h >> 16), (unsigned char)(h >> 8),
+                      (unsigned char)h}};
+}
+
+bool Refused(Ipv4Address a) {
+  uint32_t h = ntohl(ToNetwork(a));
+  return h == 0 || h == 0xffffffffu;  // "this host" and broadcast
+}
+
+// The oldest datagram of a virtual port that is due, or null.
+VirtualDatagram* DueDatagram(int port) {
+  auto it = N().queues.find(port);
+  if (it == N().queues.end() || it->second.empty()) return nullptr;
+  VirtualDatagram& d = it->second.front();
+  return d.frame <= CurrentFrame() ? &d : nullptr;
+}
+
+}  // namespace
+
+int OpenUdpSocket(int port) {
+  if (port < 0 || port > 65535) return -1;
+  Net& net = N();
+  if (UseVirtual()) {
+    {
+      std::lock_guard<std::mutex> lock(net.mu);
+      if (port == 0) {
+        while (net.virtualPorts.count(net.nextEphemeral)) ++net.nextEphemeral;
+        port = net.nextEphemeral++;
+      }
+      if (net.virtualPorts.count(port)) return -1;
+      net.virtualPorts[port] = -1;  // taken
+    }
+    auto* s = new UdpSocket{-1, port};
+    int handle = KitNewHandle(HandleType::Socket, s, DestroySocket);
+    std::lock_guard<std::mutex> lock(net.mu);
+    net.virtualPorts[port] = handle;
+    return handle;
+  }
+  // No SO_REUSEADDR / SO_REUSEPORT: a second binder must fail, not split the traffic.
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(uint16_t(port));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  auto* s = new UdpSocket{fd, ntohs(addr.sin_port)};
+  return KitNewHandle(HandleType::Socket, s, DestroySocket);
+}
+
+int SendUdpDatagram(int socket, Ipv4Address address, int port, const void* data, int size) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  if (!s || port <= 0 || port > 65535 || size < 0 || size > kMaxDatagram - 29 || (size > 0 && !data))
+    return -1;
+  if (Refused(address)) return -1;
+  if (s->fd < 0) {
+    Net& net = N();
+    std::lock_guard<std::mutex> lock(net.mu);
+    std::string bytes(static_cast<const char*>(data), size_t(size));
+    net.sendLog.push_back(UdpSendRecord{s->port, address, port, bytes, CurrentFrame()});
+    if (net.localDelivery && net.virtualPorts.count(port))
+      net.queues[port].push_back(VirtualDatagram{CurrentFrame(), net.ownAddress, s->port, bytes});
+    return size;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = ToNetwork(address);
+  to.sin_port = htons(uint16_t(port));
+  ssize_t n = sendto(s->fd, data, size_t(size), MSG_DONTWAIT | MSG_NOSIGNAL,
+                     reinterpret_cast<sockaddr*>(&to), sizeof to);
+  return n < 0 ? -1 : int(n);
+}
+
+int HasUdpDatagram(int socket) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  if (!s) return -1;
+  if (s->fd < 0) {
+    std::lock_guard<std::mutex> lock(N().mu);
+    return DueDatagram(s->port) ? 1 : 0;
+  }
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    unsigned char byte;
+    ssize_t n = recv(s->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n >= 0) return 1;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != ECONNREFUSED && errno != EINTR) return -1;  // ICMP reports are ignored
+  }
+  return 0;
+}
+
+int ReceiveUdpDatagram(int socket, Ipv4Address* senderAddress, int* senderPort, void* buffer, int size,
+                       int peek) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  if (!s || size < 0 || (size > 0 && !buffer)) return -1;
+  Net& net = N();
+  std::lock_guard<std::mutex> lock(net.mu);
+  if (s->fd < 0) {
+    VirtualDatagram* d = DueDatagram(s->port);
+    if (!d) return -3;
+    int n = int(d->bytes.size());
+    if (senderAddress) *senderAddress = d->from;
+    if (senderPort) *senderPort = d->fromPort;
+    if (n <= size && n > 0) std::memcpy(buffer, d->bytes.data(), size_t(n));
+    if (!peek) net.queues[s->port].pop_front();
+    return n > size ? -2 : n;
+  }
+  // MSG_TRUNC gives the datagram's whole length, so one longer than the
+  // caller's buffer is recognised and dropped whole.
+  sockaddr_in from{};
+  ssize_t n = -1;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    socklen_t len = sizeof from;
+    n = recvfrom(s->fd, net.scratch, sizeof net.scratch, MSG_DONTWAIT | MSG_TRUNC | (peek ? MSG_PEEK : 0),
+                 reinterpret_cast<sockaddr*>(&from), &len);
+    if (n >= 0 || (errno != ECONNREFUSED && errno != EINTR)) break;
+  }
+  if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED) ? -3 : -1;
+  if (senderAddress) *senderAddress = FromNetwork(from.sin_addr.s_addr);
+  if (senderPort) *senderPort = ntohs(from.sin_port);
+  if (n > size || n > kMaxDatagram) return -2;
+  if (n > 0) std::memcpy(buffer, net.scratch, size_t(n));
+  return int(n);
+}
+
+// ---- headless network ------------------------------------------------------------
+
+const std::vector<UdpSendRecord>& KitUdpSendLog() { return N().sendLog; }
+
+void KitUdpSendLogClear() {
+  std::lock_guard<std::mutex> lock(N().mu);
+  N().sendLog.clear();
+}
+
+void KitUdpScript(int port, int frame, Ipv4Address from, int fromPort, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(N().mu);
+  auto& q = N().queues[port];
+  // Kept in frame order; equal frames stay in the order scripted.
+  auto at = q.end();
+  while (at != q.begin() && std::prev(at)->frame > frame) --at;
+  q.insert(at, VirtualDatagram{frame, from, fromPort, bytes});
+}
+
+void KitUdpResetVirtualNetwork() {
+  std::lock_guard<std::mutex> lock(N().mu);
+  N().queues.clear();
+  N().sendLog.clear();
+  N().localDelivery = false;
+}
+
+void KitUdpSetLocalDelivery(bool on, Ipv4Address ownAddress) {
+  std::lock_guard<std::mutex> lock(N().mu);
+  N().localDelivery = on;
+  N().ownAddress = ownAddress;
+}
+
+void KitUdpUseRealSockets(bool on) { N().realWhenHeadless = on; }
+
+int KitUdpLocalPort(int socket) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  return s ? s->port : -1;
+}

@@ -1,0 +1,161 @@
+#include "platform/win32.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/font.h"
+#include "platform/headless.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+enum class WinKind { File, Mapping, Font };
+
+struct WinObject {
+  WinKind kind;
+  int fd = -1;
+  long long size = 0;
+};
+
+std::mutex g_mutex;
+std::set<WinObject*> g_objects;
+std::map<const void*, size_t> g_views;
+
+WinObject* Find(HANDLE h, WinKind kind) {
+  auto* o = static_cast<WinObject*>(h);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_objects.count(o) && o->kind == kind ? o : nullptr;
+}
+
+HANDLE Register(WinObject* o) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_objects.insert(o);
+  return o;
+}
+
+}  // namespace
+
+std::string KitPosixPath(const char* path) {
+  std::string p = path ? path : "";
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (KitCp932Lead(static_cast<unsigned char>(p[i])) && i + 1 < p.size()) {
+      ++i;  // a trail byte may be 0x5C
+    } else if (p[i] == '\\') {
+      p[i] = '/';
+    }
+  }
+  return p;
+}
+
+HANDLE CreateFileA(const char* path, unsigned, unsigned, void*, unsigned, unsigned, HANDLE) {
+  if (!path) return INVALID_HANDLE_VALUE;
+  int fd = open(KitPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  struct stat st;
+  // No sharing: an exclusive lock held for as long as this open lives.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return INVALID_HANDLE_VALUE;
+  }
+  return Register(new WinObject{WinKind::File, fd, static_cast<long long>(st.st_size)});
+}
+
+unsigned GetFileSize(HANDLE file, unsigned* sizeHigh) {
+  WinObject* o = Find(file, WinKind::File);
+  if (!o) return 0xFFFFFFFFu;
+  if (sizeHigh) *sizeHigh = static_cast<unsigned>(static_cast<unsigned long long>(o->size) >> 32);
+  return static_cast<unsigned>(o->size & 0xFFFFFFFF);
+}
+
+HANDLE CreateFileMappingA(HANDLE file, void*, unsigned, unsigned, unsigned, const char*) {
+  WinObject* o = Find(file, WinKind::File);
+  if (!o || o->size <= 0) return nullptr;
+  int fd = dup(o->fd);
+  if (fd < 0) return nullptr;
+  return Register(new WinObject{WinKind::Mapping, fd, o->size});
+}
+
+const void* MapViewOfFile(HANDLE mapping, unsigned, unsigned offsetHigh, unsigned offsetLow, size_t bytes) {
+  WinObject* o = Find(mapping, WinKind::Mapping);
+  if (!o || offsetHigh || offsetLow || (bytes && bytes != static_cast<size_t>(o->size))) return nullptr;
+  void* p = mmap(nullptr, static_cast<size_t>(o->size), PROT_READ, MAP_PRIVATE, o->fd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_views[p] = static_cast<size_t>(o->size);
+  return p;
+}
+
+size_t GetMappedViewSize(const void* view) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_views.find(view);
+  return it == g_views.end() ? 0 : it->second;
+}
+
+int UnmapViewOfFile(const void* view) {
+  size_t size = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_views.find(view);
+    if (it == g_views.end()) return 0;
+    size = it->second;
+    g_views.erase(it);
+  }
+  return munmap(const_cast<void*>(view), size) == 0 ? 1 : 0;
+}
+
+int CloseHandle(HANDLE handle) {
+  auto* o = static_cast<WinObject*>(handle);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_objects.erase(o)) return 0;
+  }
+  if (o->fd >= 0) close(o->fd);
+  delete o;
+  return 1;
+}
+
+HANDLE AddFontMemResourceEx(const void* data, unsigned size, void*, unsigned* count) {
+  if (!data || size == 0 || size > 0x7FFFFFFFu) return nullptr;
+  if (KitFontRegisterMemory(data, static_cast<int>(size)) != 0) return nullptr;
+  auto* p = static_cast<const unsigned char*>(data);
+  unsigned faces = 1;
+  if (size >= 12 && p[0] == 't' && p[1] == 't' && p[2] == 'c' && p[3] == 'f')
+    faces = (unsigned{p[8]} << 24) | (unsigned{p[9]} << 16) | (unsigned{p[10]} << 8) | p[11];
+  if (count) *count = faces;
+  return Register(new WinObject{WinKind::Font, -1, size});
+}
+
+int MessageBoxA(void*, const char* text, const char* caption, unsigned) {
+  std::string body = text ? text : "";
+  std::string utf8 = KitFloorCp932ToUtf8(body);
+  std::fprintf(stderr, "%s\n", utf8.c_str());
+  if (KitIsHeadless()) {
+    KitHeadlessLogMessage(body);
+    return IDOK;
+  }
+  std::string title = KitFloorCp932ToUtf8(caption ? caption : "");
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(), KitSdlWindow());
+  return IDOK;
+}
+
+void Sleep(unsigned ms) {
+  if (KitIsHeadless()) {
+    KitClockSetVirtualMs(KitClockNowMs() + ms);
+    return;
+  }
+  struct timespec left = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

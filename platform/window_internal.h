@@ -1,0 +1,134 @@
+// Kit-internal: what the window side, the clock, input, text entry and the
+// other kinds of the kit share. Game code never includes this header.
+#pragma once
+
+#include <string>
+
+#include "platform/kit_lifecycle.h"
+
+struct SDL_Window;
+
+// ---- window -------------------------------------------------------------------
+
+// True between a successful windowed StartupKit and ShutdownKit.
+bool KitHasWindow();
+// The kit's window (null headless or before start-up); its GL context is
+// current on the program's thread.
+SDL_Window* KitSdlWindow();
+// True between a successful StartupKit (either mode) and ShutdownKit.
+bool KitIsStarted();
+// The back-buffer size given to SetScreenMode (640 x 480 until then).
+int KitScreenWidth();
+int KitScreenHeight();
+// Number of presents since start-up (headless: since KitHeadlessReset).
+int KitFrameIndex();
+// True while the window has the keyboard focus (always true headless).
+bool KitWindowHasFocus();
+
+// Graphics-device loss. Kinds holding GPU or pixel data register a hook that
+// drops it; KitSimulateDeviceLoss runs the hooks at once and makes the next
+// PumpMessages call the game's image-restore callback.
+void KitOnDeviceLost(KitHookFn fn);
+void KitSimulateDeviceLoss();
+// Headless reset of the window side: not closing, the present schedule
+// starting at the current virtual time.
+void KitWindowResetHeadless();
+
+// ---- clock --------------------------------------------------------------------
+
+// The kit clock in milliseconds as a double (virtual headless).
+double KitClockNowMs();
+// Headless: moves the virtual clock (never backwards).
+void KitClockSetVirtualMs(double ms);
+// Blocks (or advances the virtual clock) until the clock reads `ms`.
+void KitClockWaitUntilMs(double ms);
+// Headless reset of the clock, date and random generator.
+void KitClockResetHeadless();
+
+// ---- input --------------------------------------------------------------------
+
+// Pad state before it is merged with the keyboard: `bits` in the GetPadBits
+// layout, the left stick -1000..1000 before the dead zone.
+struct KitPadRaw {
+  bool connected = false;
+  int bits = 0;
+  int stickX = 0, stickY = 0;
+};
+// GetPadBits / GetPadAxes from a pad state and the held keys, with the kit's
+// dead zone. `keyHeld` answers for an SDL scancode; it may be null.
+void KitMergePad(const KitPadRaw& pad, bool (*keyHeld)(int scancode), int* bits, int* axisX,
+                 int* axisY);
+// Pad bits of the SDL game-controller buttons: `buttons` has bit b set for
+// held SDL controller button b; the triggers are 0..32767.
+int KitControllerButtonBits(unsigned buttons, int leftTrigger, int rightTrigger);
+// Input side of PumpMessages and of the window's start and end.
+void KitInputStart();
+void KitInputStop();
+void KitInputControllerAdded(int deviceIndex);
+void KitInputControllerRemoved(int instanceId);
+void KitInputResetHeadless();
+// Keys pressed while a text input is edited stay out of the pad bits until
+// released: the window side masks each key-down it sees during editing, and
+// PumpMessages refreshes the mask.
+void KitInputMaskKey(int scancode);
+void KitInputUpdateMask();
+// Headless: the scripted pad and keyboard of the current frame.
+KitPadRaw KitHeadlessPad();
+bool KitHeadlessKeyHeld(int scancode);
+// Headless: delivers the scripted text events due by the current frame and
+// reports whether the window is closing.
+void KitHeadlessDeliverText();
+bool KitHeadlessCloseRequested();
+// Headless: counts one present.
+void KitHeadlessCountPresent();
+
+// ---- text entry ---------------------------------------------------------------
+
+// True while a focused text input is being edited (the keyboard then feeds
+// no pad bits).
+bool KitTextInputEditing();
+// Events of the window side or the headless script. `utf8` for commits and
+// the IME composition.
+enum class KitTextEvent : int { Commit, Preedit, Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+void KitTextInputEvent(KitTextEvent event, const std::string& utf8);
+// Called once per PumpMessages after the events: starts or stops SDL text
+// input to match the focused input.
+void KitTextInputSync();
+void KitTextInputResetHeadless();
+// A DrawTextInput record holds the text with the composition inserted at the
+// caret (`text`, `textUtf8`), the position in x[0], y[0], and in `srcX` the
+// caret's byte offset while the caret is shown, else -1.
+
+// ---- text conversion ------------------------------------------------------------
+
+// CP932 bytes to UTF-8 (invalid bytes become U+FFFD; a trailing lone lead
+// byte is dropped).
+std::string KitFloorCp932ToUtf8(const std::string& cp932);
+// One UTF-8 character to CP932 bytes; false when it has no CP932 form.
+bool KitFloorUtf8CharToCp932(const std::string& utf8Char, std::string* cp932);
+// UTF-8 to CP932; characters without a CP932 form become '?'.
+std::string KitFloorUtf8ToCp932Lossy(const std::string& utf8);
+// True when `byte` starts a 2-byte CP932 character.
+inline bool KitCp932Lead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// A CP932 path with every '\\' (outside 2-byte characters) turned into '/'.
+std::string KitPosixPath(const char* path);
+
+// ---- asynchronous loading --------------------------------------------------------
+
+// Publishes finished loads (program's thread). Headless, `present` counts one
+// present towards the loads' completion.
+void KitAsyncPoll(bool present);
+// Number of loads not yet published.
+int KitAsyncPendingCount();
+// Headless: loads complete at the n-th present after their request.
+void KitAsyncSetHeadlessPresents(int presents);
+// Cancels every load and joins the worker threads.
+void KitAsyncShutdown();
+
+// ---- messages ------------------------------------------------------------------
+
+void KitHeadlessLogMessage(const std::string& cp932);
+void KitHeadlessLogRumble(int pad, int power, int durationMs);

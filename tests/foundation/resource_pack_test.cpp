@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/image_registry.h"
+#include "foundation/resource_pack.h"
+#include "platform/gl_share.h"
+#include "platform/handles.h"
+#include "platform/headless.h"
+#include "platform/image.h"
+#include "platform/draw2d.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/test_support.h"
+#include "tools/pack/pack_format.h"
+
+namespace {
+
+// A one-colour 24-bit BMP of w x h pixels.
+std::string Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  int stride = (w * 3 + 3) & ~3;
+  std::string f(54 + stride * h, '\0');
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+  };
+  f[0] = 'B', f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  f[26] = 1, f[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t p = 54 + static_cast<size_t>(y) * stride + x * 3;
+      f[p] = static_cast<char>(b), f[p + 1] = static_cast<char>(g), f[p + 2] = static_cast<char>(r);
+    }
+  return f;
+}
+
+// Red component of a picture's first pixel, -1 when the handle has no pixels.
+int FirstRed(int handle) {
+  std::shared_ptr<PixelStore> s = KitImageStore(handle);
+  if (!s || s->rgba.size() < 4) return -1;
+  return s->rgba[0];
+}
+
+std::string Entry(const std::string& digits, const std::string& name) {
+  std::string e;
+  for (char d : digits) e.push_back(static_cast<char>(d - '0' + PackCharOffset));
+  e.push_back(':');
+  e += EncodePackName(name);
+  e.push_back('\'');
+  return e;
+}
+
+class PackFixture : public ::testing::Test {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    KitSetHeadless(true);
+    DeleteAllImages();
+    ClearImageRegistry();
+  }
+  void TearDown() override {
+    DeleteAllImages();
+    ClearImageRegistry();
+    ImagePack.Close();
+    ModelPack.Close();
+  }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::string path = dir.path + "/" + name;
+    EXPECT_TRUE(WriteWholeFile(path, bytes));
+    return path;
+  }
+};
+
+TEST_F(PackFixture, OpensHandMadePacksWithinTheirBounds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    int dataStart;
+    std::vector<std::pair<std::string, std::string>> found;  // lookup path, expected bytes
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {"end mark only", "(", 0, 1, {}, {"a"}},
+      {"empty file", "", -1, 0, {}, {}},
+      {"no end mark", Entry("2", "a") + "xy", -1, 0, {}, {"a"}},
+      {"no quote", "\x02:abcdef", -1, 0, {}, {}},
+      {"11-digit size", Entry("10000000000", "a") + "(", -1, 0, {}, {"a"}},
+      {"name of 128 bytes", Entry("1", std::string(128, 'n')) + "(x", -1, 0, {}, {}},
+      {"truncated pack serves the whole entries", Entry("2", "a") + Entry("5", "b") + "(" + "AAbb", 0,
+       9, {{"a", "AA"}}, {"b"}},
+      {"zero-digit size", Entry("", "z") + Entry("3", "y") + "(" + "YYY", 0, 8, {{"z", ""}, {"y", "YYY"}},
+       {}},
+      {"duplicate name: the first wins, later offsets stay",
+       Entry("1", "d") + Entry("2", "d") + Entry("3", "e") + "(" + "1" + "22" + "333", 0, 13,
+       {{"d", "1"}, {"e", "333"}}, {}},
+      {"lookups by bare name, byte-wise",
+       Entry("4", "Num.png") + "(" + "NNNN", 0, 11,
+       {{"GameData\\Graph\\Race\\Num.png", "NNNN"}, {"Num.png", "NNNN"}, {"\\Num.png", "NNNN"}},
+       {"num.png", "GameData\\Graph\\Race\\", "Num.pn", "Num.png\\x", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = Put("case.mvkr", c.bytes);
+    ResourcePack pack;
+    EXPECT_EQ(pack.Open(path.c_str()), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(pack.dataStart, c.dataStart);
+    }
+    for (const auto& [lookup, bytes] : c.found) {
+      const unsigned char* data;
+      int size;
+      ASSERT_TRUE(pack.Lookup(lookup.c_str(), &data, &size)) << lookup;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bytes);
+      EXPECT_GE(data, pack.view);
+      EXPECT_LE(data + size, pack.view + pack.viewSize);
+    }
+    for (const std::string& lookup : c.missing) {
+      const unsigned char* data = reinterpret_cast<const unsigned char*>(1);
+      int size = 5;
+      EXPECT_FALSE(pack.Lookup(lookup.c_str(), &data, &size)) << lookup;
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(size, 0);
+    }
+  }
+}
+
+TEST_F(PackFixture, MissingPackIsEmptyAndASecondOpenerIsRefused) {
+  ResourcePack pack;
+  EXPECT_EQ(pack.Open((dir.path + "/none.mvkr").c_str()), -1);
+  EXPECT_TRUE(pack.index.empty());
+  std::string path = WriteTestPack(dir.path, "0001.mvkr", {{"a.txt", "abc"}});
+  ASSERT_EQ(pack.Open(path.c_str()), 0);
+  ResourcePack second;
+  EXPECT_EQ(second.Open(path.c_str()), -1);
+  pack.Close();
+  EXPECT_EQ(second.Open(path.c_str()), 0);
+}
+
+TEST_F(PackFixture, LoadersHandTheKitBytesInPlace) {
+  const std::string red = Bmp(4, 2, 200, 0, 0);
+  std::string path = WriteTestPack(dir.path, "0001.mvkr",
+                                   {{"Num.png", red}, {"v.vso", "void main(){}"}, {"Font.txt", "x"}});
+  ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+  static int slot = -1;
+  slot = LoadPackImage("GameData\\Graph\\Race\\Num.png", &slot);
+  ASSERT_NE(slot, -1);
+  std::shared_ptr<PixelStore> store = KitImageStore(slot);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->w, 4);
+  // The kit keeps the bytes in the mapped view: nothing was copied out.
+  const unsigned char* data;
+  int size;
+  ASSERT_TRUE(ImagePack.Lookup("Num.png", &data, &size));
+  EXPECT_EQ(store->source, data);
+  EXPECT_EQ(PackFileSize("GameData\\Text\\Font.txt"), 1);
+  EXPECT_EQ(PackFileSize("GameData\\Text\\Missing.txt"), 0);
+
+  // A failed load is registered all the same.
+  static int missing = -1;
+  missing = LoadPackImage("GameData\\Graph\\None.png", &missing);
+  EXPECT_EQ(missing, -1);
+  ASSERT_EQ(ImageRegistry.slots.size(), 2u);
+  EXPECT_EQ(ImageRegistry.slots[1], &missing);
+  EXPECT_EQ(ImageRegistry.paths[1], "GameData\\Graph\\None.png");
+}
+
+TEST_F(PackFixture, ModelTexturesAreFoundByTheirFileName) {
+  std::string path = WriteTestPack(dir.path, "0002.mvkr", {{"tex.png", "TEX"}, {"zero.png", ""}});
+  ASSERT_EQ(OpenPack(&ModelPack, path.c_str()), 0);
+  struct Case {
+    const char* path;
+    int result;
+    const char* bytes;
+  };
+  const Case cases[] = {{"tex.png", 0, "TEX"},
+                        {"a\\b\\tex.png", 0, "TEX"},
+                        {"GameData\\Model\\Car\\tex.png", 0, "TEX"},
+                        {"a\\missing.png", -1, nullptr},
+                        {"zero.png", -1, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const void* data = &c;
+    int size = 99;
+    EXPECT_EQ(PackModelFile(c.path, &data, &size, nullptr), c.result);
+    if (c.bytes) {
+      EXPECT_EQ(std::string(static_cast<const char*>(data), size), c.bytes);
+    } else {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(size, 0);
+    }
+  }
+}
+
+class ImageRegistryTest : public PackFixture {
+ protected:
+  void SetUp() override {
+    PackFixture::SetUp();
+    std::string path = WriteTestPack(dir.path, "0001.mvkr",
+                                     {{"A.png", Bmp(2, 2, 10, 0, 0)},
+                                      {"B.png", Bmp(2, 2, 20, 0, 0)},
+                                      {"C.png", Bmp(2, 2, 30, 0, 0)}});
+    ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+  }
+};
+
+int slotS = -1, slotT = -1, slotU = -1;
+
+TEST_F(ImageRegistryTest, ReleaseDeletesTheHandleInTheSlotAndItsLastEntry) {
+  slotS = LoadPackImage("X\\A.png", &slotS);
+  const int a = slotS;
+  slotS = LoadPackImage("X\\B.png", &slotS);
+  const int b = slotS;
+  EXPECT_EQ(ReleaseImage(&slotS), 0);
+  EXPECT_EQ(KitHandleType(b), HandleType::None);
+  EXPECT_EQ(KitHandleType(a), HandleType::Image);  // stays until the next wholesale deletion
+  ASSERT_EQ(ImageRegistry.paths.size(), 1u);
+  EXPECT_EQ(ImageRegistry.paths[0], "X\\A.png");
+  EXPECT_EQ(slotS, b);  // the slot itself is the caller's to overwrite
+
+  // Released twice: the entry of A still names the slot, whose handle is dead.
+  EXPECT_EQ(ReleaseImage(&slotS), -1);
+  EXPECT_TRUE(ImageRegistry.slots.empty());
+  EXPECT_EQ(KitHandleType(a), HandleType::Image);
+  EXPECT_EQ(ReleaseImage(&slotS), -1);
+
+  // A failed load: deleting -1 fails, but the entry goes.
+  slotT = LoadPackImage("X\\None.png", &slotT);
+  EXPECT_EQ(slotT, -1);
+  EXPECT_EQ(ReleaseImage(&slotT), -1);
+  EXPECT_TRUE(ImageRegistry.slots.empty());
+
+  // After the wholesale deletion and emptying nothing is found.
+  slotU = LoadPackImage("X\\C.png", &slotU);
+  DeleteAllImages();
+  ClearImageRegistry();
+  EXPECT_EQ(ReleaseImage(&slotU), -1);
+}
+
+TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
+  slotS = LoadPackImage("X\\A.png", &slotS);
+  slotS = LoadPackImage("X\\B.png", &slotS);  // A's entry stays, naming the same slot
+  slotT = LoadPackImage("X\\C.png", &slotT);
+  ASSERT_EQ(FirstRed(slotS), 20);
+  // The device lost the pictures' contents.
+  const std::string black = Bmp(2, 2, 0, 0, 0);
+  ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotS, nullptr, 0, 1, 0);
+  ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotT, nullptr, 0, 1, 0);
+  ASSERT_EQ(FirstRed(slotT), 0);
+  RestoreImages();
+  EXPECT_EQ(FirstRed(slotS), 20);  // the latest load of the slot wins
+  EXPECT_EQ(FirstRed(slotT), 30);
+
+  // The stale entry of A names a dead handle after the release: the restore
+  // leaves every live picture as it was.
+  ReleaseImage(&slotS);
+  const int live = LoadPackImage("X\\B.png", &slotU);
+  slotU = live;
+  RestoreImages();
+  EXPECT_EQ(FirstRed(slotU), 20);
+  EXPECT_EQ(FirstRed(slotT), 30);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/handles.h"
+#include "platform/headless.h"
+#include "platform/udp.h"
+#include "platform/udp_probe.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr Ipv4Address kLocal1{{127, 0, 0, 1}};
+constexpr Ipv4Address kLocal2{{127, 0, 0, 2}};
+
+bool Same(Ipv4Address a, Ipv4Address b) { return std::memcmp(a.octet, b.octet, 4) == 0; }
+
+std::string Bytes(int n, char fill) { return std::string(size_t(n), fill); }
+
+// Loopback delivery is immediate on Linux, but give it a moment.
+int WaitForDatagram(int socket) {
+  for (int i = 0; i < 200; ++i) {
+    int has = HasUdpDatagram(socket);
+    if (has != 0) return has;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+class UdpLoopbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitSetHeadless(true);
+    KitUdpUseRealSockets(true);
+    a_ = OpenUdpSocket(0);
+    b_ = OpenUdpSocket(0);
+    ASSERT_NE(a_, -1);
+    ASSERT_NE(b_, -1);
+    portA_ = KitUdpLocalPort(a_);
+    portB_ = KitUdpLocalPort(b_);
+  }
+  void TearDown() override {
+    DeleteHandle(a_);
+    DeleteHandle(b_);
+    KitUdpUseRealSockets(false);
+  }
+  int a_ = -1, b_ = -1, portA_ = 0, portB_ = 0;
+};
+
+TEST_F(UdpLoopbackTest, ReceiveResults) {
+  // Each row: what a sends to b (none when empty), the receive size, the
+  // expected result and how much of the buffer ends up written.
+  struct Case {
+    const char* name;
+    int sendSize;  // -1: nothing sent
+    int receiveSize;
+    int result;
+    int written;
+  } cases[] = {
+      {"nothing waiting", -1, 64, -3, 0},
+      {"exact size", 64, 64, 64, 64},
+      {"too large: dropped, buffer untouched", 208, 64, -2, 0},
+      {"short datagram", 10, 64, 10, 10},
+      {"empty datagram", 0, 64, 0, 0},
+      {"large buffer", 208, 208, 208, 208},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sendSize >= 0) {
+      ASSERT_EQ(SendUdpDatagram(a_, kLocal2, portB_, Bytes(c.sendSize, 'd').data(), c.sendSize), c.sendSize);
+      ASSERT_EQ(WaitForDatagram(b_), 1);
+    } else {
+      EXPECT_EQ(HasUdpDatagram(b_), 0);
+    }
+    std::string buffer = Bytes(256, '.');
+    Ipv4Address from{{9, 9, 9, 9}};
+    int fromPort = -7;
+    EXPECT_EQ(ReceiveUdpDatagram(b_, &from, &fromPort, buffer.data(), c.receiveSize, 0), c.result);
+    EXPECT_EQ(buffer, Bytes(c.written, 'd') + Bytes(256 - c.written, '.'));
+    if (c.result >= 0) {
+      EXPECT_TRUE(Same(from, kLocal1));  // loopback sends leave from 127.0.0.1
+      EXPECT_EQ(fromPort, portA_);
+    }
+    EXPECT_EQ(HasUdpDatagram(b_), 0);  // whatever came was taken
+  }
+}
+
+TEST_F(UdpLoopbackTest, OrderPeekAndReply) {
+  for (char tag : {'1', '2', '3'}) ASSERT_EQ(SendUdpDatagram(a_, kLocal2, portB_, &tag, 1), 1);
+  ASSERT_EQ(WaitForDatagram(b_), 1);
+  char got = 0;
+  EXPECT_EQ(ReceiveUdpDatagram(b_, nullptr, nullptr, &got, 1, 1), 1);  // peek leaves it waiting
+  EXPECT_EQ(got, '1');
+  for (char want : {'1', '2', '3'}) {
+    ASSERT_EQ(WaitForDatagram(b_), 1);
+    EXPECT_EQ(ReceiveUdpDatagram(b_, nullptr, nullptr, &got, 1, 0), 1);
+    EXPECT_EQ(got, want);
+  }
+  // The reply reaches the sender, reported from b's port.
+  ASSERT_EQ(SendUdpDatagram(b_, kLocal1, portA_, "r", 1), 1);
+  ASSERT_EQ(WaitForDatagram(a_), 1);
+  int port = 0;
+  EXPECT_EQ(ReceiveUdpDatagram(a_, nullptr, &port, &got, 1, 0), 1);
+  EXPECT_EQ(port, portB_);
+}
+
+TEST_F(UdpLoopbackTest, RefusalsAndBadHandles) {
+  const char data[4] = {1, 2, 3, 4};
+  EXPECT_EQ(OpenUdpSocket(portA_), -1);  // no second binder on a port
+  EXPECT_EQ(SendUdpDatagram(a_, Ipv4Address{{0, 0, 0, 0}}, portB_, data, 4), -1);
+  EXPECT_EQ(SendUdpDatagram(a_, Ipv4Address{{255, 255, 255, 255}}, portB_, data, 4), -1);
+  EXPECT_EQ(SendUdpDatagram(a_, kLocal1, 0, data, 4), -1);
+  EXPECT_EQ(SendUdpDatagram(a_, kLocal1, portB_, nullptr, 4), -1);
+  char buffer[4];
+  for (int bad : {-1, 0, 12345}) {
+    EXPECT_EQ(OpenUdpSocket(70000), -1);
+    EXPECT_EQ(SendUdpDatagram(bad, kLocal1, portB_, data, 4), -1);
+    EXPECT_EQ(HasUdpDatagram(bad), -1);
+    EXPECT_EQ(ReceiveUdpDatagram(bad, nullptr, nullptr, buffer, 4, 0), -1);
+  }
+  // A deleted socket frees its port.
+  ASSERT_EQ(DeleteHandle(a_), 0);
+  a_ = OpenUdpSocket(portA_);
+  EXPECT_NE(a_, -1);
+}
+
+// ---- the headless virtual network -------------------------------------------------
+
+class UdpVirtualTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitSetHeadless(true);
+    KitHeadlessReset();
+    KitUdpResetVirtualNetwork();
+  }
+  void TearDown() override {
+    KitReleaseAllOfType(HandleType::Socket);
+    KitUdpResetVirtualNetwork();
+  }
+};
+
+TEST_F(UdpVirtualTest, ScriptedQueuesAndSendLog) {
+  int s = OpenUdpSocket(57737);
+  ASSERT_NE(s, -1);
+  EXPECT_EQ(OpenUdpSocket(57737), -1);
+  const Ipv4Address peer{{192, 168, 1, 20}};
+  KitUdpScript(57737, 0, peer, 57737, Bytes(64, 'a'));
+  KitUdpScript(57737, 3, peer, 57737, Bytes(208, 'b'));
+  KitUdpScript(57737, 3, peer, 57737, Bytes(12, 'c'));
+
+  std::string buffer = Bytes(64, '.');
+  Ipv4Address from{};
+  int fromPort = 0;
+  EXPECT_EQ(HasUdpDatagram(s), 1);
+  EXPECT_EQ(ReceiveUdpDatagram(s, &from, &fromPort, buffer.data(), 64, 0), 64);
+  EXPECT_TRUE(Same(from, peer));
+  EXPECT_EQ(fromPort, 57737);
+  buffer = Bytes(64, '.');
+  EXPECT_EQ(HasUdpDatagram(s), 0);  // the next ones wait for frame 3
+  EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), -3);
+  for (int i = 0; i < 3; ++i) PresentFrame();  // frame 3 runs
+  EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), -2);
+  EXPECT_EQ(buffer, Bytes(64, '.'));
+  EXPECT_EQ(ReceiveUdpDatagram(s, nullptr, nullptr, buffer.data(), 64, 0), 12);
+  EXPECT_EQ(buffer, Bytes(12, 'c') + Bytes(52, '.'));
+
+  EXPECT_EQ(SendUdpDatagram(s, peer, 57737, buffer.data(), 64), 64);
+  EXPECT_EQ(SendUdpDatagram(s, Ipv4Address{{0, 0, 0, 0}}, 57737, buffer.data(), 64), -1);
+  const auto& log = KitUdpSendLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].fromPort, 57737);
+  EXPECT_TRUE(Same(log[0].to, peer));
+  EXPECT_EQ(log[0].bytes, buffer);
+  EXPECT_EQ(log[0].frame, 3);
+}
+
+TEST_F(UdpVirtualTest, LocalDeliveryPairsTwoSockets) {
+  KitUdpSetLocalDelivery(true, kLocal1);
+  int a = OpenUdpSocket(57737);
+  int b = OpenUdpSocket(0);
+  int portB = KitUdpLocalPort(b);
+  ASSERT_EQ(SendUdpDatagram(a, kLocal1, portB, "hi", 2), 2);
+  char got[2];
+  int port = 0;
+  EXPECT_EQ(ReceiveUdpDatagram(b, nullptr, &port, got, 2, 0), 2);
+  EXPECT_EQ(port, 57737);
+  EXPECT_EQ(std::string(got, 2), "hi");
+  DeleteHandle(a);
+  EXPECT_NE(OpenUdpSocket(57737), -1);  // the port is free again
+}
+
+}  // namespace

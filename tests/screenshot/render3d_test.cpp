@@ -1,0 +1,252 @@
+// The 3D renderer in a real window: a textured model lit by a spot light, a
+// fogged background and cube-mapped mirrors, checked pixel by pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/camera_light.h"
+#include "platform/draw2d.h"
+#include "platform/draw_log.h"
+#include "platform/handles.h"
+#include "platform/model.h"
+#include "platform/render3d.h"
+#include "platform/renderer.h"
+#include "platform/shader.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool ok = false;
+  Window() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window = SDL_CreateWindow("render3d", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+    if (!window) return;
+    context = SDL_GL_CreateContext(window);
+    if (!context) return;
+    ok = KitRendererInit(kW, kH) == 0;
+  }
+  ~Window() {
+    if (ok) KitRendererShutdown();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+std::string SourceDir() {
+  const char* s = std::getenv("MVKR_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+std::string Quad(const char* name, Vec3f c, Vec3f u, Vec3f v, int material) {
+  // Corners c - u - v, c - u + v, c + u + v, c + u - v: the normal is (v x u).
+  char buf[1024];
+  Vec3f p[4] = {{c.x - u.x - v.x, c.y - u.y - v.y, c.z - u.z - v.z},
+                {c.x - u.x + v.x, c.y - u.y + v.y, c.z - u.z + v.z},
+                {c.x + u.x + v.x, c.y + u.y + v.y, c.z + u.z + v.z},
+                {c.x + u.x - v.x, c.y + u.y - v.y, c.z + u.z - v.z}};
+  std::snprintf(buf, sizeof buf,
+                "Object \"%s\" {\n\tvisible 15\n\tfacet 30\n\tvertex 4 {\n"
+                "\t\t%f %f %f\n\t\t%f %f %f\n\t\t%f %f %f\n\t\t%f %f %f\n\t}\n"
+                "\tface 1 {\n\t\t4 V(0 1 2 3) M(%d) UV(0 0 0 1 1 1 1 0)\n\t}\n}\n",
+                name, p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x, p[2].y, p[2].z, p[3].x,
+                p[3].y, p[3].z, material);
+  return buf;
+}
+
+const char* kHeader =
+    "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 2 {\n"
+    "\t\"tex\" col(1 1 1 1) dif(1) amb(0) emi(0) spc(0) power(5) tex(\"Tex\\green.tga\")\n"
+    "\t\"black\" col(0 0 0 1) dif(1) amb(0) emi(0) spc(0) power(5)\n}\n";
+
+std::string Tga(unsigned char r, unsigned char g, unsigned char b) {
+  std::string t(18, '\0');
+  t[2] = 2;
+  t[12] = 4, t[14] = 4, t[16] = 32, t[17] = 0x28;
+  for (int i = 0; i < 16; ++i) t += std::string{static_cast<char>(b), static_cast<char>(g), static_cast<char>(r), '\xff'};
+  return t;
+}
+
+int ReadTexture(const char* path, const void** data, int* size, void*) {
+  static const std::string green = Tga(0, 200, 0);
+  if (std::string(path) != "Tex\\green.tga") return -1;
+  *data = green.data();
+  *size = static_cast<int>(green.size());
+  return 0;
+}
+
+int LoadModel(const std::string& text) {
+  static std::vector<std::string> keep;
+  keep.push_back(text);
+  return LoadModelFromMemory(keep.back().data(), static_cast<int>(keep.back().size()), ReadTexture, nullptr,
+                             nullptr);
+}
+
+int LoadShaderFile(const std::string& rel, bool pixel) {
+  static std::vector<std::string> keep;
+  keep.push_back(ReadWholeFile(SourceDir() + "/data/shaders/" + rel));
+  const std::string& t = keep.back();
+  return pixel ? LoadPixelShaderFromMemory(t.data(), static_cast<int>(t.size()))
+               : LoadVertexShaderFromMemory(t.data(), static_cast<int>(t.size()));
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
+  const unsigned char* p = &rgba[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+  return Pixel{p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+TEST(Render3d, EveryPackShaderPairCompiles) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  const char* pairs[][2] = {
+      {"Spot/SpotLight_PhongVS.vso", "Spot/SpotLight_PhongPS.pso"},
+      {"SpotDir/SpotDirLight_PhongVS.vso", "SpotDir/SpotDirLight_PhongPS.pso"},
+      {"FogSpot/FogSpotLight_PhongVS.vso", "FogSpot/FogSpotLight_PhongPS.pso"},
+      {"FogSpotDir/FogSpotDirLight_PhongVS.vso", "FogSpotDir/FogSpotDirLight_PhongPS.pso"},
+      {"SpotPoint/SpotPoint_PhongVS.vso", "SpotPoint/SpotPoint_PhongPS.pso"},
+      {"SpotPointDir/SpotPointDir_PhongVS.vso", "SpotPointDir/SpotPointDir_PhongPS.pso"},
+      {"RedSpotDir/RedFogSpotDirLight_PhongPS.vso", "RedSpotDir/RedFogSpotDirLight_PhongPS.pso"},
+      {"CubeMap/CubeMapVS.vso", "CubeMap/CubeMapPS.pso"},
+  };
+  for (auto& p : pairs) {
+    SCOPED_TRACE(p[0]);
+    int vs = LoadShaderFile(p[0], false), ps = LoadShaderFile(p[1], true);
+    ASSERT_NE(vs, -1);
+    ASSERT_NE(ps, -1);
+    std::string log;
+    EXPECT_TRUE(KitCompileShaderPair(vs, ps, &log)) << log;
+    DeleteShader(vs);
+    DeleteShader(ps);
+  }
+}
+
+TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+
+  // The cube map, rendered with the face cameras: towards +x a red square in
+  // the upper half on the -z side only (up and right as the face camera sees
+  // it), towards -z green everywhere, the rest black.
+  SetCreateCubeMapFlag(1);
+  int cube = CreateRenderTargetImage(64, 64, 1);
+  SetCreateCubeMapFlag(0);
+  ASSERT_NE(cube, -1);
+  const char* kGlow =
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 2 {\n"
+      "\t\"red\" col(1 0 0 1) dif(0) amb(0) emi(1) spc(0) power(5)\n"
+      "\t\"green\" col(0 1 0 1) dif(0) amb(0) emi(1) spc(0) power(5)\n}\n";
+  int glow = LoadModel(std::string(kGlow) + Quad("red", {10, 5, -5}, {0, 0, 5}, {0, 5, 0}, 0) +
+                       Quad("green", {0, 0, -10}, {20, 0, 0}, {0, 20, 0}, 1) + "Eof\n");
+  ASSERT_NE(glow, -1);
+  SetDefaultLightOn(0);
+  SetCameraPerspectiveFov(3.14159265f / 2);
+  SetCameraClipRange(1, 100);
+  const Vec3f look[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const Vec3f up[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+  for (int face = 0; face < 6; ++face) {
+    if (face == 3) continue;  // never rendered: keeps its start content
+    ASSERT_EQ(SetShaderRenderTarget(0, cube, face), 0);
+    ClearDrawTarget();
+    SetCameraEyeLookAtUp({0, 0, 0}, look[face], up[face]);
+    DrawWholeModel(glow);
+  }
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogRgb(0, 0, 255);
+  SetFogRange(30, 50);
+  SetFogOn(1);
+
+  // Background far away: fully fogged.
+  int back = LoadModel(std::string(kHeader) + Quad("back", {0, 0, 60}, {100, 0, 0}, {0, 100, 0}, 0) + "Eof\n");
+  ASSERT_NE(back, -1);
+  SetDefaultLightOn(1);
+  EXPECT_EQ(DrawWholeModel(back), 0);
+
+  // The textured panel, lit by one spot light on its middle only.
+  int panel = LoadModel(std::string(kHeader) + Quad("panel", {0, -2, 0}, {4, 0, 0}, {0, 1, 0}, 0) + "Eof\n");
+  ASSERT_NE(panel, -1);
+  SetDefaultLightOn(0);
+  int spot = CreateSpotLight({0, -2, -3}, {0, 0, 1}, 0.7f, 0.7f, 100, 1, 0, 0);
+  SetLightDiffuse(spot, {1, 1, 1, 1});
+  EXPECT_EQ(DrawWholeModel(panel), 0);
+  DeleteLight(spot);
+  SetDefaultLightOn(1);
+
+  // Two black mirrors through the cube-map pair: the left one faces (1, 0, -1)
+  // and reflects +x, the right one faces -z and reflects -z.
+  const float k = 0.7071068f;
+  int mirrors = LoadModel(std::string(kHeader) + Quad("left", {-2, 2, 0}, {k, 0, k}, {0, 1, 0}, 1) +
+                          Quad("right", {2, 2, 0}, {1, 0, 0}, {0, 1, 0}, 1) + "Eof\n");
+  ASSERT_NE(mirrors, -1);
+  int vs = LoadShaderFile("CubeMap/CubeMapVS.vso", false), ps = LoadShaderFile("CubeMap/CubeMapPS.pso", true);
+  ASSERT_EQ(SetActiveVertexShader(vs), 0);
+  ASSERT_EQ(SetActivePixelShader(ps), 0);
+  SetShaderTexture(1, cube);
+  SetVertexShaderConstant4f(9, 0, 0, -10, 0);
+  SetModelUseUserShaders(1);
+  EXPECT_EQ(DrawWholeModel(mirrors), 0);
+  SetModelUseUserShaders(0);
+  SetShaderTexture(1, -1);
+  ResetVertexShaderConstants(9, 1);
+  SetFogOn(0);
+
+  KitDrawLogClose(0, 0);
+  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
+  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
+  int bw = 0, bh = 0;
+  ASSERT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
+  ASSERT_EQ(bw, kW);
+
+  struct Check {
+    const char* what;
+    int x, y;
+    Pixel lo, hi;
+  } checks[] = {
+      {"fogged background", 10, 10, {0, 0, 250}, {5, 5, 255}},
+      {"panel under the spot", 160, 162, {0, 190, 0}, {5, 210, 5}},
+      {"panel outside the cone", 87, 162, {0, 0, 0}, {5, 5, 5}},
+      // Reflected direction (10, 2, -2): a face stored upside down or mirrored
+      // would give black here.
+      {"left mirror shows +x, up, -z", 118, 78, {140, 0, 0}, {165, 5, 5}},
+      {"right mirror shows -z", 202, 78, {0, 140, 0}, {5, 165, 5}},
+  };
+  for (const Check& c : checks) {
+    Pixel p = At(rgba, c.x, c.y);
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
+                p.b <= c.hi.b)
+        << p.r << "," << p.g << "," << p.b;
+  }
+  DeleteModel(back);
+  DeleteModel(panel);
+  DeleteModel(mirrors);
+  DeleteModel(glow);
+  DeleteShader(vs);
+  DeleteShader(ps);
+  DeleteHandle(cube);
+}

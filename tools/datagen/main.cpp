@@ -1,0 +1,229 @@
+// mvkr-datagen: writes the demo data set described by data/manifest.txt.
+//
+//   mvkr-datagen --manifest data/manifest.txt --data data --out <folder>
+//                [--shaders data/shaders] [--jobs N]
+//
+// Every manifest line becomes one file <out>/000N/<bare name>, where N is its
+// pack; the files of data/shaders (when the folder exists) go into 0001 under
+// their own names. Files left over from earlier runs are removed, and
+// <out>/000N.list names the files of each pack, one per line, sorted.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/datagen/canvas.h"
+#include "tools/datagen/manifest.h"
+#include "tools/datagen/pictures.h"
+#include "tools/datagen/sounds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadWhole(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool WriteWhole(const fs::path& p, const void* data, size_t size) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  return bool(out);
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string PackFolder(int pack) { return pack == 1 ? "0001" : pack == 2 ? "0002" : "0003"; }
+
+struct Options {
+  fs::path manifest, data, out, shaders;
+  int jobs = 4;
+};
+
+// Makes one file of the manifest. Returns an empty string or the error.
+std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
+  fs::path dest = opt.out / PackFolder(e.pack) / e.bareName;
+  std::string error;
+  if (IsPictureKind(e.kind)) {
+    Image img;
+    if (!MakePicture(e, font, img, error)) return error;
+    bool ok = (EndsWith(e.bareName, ".jpg") || EndsWith(e.bareName, ".jpeg"))
+                  ? WriteJpeg(dest.string(), img, 90)
+                  : WritePng(dest.string(), img);
+    return ok ? "" : "cannot write " + dest.string();
+  }
+  if (IsSoundKind(e.kind)) {
+    std::vector<float> samples;
+    if (!SynthesizeSound(e, samples, error)) return error;
+    std::vector<std::string> tags;
+    auto loop = e.settings.find("loop");
+    if (loop != e.settings.end())
+      tags.push_back("LOOPSTART=" + std::to_string(std::llround(std::strtod(loop->second.c_str(), nullptr) * kSampleRate / 1000.0)));
+    std::vector<uint8_t> ogg;
+    if (!EncodeVorbis(samples, tags, ogg)) return "vorbis encoding failed";
+    return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
+  }
+  if (e.kind == "font" || e.kind == "copy") {
+    auto src = e.settings.find("src");
+    if (src == e.settings.end()) return "needs src=<file>";
+    fs::path from = e.kind == "font" ? fs::path(src->second) : opt.data / src->second;
+    std::string bytes;
+    if (!ReadWhole(from, bytes)) return "cannot read " + from.string();
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
+  }
+  return "unknown kind '" + e.kind + "'";
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: mvkr-datagen --manifest FILE --data DIR --out DIR [--shaders DIR] [--jobs N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto t0 = std::chrono::steady_clock::now();
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string v = argv[++i];
+    if (a == "--manifest") opt.manifest = v;
+    else if (a == "--data") opt.data = v;
+    else if (a == "--out") opt.out = v;
+    else if (a == "--shaders") opt.shaders = v;
+    else if (a == "--jobs") opt.jobs = std::max(1, std::atoi(v.c_str()));
+    else return Usage();
+  }
+  if (opt.manifest.empty() || opt.data.empty() || opt.out.empty()) return Usage();
+
+  std::string text, error;
+  std::vector<ManifestEntry> entries;
+  if (!ReadWhole(opt.manifest, text)) {
+    std::fprintf(stderr, "mvkr-datagen: cannot read %s\n", opt.manifest.c_str());
+    return 1;
+  }
+  if (!ParseManifest(text, entries, error)) {
+    std::fprintf(stderr, "mvkr-datagen: %s\n", error.c_str());
+    return 1;
+  }
+
+  // The same path may be listed once; two paths with one bare name in one pack
+  // would address the same packed file, so the second one is refused.
+  std::map<std::pair<int, std::string>, const ManifestEntry*> seen;
+  std::string fontPath;
+  for (const ManifestEntry& e : entries) {
+    auto key = std::make_pair(e.pack, e.bareName);
+    if (seen.count(key)) {
+      std::fprintf(stderr, "mvkr-datagen: manifest line %d: %s repeats the file name of line %d\n",
+                   e.line, e.path.c_str(), seen[key]->line);
+      return 1;
+    }
+    seen[key] = &e;
+    if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy") {
+      std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
+      return 1;
+    }
+    if (e.kind == "font" && fontPath.empty()) fontPath = e.settings.count("src") ? e.settings.at("src") : "";
+  }
+  if (fontPath.empty()) {
+    std::fprintf(stderr, "mvkr-datagen: the manifest names no font (kind font, src=...)\n");
+    return 1;
+  }
+
+  for (int pack = 1; pack <= 3; ++pack) fs::create_directories(opt.out / PackFolder(pack));
+
+  // Sounds take longest: start them first.
+  std::vector<const ManifestEntry*> order;
+  for (const ManifestEntry& e : entries) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const ManifestEntry* a, const ManifestEntry* b) {
+    return IsSoundKind(a->kind) > IsSoundKind(b->kind);
+  });
+  std::atomic<size_t> next{0};
+  std::mutex errMutex;
+  std::vector<std::string> errors;
+  auto worker = [&]() {
+    Font font(fontPath);
+    for (;;) {
+      size_t i = next++;
+      if (i >= order.size()) return;
+      const ManifestEntry& e = *order[i];
+      std::string err = font.ok() ? MakeEntry(e, opt, font) : "cannot open the font " + fontPath;
+      if (!err.empty()) {
+        std::lock_guard<std::mutex> lock(errMutex);
+        errors.push_back("manifest line " + std::to_string(e.line) + " (" + e.path + "): " + err);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int j = 0; j < opt.jobs; ++j) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+  if (!errors.empty()) {
+    for (const std::string& e : errors) std::fprintf(stderr, "mvkr-datagen: %s\n", e.c_str());
+    return 1;
+  }
+
+  std::set<std::string> made[4];
+  for (const ManifestEntry& e : entries) made[e.pack].insert(e.bareName);
+
+  // The shaders: every file under the shader folder, by its own name (those
+  // that manifest lines already copy are left to them).
+  std::set<fs::path> copied;
+  for (const ManifestEntry& e : entries)
+    if (e.kind == "copy" && e.settings.count("src"))
+      copied.insert(fs::weakly_canonical(opt.data / e.settings.at("src")));
+  if (!opt.shaders.empty() && fs::is_directory(opt.shaders)) {
+    for (const auto& f : fs::recursive_directory_iterator(opt.shaders)) {
+      if (!f.is_regular_file()) continue;
+      std::string name = f.path().filename().string();
+      if (name.empty() || name[0] == '.' || copied.count(fs::weakly_canonical(f.path()))) continue;
+      if (!made[1].insert(name).second) {
+        std::fprintf(stderr, "mvkr-datagen: shader %s has the name of another file of pack 1\n",
+                     f.path().c_str());
+        return 1;
+      }
+      std::string bytes;
+      if (!ReadWhole(f.path(), bytes) || !WriteWhole(opt.out / "0001" / name, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "mvkr-datagen: cannot copy %s\n", f.path().c_str());
+        return 1;
+      }
+    }
+  }
+
+  // Leftovers of earlier runs go, and each pack gets its list.
+  size_t total = 0;
+  for (int pack = 1; pack <= 3; ++pack) {
+    fs::path dir = opt.out / PackFolder(pack);
+    for (const auto& f : fs::directory_iterator(dir))
+      if (!made[pack].count(f.path().filename().string())) fs::remove_all(f.path());
+    std::string list;
+    for (const std::string& name : made[pack]) list += name + "\n";
+    if (!WriteWhole(opt.out / (PackFolder(pack) + ".list"), list.data(), list.size())) {
+      std::fprintf(stderr, "mvkr-datagen: cannot write the list of pack %d\n", pack);
+      return 1;
+    }
+    total += made[pack].size();
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("mvkr-datagen: %zu files in %.1f s\n", total, secs);
+  return 0;
+}
