@@ -39,9 +39,32 @@ void RestoreImages() {
   for (size_t k = 0; k < ImageRegistry.slots.size(); ++k) {
     const unsigned char* data;
     int size;
-    ImagePack.Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
+    ImagePackForLookup().Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
     ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
   }
   if (DigitFontsRelease) DigitFontsRelease();
   if (DigitFontsLoad) DigitFontsLoad();
+}
+
+// Shows the start-up failure message; -1.
+static int GameDataMissing() {
+  MessageBoxA(nullptr, "ゲームデータ読込失敗", "", MB_OK);
+  return -1;
+}
+
+int InstallGameFont() {
+  const int size = PackFileSize(GameFontPath);
+  const int file = OpenPackFile(GameFontPath);
+  if (size <= 0 || file == 0) {
+    if (file != 0) DeleteHandle(file);
+    return GameDataMissing();
+  }
+  void* buffer = std::malloc(static_cast<size_t>(size));
+  bool ok = buffer && ReadFileBytes(buffer, size, file) == size;
+  unsigned count = 0;
+  // The kit copies the font's bytes, so the buffer goes at once.
+  ok = ok && AddFontMemResourceEx(buffer, static_cast<unsigned>(size), nullptr, &count) != nullptr;
+  DeleteHandle(file);
+  std::free(buffer);
+  return ok ? 0 : GameDataMissing();
 }

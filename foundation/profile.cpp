@@ -17,8 +17,6 @@ const char* const ProfileFileName = "MVKR_Profile.dat";
 void GenerateRandomPlate() __attribute__((weak));
 extern char randomHiragana[15] __attribute__((weak));
 extern char randomSerial[15] __attribute__((weak));
-// Until the kit's random source is linked.
-int GetRandomUpTo(int) __attribute__((weak));
 
 static const int DefaultKeyBindings[KeyActionCount] = {0, 1, 2, 3, 4, 5, 3, 0, 7, 10, 8, 9};
 
@@ -297,7 +295,7 @@ void PickBeatenRival() {
   int picked = 0;
   bool found = false;
   for (int draw = 0; draw < 100 && !found; ++draw) {
-    int r = GetRandomUpTo ? GetRandomUpTo(18) : 0;
+    int r = GetRandomUpTo(18);
     if (r >= 0 && r <= 18 && a.rivalRouteWins[r] >= 1 && r != a.lastPickedRoute) {
       picked = r;
       found = true;

@@ -1,13 +1,9 @@
 #include "foundation/resource_pack.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/image_registry.h"
 #include "platform/kit.h"
@@ -17,16 +13,39 @@ ResourcePack ImagePack;
 ResourcePack ModelPack;
 ResourcePack SoundPack;
 
-// The packs are opened before WinMain runs, after the three objects above.
-static const int PacksOpened = (OpenPacks(), 0);
+// The global packs are closed at exit before any static object is destroyed,
+// while the kit's own records of files and views still stand.
+static void ClosePacks() {
+  ImagePack.Close();
+  ModelPack.Close();
+  SoundPack.Close();
+}
+
+static void CloseGlobalPacksAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::atexit(ClosePacks); });
+}
+
+// A global pack that was never opened is opened from the working folder at its
+// first use. (Opening during static initialisation could run before the kit's
+// own statics exist.)
+static void EnsurePack(ResourcePack& pack, const char* fileName) {
+  if (!pack.opened) pack.Open(fileName);
+}
+
+static ResourcePack& Images() {
+  EnsurePack(ImagePack, "0001.mvkr");
+  return ImagePack;
+}
 
 ResourcePack::~ResourcePack() { Close(); }
 
 void ResourcePack::Close() {
-  if (view) munmap(const_cast<unsigned char*>(view), static_cast<size_t>(viewSize));
-  if (fileHandle >= 0) close(fileHandle);
-  fileHandle = -1;
-  mappingHandle = -1;
+  if (view) UnmapViewOfFile(view);
+  if (mappingHandle) CloseHandle(mappingHandle);
+  if (fileHandle != INVALID_HANDLE_VALUE) CloseHandle(fileHandle);
+  fileHandle = INVALID_HANDLE_VALUE;
+  mappingHandle = nullptr;
   view = nullptr;
   viewSize = 0;
   dataStart = 0;
@@ -36,23 +55,24 @@ void ResourcePack::Close() {
 
 int ResourcePack::Open(const char* path) {
   Close();
+  opened = true;
+  CloseGlobalPacksAtExit();
   // Opened without sharing: a second copy of the program finds no data.
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
-    close(fd);
+  fileHandle = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (fileHandle == INVALID_HANDLE_VALUE) return -1;
+  mappingHandle = CreateFileMappingA(fileHandle, nullptr, PAGE_READONLY, 0, 0, path);
+  if (!mappingHandle) {
+    Close();
     return -1;
   }
-  void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  if (p == MAP_FAILED) {
-    close(fd);
+  view = static_cast<const unsigned char*>(MapViewOfFile(mappingHandle, FILE_MAP_READ, 0, 0, 0));
+  if (!view) {
+    Close();
     return -1;
   }
-  fileHandle = fd;
-  view = static_cast<const unsigned char*>(p);
-  viewSize = st.st_size;
-
+  // Every read of the directory is bounded by the view's length.
+  viewSize = static_cast<long long>(GetMappedViewSize(view));
   PackDirectory dir = ParsePackDirectory(view, static_cast<size_t>(viewSize));
   if (!dir.ok || dir.dataStart > INT_MAX) {
     Close();
@@ -94,24 +114,27 @@ void OpenPacks() {
   OpenPack(&SoundPack, "0003.mvkr");
 }
 
+const ResourcePack& ImagePackForLookup() { return Images(); }
+
 int LoadPackImage(const char* path, int* slot, int) {
   RegisterImage(path, slot);
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return CreateImageFromMemory(data, size, nullptr, 0, 1, 0);
 }
 
 int LoadPackImageTiles(const char* path, int count, int perRow, int, int, int, int* handles) {
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return CreateImageTilesFromMemory(data, size, count, perRow, 1, 48, 72, handles, 1, 0, nullptr);
 }
 
 int LoadPackSound(const char* path) {
   const unsigned char* data;
   int size;
+  EnsurePack(SoundPack, "0003.mvkr");
   SoundPack.Lookup(path, &data, &size);
   return LoadSoundFromMemory(data, size, -1);
 }
@@ -122,6 +145,7 @@ static int ReleasePackModelFile(const void*, void*) { return 0; }
 int LoadPackModel(const char* path) {
   const unsigned char* data;
   int size;
+  EnsurePack(ModelPack, "0002.mvkr");
   ModelPack.Lookup(path, &data, &size);
   return LoadModelFromMemory(data, size, PackModelFile, ReleasePackModelFile, nullptr);
 }
@@ -129,28 +153,28 @@ int LoadPackModel(const char* path) {
 int OpenPackFile(const char* path, int) {
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return OpenMemoryFileHandle(data, size);
 }
 
 int PackFileSize(const char* path) {
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return size;
 }
 
 int LoadPackVertexShader(const char* path) {
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return LoadVertexShaderFromMemory(data, size);
 }
 
 int LoadPackPixelShader(const char* path) {
   const unsigned char* data;
   int size;
-  ImagePack.Lookup(path, &data, &size);
+  Images().Lookup(path, &data, &size);
   return LoadPixelShaderFromMemory(data, size);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit.h"
+
 struct PackEntry {
   int offset;        // from dataStart
   int size;          // bytes
@@ -39,8 +41,9 @@ class ResourcePack {
   // (after its last backslash). False, with null and 0, when not found.
   bool Lookup(const char* path, const unsigned char** data, int* size) const;
 
-  int fileHandle = -1;
-  int mappingHandle = -1;
+  bool opened = false;  // Open was tried (a failed open leaves the pack empty)
+  HANDLE fileHandle = INVALID_HANDLE_VALUE;
+  HANDLE mappingHandle = nullptr;
   int dataStart = 0;
   const unsigned char* view = nullptr;
   long long viewSize = 0;
@@ -55,9 +58,15 @@ extern ResourcePack SoundPack;  // "0003.mvkr": sounds
 // Opens `path` into `pack` (see ResourcePack::Open).
 int OpenPack(ResourcePack* pack, const char* path);
 
-// Opens the three packs from the working folder (results ignored). Runs once
-// at static initialisation; calling it again reopens them.
+// Opens the three packs from the working folder (results ignored). A pack
+// that was never opened is also opened at the first load from it, so the
+// packs are always mapped before the first lookup; calling this again
+// reopens them. The packs stay mapped until the process exits.
 void OpenPacks();
+
+// The image pack, opened from the working folder if it never was (the image
+// registry's restore reads through it).
+const ResourcePack& ImagePackForLookup();
 
 // The text after the last backslash of `path` (the whole path without one).
 const char* PackBareName(const char* path);

@@ -147,12 +147,12 @@ void KitMergePad(const KitPadRaw& pad, bool (*keyHeld)(int), int* bits, int* axi
   int b = pad.connected ? pad.bits & 0x0FFFFFFF : 0;
   int x = pad.connected ? ApplyDeadZone(pad.stickX) : 0;
   int y = pad.connected ? ApplyDeadZone(pad.stickY) : 0;
+  // Digital directions (the pad's d-pad, the keys) give full axis values.
+  int digital = b;
   if (x < -500) b |= PadBitLeft;
   if (x > 500) b |= PadBitRight;
   if (y > 500) b |= PadBitDown;
   if (y < -500) b |= PadBitUp;
-  // Digital directions of the pad steer like the arrow keys.
-  int digital = b;
   if (keyHeld)
     for (const KeyBit& k : kKeyBits)
       if (keyHeld(k.scancode)) {

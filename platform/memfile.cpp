@@ -13,9 +13,14 @@ struct MemFile {
   const unsigned char* data = nullptr;
   int size = 0;
   int pos = 0;
+  int handle = -1;
 };
 
-void Destroy(void* object) { delete static_cast<MemFile*>(object); }
+void Destroy(void* object) {
+  auto* f = static_cast<MemFile*>(object);
+  KitAsyncCancel(f->handle);  // a pending open is dropped
+  delete f;
+}
 
 MemFile* Find(int handle) {
   MemFile* f = KitLookup<MemFile>(handle, HandleType::File);
@@ -39,6 +44,7 @@ int OpenMemoryFileHandle(const void* data, int size) {
   f->data = static_cast<const unsigned char*>(data);
   f->size = size;
   int handle = KitNewHandle(HandleType::File, f, Destroy);
+  f->handle = handle;
   // Nothing to decode: the open only has to follow the load order.
   KitAsyncQueue(handle, [] {}, [] {});
   return handle;

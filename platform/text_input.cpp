@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/draw2d.h"
 #include "platform/draw_log.h"
+#include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/window_internal.h"
@@ -189,21 +192,21 @@ int DrawTextInput(int x, int y, int handle) {
   t->drawX = x;
   t->drawY = y;
   bool editing = handle == g_focus && t->state == 0;
-  DrawRecord r;
-  r.op = DrawOp::TextInput;
-  r.name = "DrawTextInput";
-  r.handle = handle;
-  r.x[0] = r.x[3] = static_cast<float>(x);
-  r.y[0] = r.y[1] = static_cast<float>(y);
-  r.colour = 0xFFFFFF;
-  r.text = t->text;
-  r.text.insert(t->caret, KitFloorUtf8ToCp932Lossy(t->preedit));
-  r.textUtf8 = KitFloorCp932ToUtf8(t->text.substr(0, t->caret)) + t->preedit +
-               KitFloorCp932ToUtf8(t->text.substr(t->caret));
-  // Caret: shown in the first half of every 30-frame period.
-  if (editing && (KitFrameIndex() / 30) % 2 == 0) r.srcX = static_cast<int>(t->caret);
-  else r.srcX = -1;
-  KitDrawLogAppend(std::move(r));
+  std::string preedit = KitFloorUtf8ToCp932Lossy(t->preedit);
+  std::string shown = t->text;
+  shown.insert(t->caret, preedit);
+  const int white = MakeScreenColor(255, 255, 255);
+  KitDrawTextBytes(x, y, white, -1, shown.data(), static_cast<int>(shown.size()), "DrawTextInput");
+  int lineHeight = std::max(KitFontLineHeight(-1), 1);
+  int caretX = x + std::max(KitMeasureTextBytes(shown.data(), static_cast<int>(t->caret), -1), 0);
+  if (!preedit.empty()) {
+    // The composition is underlined.
+    int end = x + std::max(KitMeasureTextBytes(shown.data(), static_cast<int>(t->caret + preedit.size()), -1), 0);
+    DrawBoxArea(caretX, y + lineHeight - 1, end, y + lineHeight, white, 1);
+    caretX = end;
+  }
+  // The caret blinks: shown in the first half of every 30-frame period.
+  if (editing && (KitFrameIndex() / 30) % 2 == 0) DrawBoxArea(caretX, y, caretX + 2, y + lineHeight, white, 1);
   return 0;
 }
 

@@ -95,9 +95,9 @@ void KitTextInputEvent(KitTextEvent event, const std::string& utf8);
 // input to match the focused input.
 void KitTextInputSync();
 void KitTextInputResetHeadless();
-// A DrawTextInput record holds the text with the composition inserted at the
-// caret (`text`, `textUtf8`), the position in x[0], y[0], and in `srcX` the
-// caret's byte offset while the caret is shown, else -1.
+// DrawTextInput draws a text record named "DrawTextInput" (the text with the
+// composition inserted at the caret, default font, white), then a thin box
+// under the composition when there is one, then the caret box while shown.
 
 // ---- text conversion ------------------------------------------------------------
 

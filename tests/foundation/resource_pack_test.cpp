@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/draw2d.h"
+#include "platform/font.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 #include "tools/pack/pack_format.h"
@@ -247,12 +248,16 @@ TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   slotS = LoadPackImage("X\\B.png", &slotS);  // A's entry stays, naming the same slot
   slotT = LoadPackImage("X\\C.png", &slotT);
   ASSERT_EQ(FirstRed(slotS), 20);
-  // The device lost the pictures' contents.
+  // The device loses the pictures (their pixels are spoiled here), and the kit
+  // calls the restore from PumpMessages.
   const std::string black = Bmp(2, 2, 0, 0, 0);
   ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotS, nullptr, 0, 1, 0);
   ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotT, nullptr, 0, 1, 0);
   ASSERT_EQ(FirstRed(slotT), 0);
-  RestoreImages();
+  SetImageRestoreCallback(RestoreImages);
+  KitHeadlessSimulateDeviceLoss();
+  PumpMessages();
+  SetImageRestoreCallback(static_cast<void (*)()>(nullptr));
   EXPECT_EQ(FirstRed(slotS), 20);  // the latest load of the slot wins
   EXPECT_EQ(FirstRed(slotT), 30);
 
@@ -264,6 +269,40 @@ TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   RestoreImages();
   EXPECT_EQ(FirstRed(slotU), 20);
   EXPECT_EQ(FirstRed(slotT), 30);
+}
+
+TEST_F(PackFixture, GameFontComesFromTheImagePack) {
+  const std::string font = ReadWholeFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  ASSERT_FALSE(font.empty());
+  struct Case {
+    const char* what;
+    PackFiles files;
+    int result;
+  };
+  const Case cases[] = {
+      {"present", {{"msgothic.ttc", font}}, 0},
+      {"missing", {{"other.ttc", font}}, -1},
+      {"empty", {{"msgothic.ttc", ""}}, -1},
+      {"not a font", {{"msgothic.ttc", "not a font at all"}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KitHeadlessReset();
+    ImagePack.Close();
+    std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
+    ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+    const int files = KitLiveHandleCount(HandleType::File);
+    EXPECT_EQ(InstallGameFont(), c.result);
+    EXPECT_EQ(KitLiveHandleCount(HandleType::File), files);
+    const std::vector<std::string>& messages = KitHeadlessMessageLog();
+    if (c.result == 0) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "ゲームデータ読込失敗");
+    }
+    KitFontForgetRegistered();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw2d.h"
 #include "platform/draw_log.h"
+#include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/model.h"
 #include "platform/model_data.h"
@@ -230,8 +232,23 @@ TEST_F(ModelTest, DrawsHonourFrameAndMeshVisibility) {
   EXPECT_EQ(d.meshes[0].texture, 1);
   EXPECT_FLOAT_EQ(d.meshes[0].emissive.r, 0.0f);
 
+  // A replaced texture slot draws the caller's image (kept by handle).
+  int target = CreateRenderTargetImage(32, 16, 1);
+  ASSERT_NE(target, -1);
+  EXPECT_EQ(SetModelTextureImage(h, 1, target, 0), 0);
+  SetModelAlphaTestAll(h, 1, 5, 150);
+  EXPECT_EQ(DrawModelMesh(h, 1), 0);
+  ASSERT_EQ(log.size(), 3u);
+  const Draw3DDetail& m = Detail(log[2]);
+  ASSERT_EQ(m.meshes.size(), 1u);
+  EXPECT_EQ(m.meshes[0].image, target);
+  EXPECT_FALSE(m.meshes[0].textureAlpha);
+  EXPECT_EQ(m.alphaTestRef, 150);
+  EXPECT_EQ(m.drawKind, 2);
+  DeleteHandle(target);
+
   SetModelOpacity(h, 0.0f);  // fully transparent draws nothing
   EXPECT_EQ(DrawWholeModel(h), 0);
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(log.size(), 3u);
   DeleteModel(h);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
@@ -359,6 +360,24 @@ TEST_F(SoundTest, RestartFlagAndHalt) {
   EXPECT_EQ(StartSound(h, 2, 1), -1);
 }
 
+TEST_F(SoundTest, AsynchronousLoads) {
+  std::string wav = MakeWav(22050, 1, 22050);
+  SetAsyncLoading(1);
+  KitHeadlessSetAsyncPresents(2);
+  int a = Load(wav);
+  ASSERT_NE(a, -1);
+  EXPECT_EQ(IsHandleLoading(a), 1);
+  PresentFrame();
+  PresentFrame();
+  EXPECT_EQ(IsHandleLoading(a), 0);
+  int b = Load(wav);
+  EXPECT_EQ(IsHandleLoading(b), 1);
+  EXPECT_EQ(StartSound(b, SoundPlayOnce, 1), 0);  // waits for the load
+  EXPECT_EQ(IsHandleLoading(b), 0);
+  EXPECT_EQ(IsSoundActive(b), 1);
+  SetAsyncLoading(0);
+}
+
 // ---- 3D --------------------------------------------------------------------------------
 
 TEST_F(SoundTest, ThreeDimensionalSounds) {
@@ -479,6 +498,46 @@ TEST_F(SoundMixTest, VoicesPlayPitchAndEnd) {
   SetSoundLevel(h, 0);
   StartSound(h, SoundPlayOnce, 1);
   for (float v : Mix(100)) ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(SoundMixTest, ThreeDimensionalPlacementAndRange) {
+  MarkNextSoundsAs3D(1);
+  int h = Load(MakeWav(22050, 1, 22050));
+  MarkNextSoundsAs3D(0);
+  SetSound3DRange(h, 10000);
+  StartSound(h, SoundPlayLoop, 1);
+  // Listener at the origin facing +z with y up: +x is on the right.
+  SetSoundListener({0, 0, 0}, {0, 0, 100}, {0, 1, 0});
+  struct Case {
+    const char* name;
+    Vec3f at;
+    int louder;  // 0 left, 1 right, -1 neither
+    double level;  // power relative to the sound at the listener (-1: not checked, panned)
+  } cases[] = {
+      {"at the listener", {0, 0, 0}, -1, 1.0},
+      {"right", {2500, 0, 0}, 1, -1},
+      {"left", {-2500, 0, 0}, 0, -1},
+      {"ahead, quarter range", {0, 0, 2500}, -1, 0.5625},
+      {"ahead, half range", {0, 0, 5000}, -1, 0.25},
+      {"beyond the range", {0, 0, 12000}, -1, 0.0},
+  };
+  double reference = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetSound3DPosition(h, c.at);
+    std::vector<float> out(2 * 4800);
+    KitSoundRenderLoopback(out.data(), 480);  // let the gains settle
+    KitSoundRenderLoopback(out.data(), 4800);
+    double power[2] = {0, 0};
+    for (size_t i = 0; i < out.size(); ++i) power[i % 2] += double(out[i]) * out[i];
+    if (reference == 0) reference = power[0] + power[1];
+    if (c.level >= 0) {
+      EXPECT_NEAR((power[0] + power[1]) / reference, c.level, 0.05);
+    }
+    if (c.louder >= 0) {
+      EXPECT_GT(power[c.louder], 2 * power[1 - c.louder]);
+    }
+  }
 }
 
 TEST_F(SoundMixTest, LoopPointsOnDecodedAndStreamedVoices) {

@@ -40,6 +40,7 @@ struct Window {
     ok = KitRendererInit(kW, kH) == 0;
   }
   ~Window() {
+    KitDrawLogClear();  // the records hold pictures that must go while the renderer lives
     if (ok) KitRendererShutdown();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);

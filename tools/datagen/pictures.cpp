@@ -170,17 +170,20 @@ void Logo(const ManifestEntry& e, Font& font, Image& img) {
     st.edgeWidth = 0;
     st.fill2 = st.fill;
   }
-  float textH = sub.empty() ? H * 0.9f : H * 0.6f;
+  // th, ty, sy: the letters' height and the centre lines of text and sub
+  // text, as fractions of the picture's height.
+  float textH = H * Number(e, "th", sub.empty() ? 0.9f : 0.6f);
   st.size = int(textH * 0.85f);
-  float cy = sub.empty() ? H / 2 : H * 0.36f;
+  float cy = H * Number(e, "ty", sub.empty() ? 0.5f : 0.36f);
   DrawTextLine(img, font, text, W / 2, cy, int(W * 0.96f), int(textH * 0.9f), st);
   if (!sub.empty()) {
     TextStyle s2 = st;
-    s2.size = int(H * 0.26f);
+    float subH = H * Number(e, "sh", 0.3f);
+    s2.size = int(subH * 0.87f);
     s2.slant = 0;
     if (st.glow == 0) s2.fill = s2.fill2 = Colour(e, "subc", "FFFFFF");
     s2.edgeWidth = st.glow > 0 ? 0 : std::max(2, int(H / 40));
-    DrawTextLine(img, font, sub, W / 2, H * 0.8f, int(W * 0.9f), int(H * 0.3f), s2);
+    DrawTextLine(img, font, sub, W / 2, H * Number(e, "sy", 0.8f), int(W * 0.9f), int(subH), s2);
   }
 }
 
@@ -316,9 +319,9 @@ void Glow(const ManifestEntry& e, Font&, Image& img) {
 void Overlay(const ManifestEntry& e, Font&, Image& img) {
   float W = float(img.w), H = float(img.h);
   std::string shape = Get(e, "shape");
-  float strip = H * 0.082f;  // 44 of 540: the ticker text sits at y 14
+  float strip = H * 0.067f;  // 36 of 540: the ticker text sits at y 14
   if (shape == "ticker") {
-    FillPolygon(img, {0, 0, W, 0, W, strip, 0, strip}, Rgba{0, 0, 0.05f, 0.72f});
+    FillPolygon(img, {0, 0, W, 0, W, strip, 0, strip}, Rgba{0, 0, 0.05f, 0.6f});
     StrokeLine(img, 0, strip, W, strip, 2, Colour(e, "c", "FFC040"));
   } else if (shape == "tickermask") {
     for (int y = 0; y < int(strip); ++y)
