@@ -62,8 +62,8 @@ TEST(BarMenu, ArrowFlashAndGlowStayInRange) {
     EXPECT_LE(anim.arrowScale, 0.6);
     EXPECT_GE(anim.arrowAlpha, 0);
     EXPECT_LE(anim.arrowAlpha, 255);
-    EXPECT_GE(anim.glowAlpha, 0);
-    EXPECT_LE(anim.glowAlpha, 256);  // one frame past 255 before it turns
+    EXPECT_GE(anim.glowAlpha, -1);   // one frame past either end before it turns
+    EXPECT_LE(anim.glowAlpha, 256);
     sawPhase1 |= anim.arrowPhase == 1;
     sawGlowTop |= anim.glowFalling == 1;
   }
