@@ -138,24 +138,24 @@ void MainMenuInit() {
 
   for (int i = 0; i < MainMenuModeCount; ++i) {
     m.bars[i] = -1;
-    LoadPackImage(kBarPictures[i], &m.bars[i], 0);
+    m.bars[i] = LoadPackImage(kBarPictures[i], &m.bars[i], 0);
   }
   int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,
                     &m.yes,     &m.no,     &m.plateBase, &m.amountLabel};
   for (int* slot : singles) *slot = -1;
-  LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &m.typebox, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &m.arrows, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &m.menuBack, 0);
-  LoadPackImage("GameData\\Graph\\Race\\Lightning3.png", &m.lightning, 0);
-  LoadPackImage("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &m.menuLogo, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\Yes.png", &m.yes, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\No.png", &m.no, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\MainMenuBar\\BGMTrack\\BGMTrackBase.png", &m.plateBase, 0);
+  m.typebox = LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &m.typebox, 0);
+  m.arrows = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &m.arrows, 0);
+  m.menuBack = LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &m.menuBack, 0);
+  m.lightning = LoadPackImage("GameData\\Graph\\Race\\Lightning3.png", &m.lightning, 0);
+  m.menuLogo = LoadPackImage("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &m.menuLogo, 0);
+  m.yes = LoadPackImage("GameData\\Graph\\Menu\\Yes.png", &m.yes, 0);
+  m.no = LoadPackImage("GameData\\Graph\\Menu\\No.png", &m.no, 0);
+  m.plateBase = LoadPackImage("GameData\\Graph\\Menu\\MainMenuBar\\BGMTrack\\BGMTrackBase.png", &m.plateBase, 0);
   for (int i = 0; i < 4; ++i) {
     m.plates[i] = -1;
-    LoadPackImage(kPlatePictures[i], &m.plates[i], 0);
+    m.plates[i] = LoadPackImage(kPlatePictures[i], &m.plates[i], 0);
   }
-  LoadPackImage("GameData\\Graph\\Menu\\Tuning\\NeedPoints.png", &m.amountLabel, 0);
+  m.amountLabel = LoadPackImage("GameData\\Graph\\Menu\\Tuning\\NeedPoints.png", &m.amountLabel, 0);
 
   RestartIllustration();
   m.initialised = 1;

@@ -146,9 +146,9 @@ void CautionInit() {
   Caution.picture = -1;
   Caution.text1 = -1;
   Caution.text2 = -1;
-  LoadPackImage(kCautionPictures[pick < 0 || pick > 3 ? 0 : pick], &Caution.picture, 0);
-  LoadPackImage("GameData\\Graph\\Caution\\CautionText1.png", &Caution.text1, 0);
-  LoadPackImage("GameData\\Graph\\Caution\\CautionText2.png", &Caution.text2, 0);
+  Caution.picture = LoadPackImage(kCautionPictures[pick < 0 || pick > 3 ? 0 : pick], &Caution.picture, 0);
+  Caution.text1 = LoadPackImage("GameData\\Graph\\Caution\\CautionText1.png", &Caution.text1, 0);
+  Caution.text2 = LoadPackImage("GameData\\Graph\\Caution\\CautionText2.png", &Caution.text2, 0);
 }
 
 void CautionFrame() {
@@ -196,9 +196,9 @@ void LoadTitleLogo() {
   TitleLogo.logo = -1;
   TitleLogo.glow = -1;
   TitleLogo.back = -1;
-  LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo.png", &TitleLogo.logo, 0);
-  LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo_Effect.png", &TitleLogo.glow, 0);
-  LoadPackImage("GameData\\Graph\\Title\\TitleLogoBack\\Title.png", &TitleLogo.back, 0);
+  TitleLogo.logo = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo.png", &TitleLogo.logo, 0);
+  TitleLogo.glow = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo_Effect.png", &TitleLogo.glow, 0);
+  TitleLogo.back = LoadPackImage("GameData\\Graph\\Title\\TitleLogoBack\\Title.png", &TitleLogo.back, 0);
   TitleLogo.phase = 0;
   TitleLogo.glowAlpha = 0;
 }
@@ -244,8 +244,8 @@ void TitleInit() {
   Title.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   Title.selector = -1;
   Title.prompt = -1;
-  LoadPackImage("GameData\\Graph\\Menu\\TITTLEselecter.png", &Title.selector, 0);
-  LoadPackImage("GameData\\Graph\\Menu\\PRESSENTER.png", &Title.prompt, 0);
+  Title.selector = LoadPackImage("GameData\\Graph\\Menu\\TITTLEselecter.png", &Title.selector, 0);
+  Title.prompt = LoadPackImage("GameData\\Graph\\Menu\\PRESSENTER.png", &Title.prompt, 0);
   LoadTitleLogo();
 }
 
