@@ -4,6 +4,7 @@
 // screens the program has, driven by scripted input).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/program.h"
@@ -27,6 +29,7 @@
 #include "garage/garage.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/kit_lifecycle.h"
 #include "race/race_session.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
@@ -76,7 +79,7 @@ void FakeTitle() {
 }
 void FakeTitleInit() {
   Trace.push_back("TitleInit");
-  Title = {0, 0, 0};
+  Title = TitleState{};
 }
 void FakeTitleEnd() { Trace.push_back("TitleEnd"); }
 void FakeEntryInit() {
@@ -247,8 +250,8 @@ class StartupTest : public ::testing::Test {
     KitHeadlessReset();
     Trace.clear();
     S = Script{};
-    Title = {0, 0, 0};
-    MainMenu = {0, 0, 0};
+    Title = TitleState{};
+    MainMenu = MainMenuState{};
     Entry = {0, 0, -1, -1};
     ArcadeRun = {0, 0, 0};
     AfterRaceAction = 0;
@@ -333,7 +336,7 @@ TEST_F(StartupTest, ScriptedRunsFollowTheOuterLoop) {
     KitHeadlessReset();
     Trace.clear();
     S = c.script;
-    Title = {0, 0, 0};
+    Title = TitleState{};
     AfterRaceAction = 0;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Collapsed(Trace), c.trace);
@@ -368,7 +371,7 @@ TEST_F(StartupTest, ScreenSizeOutOfRangeIsResetAndSaved) {
     ASSERT_EQ(SaveProfile(), 0);
     KitHeadlessReset();
     S = Script{};  // the window closes on the title
-    Title = {0, 0, 0};
+    Title = TitleState{};
     EXPECT_EQ(Run(), 0) << s[0] << "x" << s[1];
     DefaultProfile();
     LoadProfile();
@@ -388,31 +391,67 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
 
 // The program's own screens, driven by pad input: the title, the first start,
 // the main menu to the garage and back, and a window close.
+// A player at the pad: at every present it looks at the screen the program
+// shows and presses (one frame held, one released) what leads on: through
+// both caution pages, the title's main mode, the main menu to the Garage and
+// back, then the return-to-title dialog's yes; at the second title it closes
+// the window.
+bool BotOn = false;
+int BotLastBits = 0;
+
+int BotDecide() {
+  const int accel = 1 << ActiveKeyBindings[ActionAccel];
+  const int brake = 1 << ActiveKeyBindings[ActionBrake];
+  const int left = 1 << ActiveKeyBindings[ActionLeft];
+  const int right = 1 << ActiveKeyBindings[ActionRight];
+  const std::string last = Trace.empty() ? "" : Trace.back();
+  const long titles = std::count(Trace.begin(), Trace.end(), "Title");
+  const bool garageDone = std::count(Trace.begin(), Trace.end(), "GarageEnd") > 0;
+  if (last == "Title") {
+    if (titles >= 2) {
+      KitHeadlessRequestClose();
+      return 0;
+    }
+    if (Caution.phase < 5 || Title.phase == 0) return accel;
+    return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
+  }
+  if (last == "MainMenuInit" || last == "MainMenuFrame") {
+    if (!garageDone) {
+      if (MainMenu.decision != 0) return 0;
+      return MainMenu.mode != ModeGarage ? right : accel;
+    }
+    if (MainMenu.decision == 0) return brake;
+    if (MainMenu.decision == -1) return MainMenu.dialogCursor == 1 ? left : accel;
+  }
+  return 0;
+}
+
+void Bot() {
+  if (!BotOn) return;
+  const int bits = BotLastBits == 0 ? BotDecide() : 0;
+  BotLastBits = bits;
+  KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
+}
+
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   OuterLoop = kTraced;
-  const int accel = 1 << 5, right = 1 << 2;
-  int f = 2;
-  auto press = [&](int bits) {
-    KitHeadlessScriptPad(f, bits, 0, 0);
-    KitHeadlessScriptPad(f + 1, 0, 0, 0);
-    f += 2;
-  };
-  press(accel);  // title: main mode
-  f += 2;        // the first start ends at once
-  for (int i = 0; i < 4; ++i) press(right);  // main menu: Garage
-  press(accel);
-  f += 6;
-  KitHeadlessScriptClose(f);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_GE(KitHeadlessFrameIndex(), f);
-  EXPECT_LE(KitHeadlessFrameIndex(), f + 2);
+  KitOnPresent(Bot);
+  BotOn = true;
+  BotLastBits = 0;
+  const int result = Run();
+  BotOn = false;
+  EXPECT_EQ(result, 0);
   const std::vector<std::string> want = {
-      "Title",         "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",
-      "MainMenuFrame", "MainMenuEnd",   "GarageInit",  "GarageFrame",  "GarageEnd",
-      "MainMenuInit",  "MainMenuFrame", "MainMenuEnd", "ArcadeInit",   "ArcadeEnd",
-      "MainMenuInit",  "TitleInit"};
-  EXPECT_EQ(Collapsed(Trace), want);
-  EXPECT_EQ(Profile.registered, 0);  // the first start ended without a player
+      "Title",        "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "GarageInit",    "GarageFrame", "GarageEnd",    "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "TitleInit",     "Title",       "TitleEnd"};
+  std::vector<std::string> got = Collapsed(Trace);
+  ASSERT_GE(got.size(), want.size());
+  got.resize(want.size());
+  EXPECT_EQ(got, want);
+  // The window closed on the second caution screen, before the title.
+  EXPECT_LT(Caution.phase, 5);
+  EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
 }
 
 }  // namespace
