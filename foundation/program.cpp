@@ -1,4 +1,293 @@
 #include "foundation/program.h"
 
-// Start-up is filled in as the foundation lands.
-int WinMain(void*, void*, char*, int) { return 0; }
+#include "foundation/button_guide.h"
+#include "foundation/digit_fonts.h"
+#include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
+#include "foundation/menu_look.h"
+#include "foundation/menu_sound.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
+#include "foundation/record_gauges.h"
+#include "frontend/arcade.h"
+#include "frontend/challenge.h"
+#include "frontend/connect.h"
+#include "frontend/course_select.h"
+#include "frontend/entry.h"
+#include "frontend/main_menu.h"
+#include "frontend/option.h"
+#include "frontend/title.h"
+#include "garage/garage.h"
+#include "platform/kit.h"
+#include "race/race_session.h"
+
+namespace {
+
+// The Arcade's End: the run's stage is applied first. A finished run leaves
+// the stage at 4 or 100 and more, which counts as stage 0.
+void ArcadeModeEnd() {
+  int stage = ArcadeRun.stage;
+  if (stage < 0 || stage > 3) stage = 0;
+  ApplyArcadeStage(stage);
+  ArcadeEnd();
+}
+
+struct ModeLogoPair {
+  const char* logo;  // null: the screen loads its own
+  const char* glow;
+  int offset;
+};
+
+const ModeLogoPair kMainMenuLogo = {"GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
+                                    "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png",
+                                    0};
+const ModeLogoPair kItemSelectLogo = {
+    "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
+    "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0};
+
+const ModeLogoPair kModeLogos[ModeCount] = {
+    {"GameData\\Graph\\Race\\ModeLogo\\SelectName\\ROUTESELECT.png",
+     "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ROUTESELECT_Effect.png", 0},
+    kItemSelectLogo,
+    {"GameData\\Graph\\Race\\ModeLogo\\SelectName\\COURSESELECT.png",
+     "GameData\\Graph\\Race\\ModeLogo\\SelectName\\COURSESELECT_Effect.png", 0},
+    {"GameData\\Graph\\Race\\ModeLogo\\SelectName\\CONNECTSELECT.png",
+     "GameData\\Graph\\Race\\ModeLogo\\SelectName\\CONNECTSELECT_Effect.png", 30},
+    {nullptr, nullptr, 0},
+    kItemSelectLogo,
+};
+
+void LoadLogoPair(const ModeLogoPair& pair) {
+  if (pair.logo) LoadModeLogo(pair.logo, pair.glow, pair.offset);
+}
+
+bool WindowClosing() { return PumpMessages() != 0; }
+
+bool ModeBack(int mode) {
+  switch (mode) {
+    case ModeArcade: return ArcadeMenu.phase == -1;
+    case ModeChallenge: return Challenge.phase == -1;
+    case ModeTimeAttack: return CourseSelect.step == -1;
+    case ModeConnect: return ConnectState == -1;
+    case ModeGarage: return Garage.state == -1;
+    case ModeOption: return OptionWorkingCopy.screenState == -2;
+    default: return true;
+  }
+}
+
+// One condition over every mode's words.
+bool RaceRequested() {
+  return ArcadeMenu.phase == 2 || (CourseSelect.step == 6 && CourseSelect.mode == 1) ||
+         ConnectState == 11 || Challenge.phase == 3;
+}
+
+void ZeroOutcomeWords() {
+  ArcadeMenu.arcadeFlag = 0;
+  ArcadeMenu.phase = 0;
+  Challenge.phase = 0;
+  Challenge.raceFlag = 0;
+  CourseSelect.step = 0;
+  ConnectState = 0;
+  Garage.state = 0;
+  OptionWorkingCopy.screenState = 0;
+}
+
+void RunRace() {
+  ReleaseMenuLook();
+  ButtonGuideRelease();
+  MenuKiokuRelease();
+  OuterLoop.beginArcadeRun();
+  if (ArcadeRun.runFlag) {
+    OuterLoop.runArcadeStages();
+  } else {
+    OuterLoop.runRaceSession();
+  }
+  LoadMenuBackdrop(AfterRaceAction == 2 ? 1 : 0);
+  LoadModeArt();
+  ButtonGuideLoad(0);
+  MenuSoundLoad();
+  MenuKiokuLoad();
+}
+
+// One pass per mode visit, until the player goes back to the title or the
+// window closes.
+void RunMainMenuLoop() {
+  for (;;) {
+    if (WindowClosing()) return;
+    ZeroOutcomeWords();
+    if (AfterRaceAction != 2) {
+      while (!WindowClosing()) {
+        OuterLoop.mainMenuFrame();
+        WaitNextFrame();
+        if (MainMenu.decision != 0 && MainMenu.decision != -1) {
+          SaveProfile();
+          SaveSystemRecord();
+          break;
+        }
+      }
+    }
+    OuterLoop.mainMenuEnd();
+    ReleaseModeLogo();
+    if (MainMenu.decision == -2) return;
+
+    const int mode = MainMenu.mode;
+    if (mode >= 0 && mode < ModeCount) {
+      const ModeScreens& screens = OuterLoop.modes[mode];
+      screens.init();
+      LoadLogoPair(kModeLogos[mode]);
+      AfterRaceAction = 0;
+      while (!WindowClosing()) {
+        screens.frame();
+        WaitNextFrame();
+        if (ModeBack(mode) || RaceRequested()) break;
+      }
+      screens.end();
+      if (mode != ModeGarage) ReleaseModeLogo();
+      if (RaceRequested()) RunRace();
+    }
+    if (AfterRaceAction != 2) {
+      LoadLogoPair(kMainMenuLogo);
+      OuterLoop.mainMenuInit();
+    }
+  }
+}
+
+// The option screen chosen on the title.
+void RunTitleOptions() {
+  OuterLoop.modes[ModeOption].init();
+  LoadLogoPair(kItemSelectLogo);
+  MenuBackdrop.returning = 1;
+  MenuBackdrop.illustSlide = 0;
+  MenuBackdrop.illustAlpha = 255;
+  while (!WindowClosing()) {
+    OuterLoop.modes[ModeOption].frame();
+    WaitNextFrame();
+    if (OptionWorkingCopy.screenState == -2) break;
+  }
+  OuterLoop.modes[ModeOption].end();
+  ReleaseModeLogo();
+  ReleaseMenuLook();
+  ButtonGuideRelease();
+  MenuKiokuRelease();
+}
+
+// One pass per visit of the title, until exit or the window closes.
+void RunOuterLoop() {
+  for (;;) {
+    while (Title.phase <= 1) {
+      if (WindowClosing()) break;
+      OuterLoop.runTitleSequence();
+    }
+    OuterLoop.titleEnd();
+    DeleteAllImages();
+    ClearImageRegistry();
+    DigitFontsLoad();
+    DeleteAllMasks();
+    ResetAllFonts();
+    if (Title.cursor == 2 && Title.phase >= 2) {
+      OuterLoop.mainMenuEnd();
+      return;
+    }
+
+    LoadMenuBackdrop(0);
+    LoadModeArt();
+    ButtonGuideLoad(0);
+    if (Title.cursor == 1) RunTitleOptions();
+    if (Title.cursor == 0) {
+      OuterLoop.entryInit();
+      while (Entry.newPlayerStep <= 8 && Profile.registered == 0 && !WindowClosing()) {
+        OuterLoop.entryFrame();
+        WaitNextFrame();
+      }
+    }
+    ReleaseModeLogo();
+    if (Entry.font != -1) DeleteHandle(Entry.font);
+    Entry.font = -1;
+    ReleaseImage(&Entry.takeOverPicture);
+    Entry.takeOverPicture = -1;
+
+    if (Title.cursor == 0) {
+      LoadLogoPair(kMainMenuLogo);
+      OuterLoop.mainMenuInit();
+      MenuKiokuLoad();
+      RunMainMenuLoop();
+    }
+    OuterLoop.titleInit();
+    if (WindowClosing()) return;
+  }
+}
+
+}  // namespace
+
+const OuterLoopCalls DefaultOuterLoop = {
+    RunTitleSequence,
+    TitleInit,
+    TitleEnd,
+    EntryInit,
+    EntryFrame,
+    MainMenuInit,
+    MainMenuFrame,
+    MainMenuEnd,
+    BeginArcadeRun,
+    RunRaceSession,
+    RunArcadeStages,
+    {
+        {ArcadeInit, ArcadeFrame, ArcadeModeEnd},
+        {ChallengeInit, ChallengeFrame, ChallengeEnd},
+        {CourseSelectInit, CourseSelectFrame, CourseSelectEnd},
+        {ConnectInit, ConnectFrame, ConnectEnd},
+        {GarageInit, GarageFrame, GarageEnd},
+        {OptionInit, OptionFrame, OptionEnd},
+    },
+};
+
+OuterLoopCalls OuterLoop = DefaultOuterLoop;
+
+void ResetScreenSizeOutOfRange() {
+  if (Profile.screenWidth < 320 || Profile.screenWidth > 7680 || Profile.screenHeight < 240 ||
+      Profile.screenHeight > 4320) {
+    Profile.screenWidth = 960;
+    Profile.screenHeight = 540;
+  }
+}
+
+int WinMain(void*, void*, char*, int) {
+  LoadSystemRecord();
+  LoadProfile();
+  ResetScreenSizeOutOfRange();
+
+  SetLogFileOutput(0);
+  if (Profile.fullScreen == 0) ChangeWindowMode(1);
+  SetWindowCaption("Marivelkaston R");
+  SetWindowIconResource(108);
+  // The kit's archive facility is left unconfigured: no game data passes
+  // through it, so no archive key is built into the program.
+  SetFullScreenFitMode(0);
+  if (SetScreenMode(Profile.screenWidth, Profile.screenHeight, 16, 60) != 0) return -1;
+  if (Profile.fullScreen == 0) SetWindowResizable(1, 1);
+  SetRunWhileInactive(1);
+  SetSound3DUnitsPerMetre(1000);
+  SelectRenderBackend(2);
+  if (StartupKit() < 0) return -1;
+
+  SetKeepImageSourceForRestore(1);
+  SetImageRestoreCallback(RestoreImages);
+  DigitFontsLoad();
+  if (GetShaderModelLevel() < 200) return -1;
+  if (InstallGameFont() == -1) return -1;
+
+  LoadSystemRecord();
+  LoadProfile();
+  ResetScreenSizeOutOfRange();
+  SaveSystemRecord();
+  SaveProfile();
+  // MainMenuEnd stores the album even on the title's exit, before the main
+  // menu has run in this start: it must hold the player's album from the start.
+  MainMenu.album = Profile.soundtrackAlbum;
+
+  if (!WindowClosing()) RunOuterLoop();
+
+  MenuSoundRelease();
+  ShutdownKit();
+  return 0;
+}

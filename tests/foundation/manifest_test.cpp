@@ -212,6 +212,21 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
     if (e.width > 0 && e.bareName.substr(e.bareName.size() - 4) == ".png") {
       EXPECT_EQ(PngSize(content), std::make_pair(e.width, e.height)) << e.path;
     }
+    if (e.path.rfind("GameData\\ParaData\\RivalData\\", 0) == 0) {
+      // 25 pairs of a label line (at most 99 bytes) and a value line (at most
+      // 29 bytes), each ending in CR LF, or the line reader splits them.
+      std::vector<std::string> lines;
+      size_t start = 0;
+      for (size_t nl = content.find("\r\n"); nl != std::string::npos; nl = content.find("\r\n", start)) {
+        lines.push_back(content.substr(start, nl - start));
+        start = nl + 2;
+      }
+      EXPECT_EQ(start, content.size()) << e.path << " does not end with CR LF";
+      ASSERT_EQ(lines.size(), 50u) << e.path;
+      for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_LE(lines[k].size(), k % 2 == 0 ? 99u : 29u) << e.path << " line " << k + 1;
+      }
+    }
     if (e.pack == 3) {
       double length = OggLengthMs(content);
       EXPECT_GT(length, 0) << e.path << " is not Ogg Vorbis";

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iconv.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -58,6 +59,28 @@ struct Options {
   int jobs = 4;
 };
 
+// UTF-8 text to the game's text form: CP932 bytes, lines ending in CR LF.
+bool ToGameText(const std::string& utf8, std::string& out) {
+  std::string crlf;
+  for (char c : utf8) {
+    if (c == '\r') continue;
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  out.assign(crlf.size() * 2 + 16, '\0');
+  char* src = crlf.data();
+  size_t srcLeft = crlf.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
+  out.resize(out.size() - dstLeft);
+  return true;
+}
+
 // Makes one file of the manifest. Returns an empty string or the error.
 std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   fs::path dest = opt.out / PackFolder(e.pack) / e.bareName;
@@ -80,6 +103,14 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     std::vector<uint8_t> ogg;
     if (!EncodeVorbis(samples, tags, ogg)) return "vorbis encoding failed";
     return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
+  }
+  if (e.kind == "text") {
+    auto src = e.settings.find("src");
+    if (src == e.settings.end()) return "needs src=<file under data/>";
+    std::string utf8, bytes;
+    if (!ReadWhole(opt.data / src->second, utf8)) return "cannot read " + (opt.data / src->second).string();
+    if (!ToGameText(utf8, bytes)) return "text that has no CP932 form in " + src->second;
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "font" || e.kind == "copy") {
     auto src = e.settings.find("src");
@@ -139,7 +170,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     seen[key] = &e;
-    if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy") {
+    if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
+        e.kind != "text") {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }
