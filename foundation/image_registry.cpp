@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/digit_fonts.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 
@@ -9,10 +10,6 @@ ImageRegistryRecord ImageRegistry;
 
 const char* const GameFontPath = "GameData\\Font\\msgothic.ttc";
 
-// The digit strips are tiles, not registered pictures: they are recreated
-// after a restore by their own code.
-void DigitFontsLoad() __attribute__((weak));
-void DigitFontsRelease() __attribute__((weak));
 
 void RegisterImage(const char* path, int* slot) {
   ImageRegistry.paths.emplace_back(path ? path : "");
@@ -42,8 +39,9 @@ void RestoreImages() {
     ImagePackForLookup().Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
     ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
   }
-  if (DigitFontsRelease) DigitFontsRelease();
-  if (DigitFontsLoad) DigitFontsLoad();
+  // The digit strips are tiles, not registered pictures: recreate them.
+  DigitFontsRelease();
+  DigitFontsLoad();
 }
 
 // Shows the start-up failure message; -1.
@@ -51,6 +49,9 @@ static int GameDataMissing() {
   MessageBoxA(nullptr, "ゲームデータ読込失敗", "", MB_OK);
   return -1;
 }
+
+// The installed font stays for the whole run; its token is kept here.
+static HANDLE GameFontToken = nullptr;
 
 int InstallGameFont() {
   const int size = PackFileSize(GameFontPath);
@@ -63,7 +64,11 @@ int InstallGameFont() {
   bool ok = buffer && ReadFileBytes(buffer, size, file) == size;
   unsigned count = 0;
   // The kit copies the font's bytes, so the buffer goes at once.
-  ok = ok && AddFontMemResourceEx(buffer, static_cast<unsigned>(size), nullptr, &count) != nullptr;
+  if (ok) {
+    HANDLE token = AddFontMemResourceEx(buffer, static_cast<unsigned>(size), nullptr, &count);
+    ok = token != nullptr;
+    if (ok) GameFontToken = token;
+  }
   DeleteHandle(file);
   std::free(buffer);
   return ok ? 0 : GameDataMissing();

@@ -4,8 +4,13 @@
 #include <cstring>
 
 #include "foundation/input_pacing.h"
+#include "foundation/number_plate.h"
 #include "foundation/save_file.h"
 #include "platform/kit.h"
+
+// The number-plate code's generator may not be linked yet; plates then keep
+// blank hiragana and serial.
+void GenerateRandomPlate() __attribute__((weak));
 
 ProfileRecord Profile;
 OldSaveRecord OldSave;
@@ -13,10 +18,6 @@ OldSaveRecord OldSave;
 const double CurrentProfileVersion = 1.13;
 const char* const ProfileFileName = "MVKR_Profile.dat";
 
-// The number-plate code draws a new plate's hiragana and serial into these.
-void GenerateRandomPlate() __attribute__((weak));
-extern char randomHiragana[15] __attribute__((weak));
-extern char randomSerial[15] __attribute__((weak));
 
 static const int DefaultKeyBindings[KeyActionCount] = {0, 1, 2, 3, 4, 5, 3, 0, 7, 10, 8, 9};
 
@@ -31,11 +32,10 @@ static void DrawDefaultPlate(NumberPlate* plate) {
   std::memset(plate, 0, sizeof *plate);
   CopyField(plate->placeName, sizeof plate->placeName, "群馬");
   CopyField(plate->classNumber, sizeof plate->classNumber, " R ");
-  if (GenerateRandomPlate && randomHiragana && randomSerial) {
-    GenerateRandomPlate();
-    std::memcpy(plate->hiragana, randomHiragana, sizeof plate->hiragana - 1);
-    std::memcpy(plate->serial, randomSerial, sizeof plate->serial - 1);
-  }
+  if (!GenerateRandomPlate) return;
+  GenerateRandomPlate();
+  std::memcpy(plate->hiragana, randomHiragana, sizeof plate->hiragana - 1);
+  std::memcpy(plate->serial, randomSerial, sizeof plate->serial - 1);
 }
 
 static void CopyBindingsToActive() {

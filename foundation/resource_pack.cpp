@@ -99,7 +99,7 @@ bool ResourcePack::Lookup(const char* path, const unsigned char** data, int* siz
   *data = nullptr;
   *size = 0;
   if (!path || !view) return false;
-  auto found = index.find(PackBareName(path));
+  auto found = index.find(std::string_view(PackBareName(path)));
   if (found == index.end()) return false;
   *data = view + dataStart + found->second.offset;
   *size = found->second.size;

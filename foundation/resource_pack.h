@@ -9,8 +9,10 @@
 // the last backslash of its path and copy nothing out of the view.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kit.h"
@@ -47,7 +49,8 @@ class ResourcePack {
   int dataStart = 0;
   const unsigned char* view = nullptr;
   long long viewSize = 0;
-  std::map<std::string, PackEntry> index;  // byte-wise order, first entry of a name wins
+  // Byte-wise order, first entry of a name wins; looked up without copying the key.
+  std::map<std::string, PackEntry, std::less<>> index;
   std::vector<PackEntry> entries;          // entries whole inside the file, directory order
 };
 

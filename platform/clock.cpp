@@ -15,8 +15,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-bool g_realStarted = false;
-Steady::time_point g_realStart;
 
 constexpr double kClockBaseMs = 1000.0;
 double g_virtualMs = kClockBaseMs;
@@ -59,11 +57,8 @@ uint64_t Next() {
 
 double KitClockNowMs() {
   if (KitIsHeadless()) return g_virtualMs;
-  if (!g_realStarted) {
-    g_realStart = Steady::now();
-    g_realStarted = true;
-  }
-  std::chrono::duration<double, std::milli> elapsed = Steady::now() - g_realStart;
+  static const Steady::time_point start = Steady::now();  // the first use starts the clock
+  std::chrono::duration<double, std::milli> elapsed = Steady::now() - start;
   return kClockBaseMs + elapsed.count();
 }
 
@@ -147,7 +142,10 @@ int GetRandomUpTo(int n) {
   return static_cast<int>(v % range);
 }
 
-void KitHeadlessSetClock(int ms) { g_virtualMs = ms; }
+void KitHeadlessSetClock(int ms) {
+  g_virtualMs = ms;
+  KitWindowRestartSchedule();
+}
 void KitHeadlessAdvanceClock(int ms) {
   if (ms > 0) g_virtualMs += ms;
 }

@@ -29,6 +29,7 @@ void KitHeadlessReset();
 int KitHeadlessFrameIndex();
 
 // The virtual clock in milliseconds (what GetMillisecondCount reports).
+// Setting it also restarts the present schedule there.
 void KitHeadlessSetClock(int ms);
 void KitHeadlessAdvanceClock(int ms);
 

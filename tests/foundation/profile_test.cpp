@@ -9,9 +9,13 @@
 #include <string>
 
 #include "foundation/input_pacing.h"
+#include "foundation/number_plate.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "platform/headless.h"
 #include "tests/support/test_support.h"
+
+void GenerateRandomPlate() __attribute__((weak));
 
 namespace {
 
@@ -48,6 +52,23 @@ TEST_F(ProfileFile, DefaultSaveHasTheGoldenBytes) {
   EXPECT_EQ(file.substr(0x104 + 128, 5), std::string("群馬\0", 5));
   EXPECT_EQ(file.substr(0xE7BC + 79 * 60 + 15, 4), std::string(" R \0", 4));
   EXPECT_GE(CurrentProfileVersion, 1.13);
+}
+
+TEST_F(ProfileFile, DefaultPlatesAreDrawnCarsFirstThenRivals) {
+  if (!GenerateRandomPlate) GTEST_SKIP() << "the plate generator is not linked";
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  KitHeadlessSetRandomSeed(77);
+  DefaultProfile();
+  KitHeadlessSetRandomSeed(77);
+  for (int k = 0; k < GarageCarCount + StreetRivalCount; ++k) {
+    SCOPED_TRACE(k);
+    GenerateRandomPlate();
+    const NumberPlate& plate =
+        k < GarageCarCount ? Profile.garage[k].plate : Profile.streetRivalPlates[k - GarageCarCount];
+    EXPECT_STREQ(plate.hiragana, randomHiragana);
+    EXPECT_STREQ(plate.serial, randomSerial);
+  }
 }
 
 TEST_F(ProfileFile, MissingFileGivesDefaults) {

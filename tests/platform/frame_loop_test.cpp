@@ -52,6 +52,11 @@ TEST_F(FrameLoopTest, PresentPacesAnUnpacedLoop) {
   PresentFrame();
   EXPECT_EQ(GetMillisecondCount(), late + 16);
 
+  // Setting the clock (even backwards) restarts the schedule there.
+  KitHeadlessSetClock(5000);
+  PresentFrame();
+  EXPECT_EQ(GetMillisecondCount(), 5016);
+
   // Sleep advances the clock by exactly its argument.
   int before = GetMillisecondCount();
   Sleep(17);

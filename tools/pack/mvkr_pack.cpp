@@ -118,10 +118,15 @@ static int Build(bool utf8, const std::string& out, const std::vector<std::strin
   // different files with one bare name are refused.
   std::vector<PackItem> items;
   std::map<std::string, fs::path> origin;
+  std::error_code outEc;
+  const fs::path outCanonical = fs::weakly_canonical(out, outEc);
   for (const fs::path& file : files) {
     std::error_code ec;
     fs::path canonical = fs::canonical(file, ec);
     if (ec) canonical = file;
+    // A pack being rebuilt inside its own source folder is not packed into itself.
+    if (!outEc && (canonical == outCanonical || canonical == fs::path(outCanonical.string() + ".tmp")))
+      continue;
     std::string name;
     if (!ToPackName(utf8, file.filename().string(), &name)) {
       std::fprintf(stderr, "mvkr-pack: cannot store the name of %s: not convertible to CP932\n",

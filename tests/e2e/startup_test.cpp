@@ -1,0 +1,418 @@
+// Whole-program runs of WinMain on the headless kit: start-up, the save
+// files, and the outer loop's order of Inits, Ends and hand-overs, with
+// scripted screens in place of the real ones (and one run through the
+// screens the program has, driven by scripted input).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/image_registry.h"
+#include "foundation/menu_look.h"
+#include "foundation/profile.h"
+#include "foundation/program.h"
+#include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
+#include "frontend/arcade.h"
+#include "frontend/challenge.h"
+#include "frontend/connect.h"
+#include "frontend/course_select.h"
+#include "frontend/entry.h"
+#include "frontend/main_menu.h"
+#include "frontend/option.h"
+#include "frontend/title.h"
+#include "garage/garage.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "race/race_session.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+std::vector<std::string> Trace;
+
+// What the scripted screens decide, in order. An empty queue closes the window.
+struct Script {
+  std::deque<int> title;   // title cursor per visit
+  std::deque<int> menu;    // main menu: mode 0..5 chosen, or -2 back to the title
+  std::deque<int> frames;  // mode frames: 0 back, 1 start a race, 2 back after a finished arcade run
+  std::deque<int> races;   // AfterRaceAction per race (3 when empty)
+};
+Script S;
+bool FilesAtTitle = false;   // both save files existed, whole, when the title first ran
+std::string LogoAtMainMenu;  // the last picture loaded before the latest MainMenuInit
+
+bool Pop(std::deque<int>& q, int* v) {
+  if (q.empty()) {
+    KitHeadlessRequestClose();
+    return false;
+  }
+  *v = q.front();
+  q.pop_front();
+  return true;
+}
+
+const char* const kModeNames[ModeCount] = {"Arcade", "Challenge", "TimeAttack",
+                                           "Connect", "Garage",    "Option"};
+
+void FakeTitle() {
+  Trace.push_back("Title");
+  if (Trace.size() == 1) {
+    FilesAtTitle = std::filesystem::exists(ProfileFileName) &&
+                     std::filesystem::file_size(ProfileFileName) == 64176 &&
+                     std::filesystem::exists(SystemRecordFileName) &&
+                     std::filesystem::file_size(SystemRecordFileName) == 123200;
+  }
+  int cursor;
+  if (!Pop(S.title, &cursor)) return;
+  Title.phase = 2;
+  Title.cursor = cursor;
+}
+void FakeTitleInit() {
+  Trace.push_back("TitleInit");
+  Title = {0, 0, 0};
+}
+void FakeTitleEnd() { Trace.push_back("TitleEnd"); }
+void FakeEntryInit() {
+  Trace.push_back("EntryInit");
+  Entry.newPlayerStep = 0;
+}
+void FakeEntryFrame() {
+  Trace.push_back("EntryFrame");
+  Profile.registered = 1;
+}
+void FakeMainMenuInit() {
+  Trace.push_back("MainMenuInit");
+  LogoAtMainMenu = ImageRegistry.paths.empty() ? "" : ImageRegistry.paths.back();
+  MainMenu.mode = 0;
+  MainMenu.decision = 0;
+}
+void FakeMainMenuFrame() {
+  Trace.push_back("MainMenuFrame");
+  int v;
+  if (!Pop(S.menu, &v)) return;
+  if (v == -2) {
+    MainMenu.decision = -2;
+  } else {
+    MainMenu.mode = v;
+    MainMenu.decision = 1;
+  }
+}
+void FakeMainMenuEnd() {
+  Trace.push_back("MainMenuEnd");
+  DefaultOuterLoop.mainMenuEnd();
+}
+void FakeBeginArcadeRun() {
+  Trace.push_back("BeginArcadeRun");
+  DefaultOuterLoop.beginArcadeRun();
+}
+void RaceOutcome() {
+  AfterRaceAction = 3;
+  if (!S.races.empty()) {
+    AfterRaceAction = S.races.front();
+    S.races.pop_front();
+  }
+}
+void FakeRunRaceSession() {
+  Trace.push_back("RunRaceSession");
+  RaceOutcome();
+}
+void FakeRunArcadeStages() {
+  Trace.push_back("RunArcadeStages");
+  RaceOutcome();
+}
+
+template <int M>
+void FakeModeInit() {
+  Trace.push_back(std::string(kModeNames[M]) + "Init");
+  if (M == ModeArcade) ArcadeMenu.arcadeFlag = 1;
+  if (M == ModeTimeAttack) CourseSelect.mode = 1;
+}
+template <int M>
+void FakeModeFrame() {
+  Trace.push_back(std::string(kModeNames[M]) + "Frame");
+  int v;
+  if (!Pop(S.frames, &v)) return;
+  const bool race = v == 1;
+  switch (M) {
+    case ModeArcade:
+      ArcadeMenu.phase = race ? 2 : -1;
+      if (v == 2) ArcadeRun.stage = 104;
+      break;
+    case ModeChallenge: Challenge.phase = race ? 3 : -1; break;
+    case ModeTimeAttack: CourseSelect.step = race ? 6 : -1; break;
+    case ModeConnect: ConnectState = race ? 11 : -1; break;
+    case ModeGarage: Garage.state = -1; break;
+    default: OptionWorkingCopy.screenState = -2; break;
+  }
+}
+template <int M>
+void FakeModeEnd() {
+  // The Arcade's End applies the run's stage through the program's own End.
+  if (M == ModeArcade) DefaultOuterLoop.modes[ModeArcade].end();
+  Trace.push_back(std::string(kModeNames[M]) + "End");
+}
+
+const OuterLoopCalls kFakes = {
+    FakeTitle,
+    FakeTitleInit,
+    FakeTitleEnd,
+    FakeEntryInit,
+    FakeEntryFrame,
+    FakeMainMenuInit,
+    FakeMainMenuFrame,
+    FakeMainMenuEnd,
+    FakeBeginArcadeRun,
+    FakeRunRaceSession,
+    FakeRunArcadeStages,
+    {
+        {FakeModeInit<0>, FakeModeFrame<0>, FakeModeEnd<0>},
+        {FakeModeInit<1>, FakeModeFrame<1>, FakeModeEnd<1>},
+        {FakeModeInit<2>, FakeModeFrame<2>, FakeModeEnd<2>},
+        {FakeModeInit<3>, FakeModeFrame<3>, FakeModeEnd<3>},
+        {FakeModeInit<4>, FakeModeFrame<4>, FakeModeEnd<4>},
+        {FakeModeInit<5>, FakeModeFrame<5>, FakeModeEnd<5>},
+    },
+};
+
+// The program's own screens with their calls traced.
+template <int M>
+void TracedInit() {
+  Trace.push_back(std::string(kModeNames[M]) + "Init");
+  DefaultOuterLoop.modes[M].init();
+}
+template <int M>
+void TracedFrame() {
+  Trace.push_back(std::string(kModeNames[M]) + "Frame");
+  DefaultOuterLoop.modes[M].frame();
+}
+template <int M>
+void TracedEnd() {
+  Trace.push_back(std::string(kModeNames[M]) + "End");
+  DefaultOuterLoop.modes[M].end();
+}
+#define TRACED(name, field) \
+  [] {                        \
+    Trace.push_back(name);    \
+    DefaultOuterLoop.field(); \
+  }
+
+const OuterLoopCalls kTraced = {
+    TRACED("Title", runTitleSequence),
+    TRACED("TitleInit", titleInit),
+    TRACED("TitleEnd", titleEnd),
+    TRACED("EntryInit", entryInit),
+    TRACED("EntryFrame", entryFrame),
+    TRACED("MainMenuInit", mainMenuInit),
+    TRACED("MainMenuFrame", mainMenuFrame),
+    TRACED("MainMenuEnd", mainMenuEnd),
+    TRACED("BeginArcadeRun", beginArcadeRun),
+    TRACED("RunRaceSession", runRaceSession),
+    TRACED("RunArcadeStages", runArcadeStages),
+    {
+        {TracedInit<0>, TracedFrame<0>, TracedEnd<0>},
+        {TracedInit<1>, TracedFrame<1>, TracedEnd<1>},
+        {TracedInit<2>, TracedFrame<2>, TracedEnd<2>},
+        {TracedInit<3>, TracedFrame<3>, TracedEnd<3>},
+        {TracedInit<4>, TracedFrame<4>, TracedEnd<4>},
+        {TracedInit<5>, TracedFrame<5>, TracedEnd<5>},
+    },
+};
+
+// Consecutive repeats of a frame entry collapse into one.
+std::vector<std::string> Collapsed(const std::vector<std::string>& t) {
+  std::vector<std::string> out;
+  for (const std::string& s : t) {
+    if (!out.empty() && out.back() == s && s.ends_with("Frame")) continue;
+    out.push_back(s);
+  }
+  return out;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::unique_ptr<ScopedWorkingDir> cwd;
+
+  void SetUp() override {
+    if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+    cwd = std::make_unique<ScopedWorkingDir>(dir.path);
+    KitSetHeadless(true);
+    KitHeadlessReset();
+    Trace.clear();
+    S = Script{};
+    Title = {0, 0, 0};
+    MainMenu = {0, 0, 0};
+    Entry = {0, 0, -1, -1};
+    ArcadeRun = {0, 0, 0};
+    AfterRaceAction = 0;
+    OuterLoop = kFakes;
+    OpenImagePack(true);
+    SoundPack.Close();
+    ModelPack.Close();
+  }
+  void TearDown() override {
+    OuterLoop = DefaultOuterLoop;
+    ImagePack.Close();
+    cwd.reset();
+  }
+  void OpenImagePack(bool withFont) {
+    PackFiles files;
+    if (withFont) files.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
+    ImagePack.Close();
+    ASSERT_EQ(OpenPack(&ImagePack, WriteTestPack(dir.path, "0001.mvkr", files).c_str()), 0);
+  }
+  void WriteProfile(int registered, int album) {
+    DefaultProfile();
+    Profile.registered = registered;
+    Profile.soundtrackAlbum = album;
+    ASSERT_EQ(SaveProfile(), 0);
+  }
+  int Run() { return WinMain(nullptr, nullptr, nullptr, 0); }
+};
+
+TEST_F(StartupTest, ScriptedRunsFollowTheOuterLoop) {
+  struct Case {
+    const char* what;
+    int registered;  // -1: no save files at all
+    Script script;
+    std::vector<std::string> trace;
+  };
+  const std::vector<Case> cases = {
+      {"first start, a mode and back, window closed in the main menu",
+       -1,
+       {{0}, {4}, {0}, {}},
+       {"Title", "TitleEnd", "EntryInit", "EntryFrame", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+        "GarageInit", "GarageFrame", "GarageEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+        "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+      {"options from the title return to the title, then exit",
+       1,
+       {{1, 2}, {}, {0}, {}},
+       {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
+        "MainMenuEnd"}},
+      {"a registered player passes the first start; back to the title from the menu",
+       1,
+       {{0}, {-2}, {}, {}},
+       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TitleInit",
+        "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+      {"after-race action 2 re-enters the mode; time attack after the arcade is a single race",
+       1,
+       {{0}, {0, 2, -2}, {0, 1, 0}, {2}},
+       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+        "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TimeAttackInit",
+        "TimeAttackFrame", "TimeAttackEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuEnd",
+        "TimeAttackInit", "TimeAttackFrame", "TimeAttackEnd", "MainMenuInit", "MainMenuFrame",
+        "MainMenuEnd", "TitleInit", "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+      {"an arcade run returns to the main menu; back after a finished run",
+       1,
+       {{0}, {0, 0}, {1, 2}, {3}},
+       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+        "ArcadeFrame", "ArcadeEnd", "BeginArcadeRun", "RunArcadeStages", "MainMenuInit", "MainMenuFrame",
+        "MainMenuEnd", "ArcadeInit", "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame",
+        "MainMenuEnd", "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+      {"challenge and connect races, then the window closes in the main menu",
+       1,
+       {{0}, {1, 3}, {1, 1}, {3, 3}},
+       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ChallengeInit",
+        "ChallengeFrame", "ChallengeEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuInit",
+        "MainMenuFrame", "MainMenuEnd", "ConnectInit", "ConnectFrame", "ConnectEnd", "BeginArcadeRun",
+        "RunRaceSession", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit", "ArcadeEnd",
+        "MainMenuInit", "TitleInit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ProfileFileName);
+    std::filesystem::remove(SystemRecordFileName);
+    if (c.registered >= 0) WriteProfile(c.registered, 0);
+    KitHeadlessReset();
+    Trace.clear();
+    S = c.script;
+    Title = {0, 0, 0};
+    AfterRaceAction = 0;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Collapsed(Trace), c.trace);
+    EXPECT_EQ(std::filesystem::file_size(ProfileFileName), 64176u);
+    EXPECT_EQ(std::filesystem::file_size(SystemRecordFileName), 123200u);
+    if (c.registered < 0) {
+      EXPECT_TRUE(FilesAtTitle);
+    }
+    if (Trace.size() > 2 && Trace[Trace.size() - 2] == "MainMenuInit") {
+      EXPECT_TRUE(LogoAtMainMenu.ends_with("MODESELECT_Effect.png")) << LogoAtMainMenu;
+    }
+  }
+}
+
+TEST_F(StartupTest, ExitFromTheTitleKeepsTheSoundtrackAlbum) {
+  WriteProfile(1, 2);
+  S.title = {2};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ((std::vector<std::string>{"Title", "TitleEnd", "MainMenuEnd"}), Trace);
+  DefaultProfile();
+  LoadProfile();
+  EXPECT_EQ(Profile.soundtrackAlbum, 2);
+}
+
+TEST_F(StartupTest, ScreenSizeOutOfRangeIsResetAndSaved) {
+  const int sizes[][4] = {{100000, 540, 960, 540}, {960, 10, 960, 540}, {1280, 720, 1280, 720},
+                          {320, 240, 320, 240}};
+  for (const auto& s : sizes) {
+    DefaultProfile();
+    Profile.screenWidth = s[0];
+    Profile.screenHeight = s[1];
+    ASSERT_EQ(SaveProfile(), 0);
+    KitHeadlessReset();
+    S = Script{};  // the window closes on the title
+    Title = {0, 0, 0};
+    EXPECT_EQ(Run(), 0) << s[0] << "x" << s[1];
+    DefaultProfile();
+    LoadProfile();
+    EXPECT_EQ(Profile.screenWidth, s[2]);
+    EXPECT_EQ(Profile.screenHeight, s[3]);
+  }
+}
+
+TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
+  OpenImagePack(false);
+  const size_t messages = KitHeadlessMessageLog().size();
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(KitHeadlessMessageLog().size(), messages + 1);
+  EXPECT_EQ(KitHeadlessMessageLog().back(), "ゲームデータ読込失敗");
+  EXPECT_TRUE(Trace.empty());
+}
+
+// The program's own screens, driven by pad input: the title, the first start,
+// the main menu to the garage and back, and a window close.
+TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
+  OuterLoop = kTraced;
+  const int accel = 1 << 5, right = 1 << 2;
+  int f = 2;
+  auto press = [&](int bits) {
+    KitHeadlessScriptPad(f, bits, 0, 0);
+    KitHeadlessScriptPad(f + 1, 0, 0, 0);
+    f += 2;
+  };
+  press(accel);  // title: main mode
+  f += 2;        // the first start ends at once
+  for (int i = 0; i < 4; ++i) press(right);  // main menu: Garage
+  press(accel);
+  f += 6;
+  KitHeadlessScriptClose(f);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_GE(KitHeadlessFrameIndex(), f);
+  EXPECT_LE(KitHeadlessFrameIndex(), f + 2);
+  const std::vector<std::string> want = {
+      "Title",         "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",
+      "MainMenuFrame", "MainMenuEnd",   "GarageInit",  "GarageFrame",  "GarageEnd",
+      "MainMenuInit",  "MainMenuFrame", "MainMenuEnd", "ArcadeInit",   "ArcadeEnd",
+      "MainMenuInit",  "TitleInit"};
+  EXPECT_EQ(Collapsed(Trace), want);
+  EXPECT_EQ(Profile.registered, 0);  // the first start ended without a player
+}
+
+}  // namespace
