@@ -1,9 +1,10 @@
 // Collision queries on a generated course-like mesh of 200,000 triangles
-// (a closed road with banked walls), tree against testing every triangle, and
-// the .mqo parse of a 50,000-face model.
+// (a closed road with walls: ground and walls in two frames), tree against
+// testing every triangle, and the .mqo parse of a 50,000-face model.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -36,11 +37,11 @@ Vec3f CoursePoint(int i, int j) {
                centre.z + side.z * across[j]};
 }
 
-std::string CourseMqo(int sections) {
-  std::string s = "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n\t\"road\" col(1 1 1 1)\n}\n";
-  s += "Object \"ground\" {\n\tvisible 15\n";
+// One object with the quads of the cross-section columns `columns`.
+void AppendObject(std::string& s, const char* name, int sections, std::initializer_list<int> columns) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "\tvertex %d {\n", sections * (kAcross + 1));
+  std::snprintf(buf, sizeof buf, "Object \"%s\" {\n\tvisible 15\n\tvertex %d {\n", name,
+                sections * (kAcross + 1));
   s += buf;
   for (int i = 0; i < sections; ++i)
     for (int j = 0; j <= kAcross; ++j) {
@@ -48,22 +49,33 @@ std::string CourseMqo(int sections) {
       std::snprintf(buf, sizeof buf, "\t\t%.4f %.4f %.4f\n", p.x, p.y, p.z);
       s += buf;
     }
-  std::snprintf(buf, sizeof buf, "\t}\n\tface %d {\n", sections * kAcross);
+  std::snprintf(buf, sizeof buf, "\t}\n\tface %d {\n", sections * static_cast<int>(columns.size()));
   s += buf;
   for (int i = 0; i < sections; ++i)
-    for (int j = 0; j < kAcross; ++j) {
+    for (int j : columns) {
       int n = (i + 1) % sections;
       int a = i * (kAcross + 1) + j, b = a + 1, c = n * (kAcross + 1) + j + 1, d = n * (kAcross + 1) + j;
       std::snprintf(buf, sizeof buf, "\t\t4 V(%d %d %d %d) M(0) UV(0 0 1 0 1 1 0 1)\n", a, d, c, b);
       s += buf;
     }
-  return s + "\t}\n}\nEof\n";
+  s += "\t}\n}\n";
+}
+
+// Frame 0: the road (6 quads per section, 120,000 triangles); frame 1: the
+// two walls (4 quads per section, 80,000 triangles). Courses keep ground and
+// walls in separate frames, and the game queries them separately.
+std::string CourseMqo(int sections) {
+  std::string s = "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n\t\"road\" col(1 1 1 1)\n}\n";
+  AppendObject(s, "ground", sections, {2, 3, 4, 5, 6, 7});
+  AppendObject(s, "walls", sections, {0, 1, 8, 9});
+  return s + "Eof\n";
 }
 
 struct Course {
   std::string text;
   int model = -1;
-  const ModelCollisionFrame* frame = nullptr;
+  const ModelCollisionFrame* groundFrame = nullptr;
+  const ModelCollisionFrame* wallFrame = nullptr;
   std::vector<Vec3f> probes;  // points on the road
   std::vector<Vec3f> walls;   // points next to a wall
   Course() {
@@ -71,7 +83,8 @@ struct Course {
     text = CourseMqo(kSections);
     model = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, nullptr);
     SetupModelCollision(model, -1, 8, 8, 8);
-    frame = KitCollisionFrame(model, 0);
+    groundFrame = KitCollisionFrame(model, 0);
+    wallFrame = KitCollisionFrame(model, 1);
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> section(0, kSections - 1);
     std::uniform_real_distribution<float> t(0.0f, 1.0f);
@@ -96,7 +109,7 @@ void BM_SegmentTree(benchmark::State& state) {
   int hits = 0;
   for (auto _ : state) {
     Vec3f p = c.probes[k++ & 1023];
-    CollisionHit h = CollideFrameSegment(*c.frame, {p.x, p.y + 50, p.z}, {p.x, p.y - 50, p.z});
+    CollisionHit h = CollideFrameSegment(*c.groundFrame, {p.x, p.y + 50, p.z}, {p.x, p.y - 50, p.z});
     hits += h.hit;
     benchmark::DoNotOptimize(h);
   }
@@ -108,7 +121,7 @@ void BM_SegmentBrute(benchmark::State& state) {
   size_t k = 0;
   for (auto _ : state) {
     Vec3f p = c.probes[k++ & 1023];
-    CollisionHit h = CollideFrameSegmentBrute(*c.frame, {p.x, p.y + 50, p.z}, {p.x, p.y - 50, p.z});
+    CollisionHit h = CollideFrameSegmentBrute(*c.groundFrame, {p.x, p.y + 50, p.z}, {p.x, p.y - 50, p.z});
     benchmark::DoNotOptimize(h);
   }
 }
@@ -126,7 +139,7 @@ void BM_CapsuleTree(benchmark::State& state) {
   for (auto _ : state) {
     Vec3f a, b;
     Capsule(c.walls[k++ & 1023], &a, &b);
-    std::vector<CollisionHit> hits = CollideFrameCapsule(*c.frame, a, b, 12.0f);
+    std::vector<CollisionHit> hits = CollideFrameCapsule(*c.wallFrame, a, b, 12.0f);
     entries += hits.size();
     benchmark::DoNotOptimize(hits.data());
   }
@@ -139,7 +152,7 @@ void BM_CapsuleBrute(benchmark::State& state) {
   for (auto _ : state) {
     Vec3f a, b;
     Capsule(c.walls[k++ & 1023], &a, &b);
-    std::vector<CollisionHit> hits = CollideFrameCapsuleBrute(*c.frame, a, b, 12.0f);
+    std::vector<CollisionHit> hits = CollideFrameCapsuleBrute(*c.wallFrame, a, b, 12.0f);
     benchmark::DoNotOptimize(hits.data());
   }
 }
@@ -151,7 +164,7 @@ void BM_CapsuleApi(benchmark::State& state) {
   for (auto _ : state) {
     Vec3f a, b;
     Capsule(c.walls[k++ & 1023], &a, &b);
-    CollisionHitList l = CollideModelCapsule(c.model, 0, a, b, 12.0f);
+    CollisionHitList l = CollideModelCapsule(c.model, 1, a, b, 12.0f);
     benchmark::DoNotOptimize(l.count);
     FreeCollisionHitList(l);
   }
@@ -159,7 +172,7 @@ void BM_CapsuleApi(benchmark::State& state) {
 
 void BM_ParseMqo50kFaces(benchmark::State& state) {
   KitSetHeadless(true);
-  std::string text = CourseMqo(5000);  // 50,000 faces (quads)
+  std::string text = CourseMqo(5000);  // 50,000 faces (quads) in two objects
   for (auto _ : state) {
     ModelGeometry g;
     bool ok = ParseMqo(text.data(), text.size(), &g);
@@ -170,7 +183,7 @@ void BM_ParseMqo50kFaces(benchmark::State& state) {
 
 void BM_SetupCollision200k(benchmark::State& state) {
   Course& c = TheCourse();
-  for (auto _ : state) RefreshModelCollision(c.model, 0);
+  for (auto _ : state) RefreshModelCollision(c.model, -1);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/image_registry.h"
+#include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
+#include "platform/kit.h"
+
 
 PlateView PlateViews[PlateViewCount] = {
     {-1, -1, -1, -1, -1, {-1, -1, -1, -1}, 0, 0, 256, 256, 280, {0, 100, 0}, {}, {}},
@@ -68,4 +73,180 @@ void FormatRandomPlate(const int digits[5], int r) {
   if (index < 0) index = 0;
   if (index > 28) index = 28;
   CopyPlateText(randomHiragana, kPlateHiragana[index]);
+}
+
+void GenerateRandomPlate() {
+  int digits[5];
+  digits[0] = GetRandomUpTo(8) + 1;
+  for (int i = 1; i < 5; ++i) digits[i] = GetRandomUpTo(9);
+  const int r = GetRandomUpTo(86);
+  FormatRandomPlate(digits, r);
+}
+
+// ---- plate views ----------------------------------------------------------------
+
+namespace {
+
+constexpr int kPlateTextColors[5][3] = {
+    {0, 100, 0}, {170, 170, 170}, {0, 0, 0}, {255, 255, 0}, {0, 0, 0},
+};
+
+const char* const kPlateFontName = "MS ゴシック";
+
+PlateView* ViewAt(int view) {
+  return (view >= 0 && view < PlateViewCount) ? &PlateViews[view] : nullptr;
+}
+
+void DeleteSlot(int* slot) {
+  if (*slot != -1) DeleteHandle(*slot);
+  *slot = -1;
+}
+
+// 10 bytes, Esc not cancelling, any characters, no new lines.
+int CreatePlateTextInput() { return CreateTextInput(PlateInputBytes, 0, 0, 0, 0, 0); }
+
+void DeleteTextInputs(PlateView& v) {
+  for (int& input : v.textInputs) {
+    if (input != -1) DeleteTextInput(input);
+    input = -1;
+  }
+}
+
+void DeleteFonts(PlateView& v) {
+  DeleteSlot(&v.labelFont);
+  DeleteSlot(&v.smallFont);
+  DeleteSlot(&v.serialFont);
+}
+
+void ReleasePlatePicture(PlateView& v) {
+  if (v.platePicture != -1) ReleaseImage(&v.platePicture);
+  v.platePicture = -1;
+}
+
+char* PlateText(NumberPlate& p, int k) {
+  switch (k) {
+    case 0: return p.placeName;
+    case 1: return p.classNumber;
+    case 2: return p.hiragana;
+    default: return p.serial;
+  }
+}
+
+const char* PlateText(const NumberPlate& p, int k) {
+  return PlateText(const_cast<NumberPlate&>(p), k);
+}
+
+// Draws a plate text through "%s" only, never more than its field holds.
+void DrawPlateText(int x, int y, int colour, int font, const char* text) {
+  char shown[PlateFieldBytes];
+  CopyPlateText(shown, text);
+  DrawTextFormattedWithFont(x, y, colour, font, "%s", shown);
+}
+
+}  // namespace
+
+void ResetPlateView(int view) {
+  PlateView* v = ViewAt(view);
+  if (v == nullptr) return;
+  v->inputStep = 0;
+  for (int& n : v->lengths) n = 0;
+  v->width = 256;
+  v->height = 256;
+  v->boxSlide = 280;
+  if (v->plateType >= 0 && v->plateType <= 4) {
+    for (int c = 0; c < 3; ++c) v->textColor[c] = kPlateTextColors[v->plateType][c];
+  }
+  DeleteTextInputs(*v);
+  for (int& input : v->textInputs) input = CreatePlateTextInput();
+}
+
+void LoadPlateView(int view) {
+  PlateView* v = ViewAt(view);
+  if (v == nullptr) return;
+  ReleasePlatePicture(*v);
+  if (v->plateType >= 0 && v->plateType <= 4) {
+    v->platePicture = LoadPackImage(PlatePicturePaths[v->plateType], &v->platePicture);
+  }
+  DeleteSlot(&v->renderTarget);
+  v->renderTarget = CreateRenderTargetImage(v->width, v->height, 0);
+  DeleteFonts(*v);
+  v->labelFont = CreateFontToHandle(kPlateFontName, -1, -1, FontTypeEdge | FontTypeAntialias);
+  v->smallFont = CreateFontToHandle(kPlateFontName, 32, -1, FontTypeAntialias);
+  v->serialFont = CreateFontToHandle(kPlateFontName, 70, -1, FontTypeAntialias);
+}
+
+void MeasurePlateView(int view) {
+  PlateView* v = ViewAt(view);
+  if (v == nullptr) return;
+  for (int k = 0; k < 4; ++k) v->lengths[k] = PlateTextLength(PlateText(v->plate, k));
+}
+
+void RenderPlate(int view) {
+  PlateView* v = ViewAt(view);
+  // Without a target the draws would land on the screen.
+  if (v == nullptr || v->renderTarget == -1) return;
+  const int cx = v->width / 2;
+  const int cy = v->height / 2;
+  SetDrawTarget(v->renderTarget);
+  ClearDrawTarget();
+  DrawImageRotated(cx, cy, 1.0, 0.0, v->platePicture, 0);
+  const int colour = MakeScreenColor(v->textColor[0], v->textColor[1], v->textColor[2]);
+  DrawPlateText(cx - 80, cy - 65, colour, v->smallFont, v->plate.placeName);
+  const int classLength = v->lengths[1];
+  const int classX = classLength > 0 ? cx + 20 + 20 / classLength : cx + 20;
+  DrawPlateText(classX, cy - 65, colour, v->smallFont, v->plate.classNumber);
+  DrawPlateText(cx - 130, cy, colour, v->smallFont, v->plate.hiragana);
+  DrawPlateText(cx - 10 * v->lengths[3] - 40, cy - 20, colour, v->serialFont, v->plate.serial);
+  SetDrawTarget(DrawTargetBackBuffer);
+}
+
+void RefreshPlatePreview() {
+  MeasurePlateView(0);
+  RenderPlate(0);
+}
+
+void FreePlateViewTools() {
+  for (PlateView& v : PlateViews) {
+    ReleasePlatePicture(v);
+    DeleteFonts(v);
+    DeleteTextInputs(v);
+  }
+}
+
+void ReleasePlateViews() {
+  FreePlateViewTools();
+  for (PlateView& v : PlateViews) DeleteSlot(&v.renderTarget);
+}
+
+namespace {
+
+void SetUpView(int view, int plateType, const NumberPlate& plate) {
+  PlateView& v = PlateViews[view];
+  v.plateType = plateType;
+  for (int k = 0; k < 4; ++k) CopyPlateText(PlateText(v.plate, k), PlateText(plate, k));
+  ResetPlateView(view);
+  LoadPlateView(view);
+  MeasurePlateView(view);
+  RenderPlate(view);
+}
+
+}  // namespace
+
+void SetUpRacePlates(const int* playbackTypes, const NumberPlate* playbackPlates) {
+  if (playbackTypes != nullptr && playbackPlates != nullptr) {
+    SetUpView(0, playbackTypes[0], playbackPlates[0]);
+    SetUpView(1, playbackTypes[1], playbackPlates[1]);
+  } else {
+    int car = Profile.selectedCar;
+    if (car < 0 || car >= GarageCarCount) car = 0;
+    SetUpView(0, Profile.garage[car].plateType, Profile.garage[car].plate);
+    SetUpView(1, OpponentCar.plateType, OpponentCar.plate);
+  }
+  FreePlateViewTools();
+}
+
+void PreviewCarPlate(int carId) {
+  if (carId < 0 || carId >= GarageCarCount) return;
+  SetUpView(0, Profile.garage[carId].plateType, Profile.garage[carId].plate);
+  FreePlateViewTools();
 }

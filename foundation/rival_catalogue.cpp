@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -60,7 +61,8 @@ struct StreetRow {
       special1, special2, lights, engineKind, plateType, specialTune;
 };
 
-// Rows 0..75; numbers 76..79 race as row 8.
+// Rows 0..75; numbers 76..79 race as row 8. The engine kind of a row is its
+// car's engine sound kind (the top rows with a complete aero body run kind 3).
 constexpr StreetRow kStreetRows[76] = {
     {"アルキオネ", 57, 3, 0, 1, 3, 2, 4, 3, 0, 0, 0, 0, 0, 1},  // 0
     {"２０Ｂ", 58, 4, 0, 1, 2, 1, 1, 4, 0, 0, 1, 1, 0, 1},  // 1
@@ -225,6 +227,28 @@ void ApplyRivalValueLines() {
   CopyText(r.plate.classNumber, PlateFieldBytes, r.valueLines[22], PlateFieldBytes);
   CopyText(r.plate.hiragana, PlateFieldBytes, r.valueLines[23], PlateFieldBytes);
   CopyText(r.plate.serial, PlateFieldBytes, r.valueLines[24], PlateFieldBytes);
+}
+
+bool ReadRivalData(int id) {
+  const char* file = RivalDataFileName(id, RivalRecord.variant);
+  if (file == nullptr) return false;
+  char path[128];
+  std::snprintf(path, sizeof path, "%s%s", RivalDataFolder, file);
+  const int handle = OpenPackFile(path);
+  if (handle == 0) return false;
+
+  // Every line starts empty, so a short file never leaves the previous
+  // rival's text behind.
+  RivalRecordData& r = RivalRecord;
+  std::memset(r.valueLines, 0, sizeof r.valueLines);
+  char label[100];
+  for (int k = 0; k < RivalValueLineCount; ++k) {
+    ReadTextLine(label, sizeof label, handle);
+    ReadTextLine(r.valueLines[k], RivalValueLineBytes, handle);
+  }
+  DeleteHandle(handle);
+  ApplyRivalValueLines();
+  return true;
 }
 
 void SetStreetRival(int number, int tier) {

@@ -11,6 +11,17 @@
 
 namespace {
 
+// Local copies of the vector helpers, so the hot loops inline them (same
+// operations in the same order as platform/math3d.cpp).
+inline Vec3f Add(Vec3f a, Vec3f b) { return Vec3f{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3f Sub(Vec3f a, Vec3f b) { return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3f Scale(Vec3f v, float s) { return Vec3f{v.x * s, v.y * s, v.z * s}; }
+inline float Dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3f Cross(Vec3f a, Vec3f b) {
+  return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Len(Vec3f v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
 constexpr int kLeafSize = 4;
 constexpr int kBins = 16;
 
@@ -125,52 +136,52 @@ struct Builder {
 // Two-sided segment / triangle test. Returns the segment parameter t in
 // [0, 1], or a negative value for no hit.
 float SegmentTriangle(Vec3f s, Vec3f d, const CollisionTriangle& t) {
-  Vec3f e1 = SubtractVectors(t.b, t.a);
-  Vec3f e2 = SubtractVectors(t.c, t.a);
-  Vec3f p = CrossVectors(d, e2);
-  float det = DotVectors(e1, p);
+  Vec3f e1 = Sub(t.b, t.a);
+  Vec3f e2 = Sub(t.c, t.a);
+  Vec3f p = Cross(d, e2);
+  float det = Dot(e1, p);
   // Parallel to the plane (within a relative tolerance): no hit.
-  Vec3f n = CrossVectors(e1, e2);
-  if (std::fabs(det) <= 1e-7f * VectorLength(n) * VectorLength(d)) return -1.0f;
+  Vec3f n = Cross(e1, e2);
+  if (std::fabs(det) <= 1e-7f * Len(n) * Len(d)) return -1.0f;
   float inv = 1.0f / det;
-  Vec3f q = SubtractVectors(s, t.a);
-  float u = DotVectors(q, p) * inv;
+  Vec3f q = Sub(s, t.a);
+  float u = Dot(q, p) * inv;
   if (u < 0.0f || u > 1.0f) return -1.0f;
-  Vec3f r = CrossVectors(q, e1);
-  float v = DotVectors(d, r) * inv;
+  Vec3f r = Cross(q, e1);
+  float v = Dot(d, r) * inv;
   if (v < 0.0f || u + v > 1.0f) return -1.0f;
-  float tt = DotVectors(e2, r) * inv;
+  float tt = Dot(e2, r) * inv;
   if (tt < 0.0f || tt > 1.0f) return -1.0f;
   return tt;
 }
 
 // Nearest point of triangle abc to p.
 Vec3f ClosestPointTriangle(Vec3f p, Vec3f a, Vec3f b, Vec3f c) {
-  Vec3f ab = SubtractVectors(b, a), ac = SubtractVectors(c, a), ap = SubtractVectors(p, a);
-  float d1 = DotVectors(ab, ap), d2 = DotVectors(ac, ap);
+  Vec3f ab = Sub(b, a), ac = Sub(c, a), ap = Sub(p, a);
+  float d1 = Dot(ab, ap), d2 = Dot(ac, ap);
   if (d1 <= 0.0f && d2 <= 0.0f) return a;
-  Vec3f bp = SubtractVectors(p, b);
-  float d3 = DotVectors(ab, bp), d4 = DotVectors(ac, bp);
+  Vec3f bp = Sub(p, b);
+  float d3 = Dot(ab, bp), d4 = Dot(ac, bp);
   if (d3 >= 0.0f && d4 <= d3) return b;
   float vc = d1 * d4 - d3 * d2;
-  if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) return AddVectors(a, ScaleVector(ab, d1 / (d1 - d3)));
-  Vec3f cp = SubtractVectors(p, c);
-  float d5 = DotVectors(ab, cp), d6 = DotVectors(ac, cp);
+  if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) return Add(a, Scale(ab, d1 / (d1 - d3)));
+  Vec3f cp = Sub(p, c);
+  float d5 = Dot(ab, cp), d6 = Dot(ac, cp);
   if (d6 >= 0.0f && d5 <= d6) return c;
   float vb = d5 * d2 - d1 * d6;
-  if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return AddVectors(a, ScaleVector(ac, d2 / (d2 - d6)));
+  if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) return Add(a, Scale(ac, d2 / (d2 - d6)));
   float va = d3 * d6 - d5 * d4;
   if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
-    return AddVectors(b, ScaleVector(SubtractVectors(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+    return Add(b, Scale(Sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
   float denom = 1.0f / (va + vb + vc);
   float v = vb * denom, w = vc * denom;
-  return AddVectors(a, AddVectors(ScaleVector(ab, v), ScaleVector(ac, w)));
+  return Add(a, Add(Scale(ab, v), Scale(ac, w)));
 }
 
 // Nearest points of segments p1q1 and p2q2: c1 on the first, c2 on the second.
 void ClosestSegmentSegment(Vec3f p1, Vec3f q1, Vec3f p2, Vec3f q2, Vec3f* c1, Vec3f* c2) {
-  Vec3f d1 = SubtractVectors(q1, p1), d2 = SubtractVectors(q2, p2), r = SubtractVectors(p1, p2);
-  float a = DotVectors(d1, d1), e = DotVectors(d2, d2), f = DotVectors(d2, r);
+  Vec3f d1 = Sub(q1, p1), d2 = Sub(q2, p2), r = Sub(p1, p2);
+  float a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r);
   float s = 0.0f, t = 0.0f;
   if (a <= 0.0f && e <= 0.0f) {
     *c1 = p1;
@@ -180,11 +191,11 @@ void ClosestSegmentSegment(Vec3f p1, Vec3f q1, Vec3f p2, Vec3f q2, Vec3f* c1, Ve
   if (a <= 0.0f) {
     t = std::clamp(f / e, 0.0f, 1.0f);
   } else {
-    float c = DotVectors(d1, r);
+    float c = Dot(d1, r);
     if (e <= 0.0f) {
       s = std::clamp(-c / a, 0.0f, 1.0f);
     } else {
-      float b = DotVectors(d1, d2);
+      float b = Dot(d1, d2);
       float denom = a * e - b * b;
       s = denom > 0.0f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
       t = (b * s + f) / e;
@@ -197,22 +208,26 @@ void ClosestSegmentSegment(Vec3f p1, Vec3f q1, Vec3f p2, Vec3f q2, Vec3f* c1, Ve
       }
     }
   }
-  *c1 = AddVectors(p1, ScaleVector(d1, s));
-  *c2 = AddVectors(p2, ScaleVector(d2, t));
+  *c1 = Add(p1, Scale(d1, s));
+  *c2 = Add(p2, Scale(d2, t));
 }
 
 float Dist2(Vec3f a, Vec3f b) {
-  Vec3f d = SubtractVectors(a, b);
-  return DotVectors(d, d);
+  Vec3f d = Sub(a, b);
+  return Dot(d, d);
 }
 
 // Whether triangle t lies within radius of segment ab; `nearest` gets the
 // triangle's point nearest to the segment.
 bool CapsuleTriangle(Vec3f a, Vec3f b, float radius, const CollisionTriangle& t, Vec3f* nearest) {
-  Vec3f d = SubtractVectors(b, a);
+  // Both ends farther than the radius on the same side of the plane: no touch.
+  float da = Dot(Sub(a, t.a), t.normal);
+  float db = Dot(Sub(b, t.a), t.normal);
+  if ((da > radius && db > radius) || (da < -radius && db < -radius)) return false;
+  Vec3f d = Sub(b, a);
   float hit = SegmentTriangle(a, d, t);
   if (hit >= 0.0f) {
-    *nearest = AddVectors(a, ScaleVector(d, hit));
+    *nearest = Add(a, Scale(d, hit));
     return true;
   }
   float best = INFINITY;
@@ -318,8 +333,8 @@ ModelCollisionFrame BuildCollisionFrame(const Model& model, int frame) {
     t.a = v[static_cast<size_t>(mt.v[0])];
     t.b = v[static_cast<size_t>(mt.v[1])];
     t.c = v[static_cast<size_t>(mt.v[2])];
-    Vec3f n = CrossVectors(SubtractVectors(t.b, t.a), SubtractVectors(t.c, t.a));
-    float len = VectorLength(n);
+    Vec3f n = Cross(Sub(t.b, t.a), Sub(t.c, t.a));
+    float len = Len(n);
     if (!(len > 0.0f) || !std::isfinite(len)) continue;  // zero area never hits
     t.normal = Vec3f{n.x / len, n.y / len, n.z / len};
     t.triangle = static_cast<int>(i);
@@ -350,7 +365,7 @@ ModelCollisionFrame BuildCollisionFrame(const Model& model, int frame) {
 }
 
 CollisionHit CollideFrameSegmentBrute(const ModelCollisionFrame& f, Vec3f start, Vec3f end) {
-  Vec3f d = SubtractVectors(end, start);
+  Vec3f d = Sub(end, start);
   float bestT = INFINITY;
   const CollisionTriangle* best = nullptr;
   for (const CollisionTriangle& t : f.triangles) {
@@ -361,12 +376,12 @@ CollisionHit CollideFrameSegmentBrute(const ModelCollisionFrame& f, Vec3f start,
     }
   }
   if (best == nullptr) return NoHit();
-  return MakeHit(f, *best, AddVectors(start, ScaleVector(d, bestT)));
+  return MakeHit(f, *best, Add(start, Scale(d, bestT)));
 }
 
 CollisionHit CollideFrameSegment(const ModelCollisionFrame& f, Vec3f start, Vec3f end) {
   if (f.nodes.empty()) return NoHit();
-  Vec3f d = SubtractVectors(end, start);
+  Vec3f d = Sub(end, start);
   float bestT = INFINITY;
   const CollisionTriangle* best = nullptr;
   int stack[64];
@@ -392,7 +407,7 @@ CollisionHit CollideFrameSegment(const ModelCollisionFrame& f, Vec3f start, Vec3
     }
   }
   if (best == nullptr) return NoHit();
-  return MakeHit(f, *best, AddVectors(start, ScaleVector(d, bestT)));
+  return MakeHit(f, *best, Add(start, Scale(d, bestT)));
 }
 
 std::vector<CollisionHit> CollideFrameCapsuleBrute(const ModelCollisionFrame& f, Vec3f a, Vec3f b,

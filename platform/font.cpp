@@ -397,6 +397,56 @@ bool PlaceInAtlas(int w, int h, int* page, int* x, int* y) {
   return true;
 }
 
+// Puts a coverage bitmap into the atlas; false when it does not fit.
+bool StoreCoverage(const std::vector<uint8_t>& cov, int w, int h, KitFontFace::Glyph& g) {
+  if (w <= 0 || h <= 0 || !PlaceInAtlas(w, h, &g.page, &g.x, &g.y)) return false;
+  g.w = w;
+  g.h = h;
+  KitAtlasPage& page = g_atlas[g.page];
+  for (int row = 0; row < h; ++row)
+    std::copy(&cov[static_cast<size_t>(row) * w], &cov[static_cast<size_t>(row) * w] + w,
+              &page.coverage[static_cast<size_t>(g.y + row) * page.w + g.x]);
+  page.dirty = true;
+  return true;
+}
+
+// The glyph's coverage grown by `e` pixels every way: the black edge.
+KitFontFace::Glyph EdgeGlyph(const KitFontFace::Glyph& g, int e) {
+  KitFontFace::Glyph out;
+  if (g.page < 0) return out;
+  int w = g.w + 2 * e, h = g.h + 2 * e;
+  std::vector<uint8_t> src(static_cast<size_t>(g.w) * g.h), cov(static_cast<size_t>(w) * h, 0);
+  const KitAtlasPage& page = g_atlas[g.page];
+  for (int row = 0; row < g.h; ++row)
+    std::copy(&page.coverage[static_cast<size_t>(g.y + row) * page.w + g.x],
+              &page.coverage[static_cast<size_t>(g.y + row) * page.w + g.x] + g.w,
+              &src[static_cast<size_t>(row) * g.w]);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t best = 0;
+      for (int dy = -e; dy <= e; ++dy)
+        for (int dx = -e; dx <= e; ++dx) {
+          int sx = x - e + dx, sy = y - e + dy;
+          if (sx >= 0 && sy >= 0 && sx < g.w && sy < g.h) best = std::max(best, src[static_cast<size_t>(sy) * g.w + sx]);
+        }
+      cov[static_cast<size_t>(y) * w + x] = best;
+    }
+  if (!StoreCoverage(cov, w, h, out)) return KitFontFace::Glyph{};
+  out.left = g.left - e;
+  out.top = g.top + e;
+  return out;
+}
+
+const KitFontFace::Glyph& RasterGlyph(KitFontFace& f, char32_t c);
+
+const KitFontFace::Glyph& RasterEdge(KitFontFace& f, char32_t c) {
+  const char32_t key = c | 0x80000000u;  // code points stay below 0x110000
+  auto it = f.glyphs.find(key);
+  if (it != f.glyphs.end() && f.atlasGeneration == g_atlasGeneration) return it->second;
+  KitFontFace::Glyph g = RasterGlyph(f, c);
+  return f.glyphs.emplace(key, EdgeGlyph(g, f.edgeSize)).first->second;
+}
+
 const KitFontFace::Glyph& RasterGlyph(KitFontFace& f, char32_t c) {
   if (f.atlasGeneration != g_atlasGeneration) {
     f.glyphs.clear();
@@ -414,22 +464,14 @@ const KitFontFace::Glyph& RasterGlyph(KitFontFace& f, char32_t c) {
       int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
       g.left = slot->bitmap_left;
       g.top = slot->bitmap_top;
-      if (w > 0 && h > 0 && PlaceInAtlas(w, h, &g.page, &g.x, &g.y)) {
-        g.w = w;
-        g.h = h;
-        KitAtlasPage& page = g_atlas[g.page];
-        for (int row = 0; row < h; ++row) {
-          const unsigned char* src = bm.buffer + row * bm.pitch;
-          uint8_t* dst = &page.coverage[static_cast<size_t>(g.y + row) * page.w + g.x];
-          for (int col = 0; col < w; ++col) {
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-              dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-            else
-              dst[col] = src[col];
-          }
-        }
-        page.dirty = true;
+      std::vector<uint8_t> cov(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0));
+      for (int row = 0; row < h; ++row) {
+        const unsigned char* src = bm.buffer + row * bm.pitch;
+        for (int col = 0; col < w; ++col)
+          cov[static_cast<size_t>(row) * w + col] =
+              bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0) : src[col];
       }
+      if (!StoreCoverage(cov, w, h, g)) g.page = -1;
     }
   }
   return f.glyphs.emplace(c, g).first->second;
@@ -478,7 +520,8 @@ int DrawBytes(int x, int y, int colour, int fontHandle, const std::shared_ptr<Ki
   r.textUtf8 = KitCodepointsToUtf8(d->codepoints);
   r.width = MeasureCodepoints(*font, d->codepoints);
   int lines = 1 + static_cast<int>(std::count(d->codepoints.begin(), d->codepoints.end(), U'\n'));
-  float x1 = static_cast<float>(x + r.width), y1 = static_cast<float>(y + lines * font->lineHeight);
+  float x1 = static_cast<float>(x) + static_cast<float>(r.width);
+  float y1 = static_cast<float>(y) + static_cast<float>(lines) * static_cast<float>(font->lineHeight);
   r.x[0] = static_cast<float>(x), r.y[0] = static_cast<float>(y);
   r.x[1] = x1, r.y[1] = static_cast<float>(y);
   r.x[2] = x1, r.y[2] = y1;
@@ -532,18 +575,33 @@ void KitFontLayout(KitFontFace* font, const std::u32string& text, std::vector<Ki
     pen += Advance(*font, c);
   }
   if (!font->edge) return;
-  // The edge: every glyph shifted around by the edge size, in black, under the glyphs.
+  // The edge: each glyph grown by the edge size, in black, under all the glyphs.
   std::vector<KitGlyphQuad> edge;
-  int e = font->edgeSize;
-  for (size_t i = first; i < out.size(); ++i)
-    for (int dy = -e; dy <= e; ++dy)
-      for (int dx = -e; dx <= e; ++dx) {
-        if (dx == 0 && dy == 0) continue;
-        KitGlyphQuad q = out[i];
-        q.x0 += dx, q.x1 += dx, q.y0 += dy, q.y1 += dy;
-        q.outline = true;
-        edge.push_back(q);
-      }
+  pen = 0, lineTop = 0;
+  for (char32_t c : text) {
+    if (c == U'\n') {
+      pen = 0;
+      lineTop += font->lineHeight;
+      continue;
+    }
+    const KitFontFace::Glyph& g = RasterEdge(*font, c);
+    if (g.page >= 0) {
+      const KitAtlasPage& page = g_atlas[g.page];
+      KitGlyphQuad q;
+      q.page = g.page;
+      q.x0 = static_cast<float>(pen + g.left);
+      q.y0 = static_cast<float>(lineTop + font->ascent - g.top);
+      q.x1 = q.x0 + g.w;
+      q.y1 = q.y0 + g.h;
+      q.u0 = static_cast<float>(g.x) / page.w;
+      q.v0 = static_cast<float>(g.y) / page.h;
+      q.u1 = static_cast<float>(g.x + g.w) / page.w;
+      q.v1 = static_cast<float>(g.y + g.h) / page.h;
+      q.outline = true;
+      edge.push_back(q);
+    }
+    pen += Advance(*font, c);
+  }
   out.insert(out.begin() + static_cast<long>(first), edge.begin(), edge.end());
 }
 
@@ -629,7 +687,7 @@ int ResetAllFonts() {
     p.dirty = true;
   }
   for (size_t i = 1; i < g_atlas.size(); ++i)
-    if (g_atlas[i].texture) KitGlGraveyardPush(g_atlas[i].texture, nullptr, 0, 0);
+    if (g_atlas[i].texture) KitGlGraveyardPush(g_atlas[i].texture, nullptr, 0, 0, KitRendererGeneration());
   if (!g_atlas.empty()) g_atlas.resize(1);
   g_shelfX = g_shelfY = g_shelfH = 0;
   ++g_atlasGeneration;

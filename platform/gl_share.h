@@ -40,6 +40,7 @@ struct PixelStore {
   unsigned fbo[6] = {0, 0, 0, 0, 0, 0};
   unsigned depth = 0;
   int uploadedVersion = -1;
+  int glGeneration = 0;  // the renderer start the GL names belong to
 
   ~PixelStore();
 };
@@ -85,11 +86,19 @@ int KitImageCount();
 // The GL maximum texture size, 0 before the renderer starts (or headless).
 int KitRendererMaxTextureSize();
 
+// While the renderer plays a frame: the target the next draw goes to (null
+// store = the back buffer). KitRender3DRecord is called with it bound.
+void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height);
+
 // The next CreateRenderTargetImage makes a six-face cube target.
 void KitSetCreateCubeMap(bool on);
 
-// GL names of deleted stores wait here until the renderer can delete them.
-void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth);
+// GL names of deleted stores wait here until the renderer can delete them;
+// names of an earlier renderer start (another GL context) are dropped.
+void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
+                        int generation);
+// Counts renderer starts; GL names made under another value are stale.
+int KitRendererGeneration();
 void KitGlGraveyardFlush();
 
 // ---- the draw state -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 
@@ -213,10 +214,9 @@ bool g_createCube = false;
 
 void DestroyImage(void* p) {
   auto* obj = static_cast<ImageObject*>(p);
-  // The last view of a store still loading drops the load.
-  if (obj->view.store && obj->view.store.use_count() == 1 &&
-      obj->view.store->state == PixelState::Loading && obj->view.store->loadHandle > 0)
-    KitAsyncCancel(obj->view.store->loadHandle);
+  // A handle still loading drops its own load; the picture's other handles
+  // (tiles) have loads of their own.
+  KitAsyncCancel(obj->handle);
   delete obj;
 }
 
@@ -248,40 +248,56 @@ void Publish(PixelStore& store, DecodedPicture& pic) {
   store.state = PixelState::Ready;
 }
 
+// One decode shared by the loads of every handle of a picture (its tiles):
+// whichever runs first decodes, the first publish fills the store.
+struct SharedDecode {
+  std::once_flag once;
+  DecodedPicture pic;
+  bool ok = false;
+  bool published = false;
+};
+
 // Queues (or, with asynchronous loading off, runs) the decode of `data` into
-// `store`. `check` may refuse the decoded picture. Returns false on a
-// synchronous failure; the store is then left as it was.
-bool LoadInto(const std::shared_ptr<PixelStore>& store, int handle, const void* data, int size,
-              std::function<bool(const DecodedPicture&)> check) {
+// `store`, one load per handle so that each handle reports its own loading.
+// `check` may refuse the decoded picture. Returns false on a synchronous
+// failure; the store is then left as it was.
+bool LoadInto(const std::shared_ptr<PixelStore>& store, const std::vector<int>& handles,
+              const void* data, int size, std::function<bool(const DecodedPicture&)> check) {
   if (!KitAsyncLoadingOn()) {
     DecodedPicture pic;
     if (!KitDecodePicture(data, size, pic) || (check && !check(pic))) return false;
     Publish(*store, pic);
     return true;
   }
-  auto job = std::make_shared<DecodedPicture>();
-  auto ok = std::make_shared<bool>(false);
-  store->loadHandle = handle;
+  auto shared = std::make_shared<SharedDecode>();
+  store->loadHandle = handles.front();
   if (store->state != PixelState::Ready) store->state = PixelState::Loading;
-  KitAsyncQueue(
-      handle,
-      [job, ok, data, size, check]() {
-        *ok = KitDecodePicture(data, size, *job) && (!check || check(*job));
-      },
-      [job, ok, store]() {
-        if (*ok) {
-          Publish(*store, *job);
-        } else if (store->state == PixelState::Loading) {
-          store->state = PixelState::Failed;
-        }
-      });
+  for (int handle : handles)
+    KitAsyncQueue(
+        handle,
+        [shared, data, size, check]() {
+          std::call_once(shared->once, [&] {
+            shared->ok = KitDecodePicture(data, size, shared->pic) && (!check || check(shared->pic));
+          });
+        },
+        [shared, weak = std::weak_ptr<PixelStore>(store)]() {
+          if (shared->published) return;
+          shared->published = true;
+          std::shared_ptr<PixelStore> s = weak.lock();
+          if (!s) return;  // every view was deleted meanwhile
+          if (shared->ok) {
+            Publish(*s, shared->pic);
+          } else if (s->state == PixelState::Loading) {
+            s->state = PixelState::Failed;
+          }
+        });
   return true;
 }
 
 }  // namespace
 
 PixelStore::~PixelStore() {
-  if (texture || depth || fbo[0]) KitGlGraveyardPush(texture, fbo, 6, depth);
+  if (texture || depth || fbo[0]) KitGlGraveyardPush(texture, fbo, 6, depth, glGeneration);
 }
 
 void KitPremultiply(std::vector<uint8_t>& rgba) {
@@ -319,8 +335,11 @@ bool KitDecodePicture(const void* data, int size, DecodedPicture& out) {
 bool KitImageResolve(int handle, KitImageView* out) {
   ImageObject* obj = LookupImage(handle);
   if (!obj) return false;
-  if (obj->view.store && obj->view.store->state == PixelState::Loading)
-    KitAsyncFinish(obj->view.store->loadHandle);
+  if (obj->view.store && obj->view.store->state == PixelState::Loading) {
+    std::shared_ptr<PixelStore> store = obj->view.store;
+    KitAsyncFinish(handle);
+    if (store->state == PixelState::Loading) KitAsyncFinish(store->loadHandle);
+  }
   obj = LookupImage(handle);  // publishing never deletes, but stay safe
   if (!obj || !obj->view.store || obj->view.store->state != PixelState::Ready) return false;
   *out = obj->view;
@@ -349,7 +368,7 @@ int CreateImageFromMemory(const void* data, int size, const void*, int, int, int
   store->source = data;
   store->sourceSize = size;
   int handle = NewImage(store, 0, 0, 0, 0, true, -1);
-  if (!LoadInto(store, handle, data, size, nullptr)) {
+  if (!LoadInto(store, {handle}, data, size, nullptr)) {
     KitReleaseHandle(handle);
     return -1;
   }
@@ -373,7 +392,7 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
   for (int i = 0; i < count; ++i)
     made[i] = NewImage(store, (i % perRow) * tileW, (i / perRow) * tileH, tileW, tileH, false, -1);
   auto fits = [needW, needH](const DecodedPicture& p) { return p.w >= needW && p.h >= needH; };
-  if (!LoadInto(store, made[0], data, size, fits)) {
+  if (!LoadInto(store, made, data, size, fits)) {
     for (int h : made) KitReleaseHandle(h);
     return -1;
   }
@@ -386,8 +405,9 @@ int ReloadImageFromMemory(const void* data, int size, int handle, const void*, i
   if (!obj || !obj->view.store || obj->view.store->renderTarget) return -1;
   if (!data || size <= 0) return -1;
   std::shared_ptr<PixelStore> store = obj->view.store;
+  KitAsyncFinish(handle);
   if (store->state == PixelState::Loading) KitAsyncFinish(store->loadHandle);
-  if (!LoadInto(store, handle, data, size, nullptr)) return -1;
+  if (!LoadInto(store, {handle}, data, size, nullptr)) return -1;
   store->source = data;
   store->sourceSize = size;
   return 0;
@@ -441,8 +461,11 @@ bool KitImageIsTarget(int handle, std::shared_ptr<PixelStore>* store) {
 std::shared_ptr<PixelStore> KitImageStore(int handle) {
   ImageObject* obj = LookupImage(handle);
   if (!obj) return nullptr;
-  if (obj->view.store && obj->view.store->state == PixelState::Loading)
-    KitAsyncFinish(obj->view.store->loadHandle);
+  if (obj->view.store && obj->view.store->state == PixelState::Loading) {
+    std::shared_ptr<PixelStore> store = obj->view.store;
+    KitAsyncFinish(handle);
+    if (store->state == PixelState::Loading) KitAsyncFinish(store->loadHandle);
+  }
   obj = LookupImage(handle);
   return obj ? obj->view.store : nullptr;
 }

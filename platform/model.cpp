@@ -4,6 +4,7 @@
 
 #include "platform/async_load.h"
 #include "platform/collision.h"
+#include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/image.h"
@@ -46,6 +47,7 @@ void ReadTextures(ModelGeometry* g, ModelReadFileFn readFile, ModelReleaseFileFn
 // the names and bytes). Runs on the program's thread.
 void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
   out->images.assign(g->textures.size(), -1);
+  out->translucent.assign(g->textures.size(), 0);
   if (KitIsHeadless()) return;
   for (size_t i = 0; i < g->textures.size(); ++i) {
     const ModelTextureFile& t = g->textures[i];
@@ -54,6 +56,16 @@ void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
         t.bytes.data(), static_cast<int>(t.bytes.size()),
         t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
         1, 0);
+    // Meshes whose texture has see-through texels draw with the translucent ones.
+    std::shared_ptr<PixelStore> store = KitImageStore(out->images[i]);
+    if (store && store->hasAlpha) {
+      for (size_t k = 3; k < store->rgba.size(); k += 4) {
+        if (store->rgba[k] != 255) {
+          out->translucent[i] = 1;
+          break;
+        }
+      }
+    }
   }
 }
 

@@ -64,6 +64,7 @@ struct ModelGeometry {
 // shared by a model and its duplicates and deleted with the last of them.
 struct ModelImages {
   std::vector<int> images;
+  std::vector<unsigned char> translucent;  // per slot: some texel has alpha below 255
   ~ModelImages();
 };
 

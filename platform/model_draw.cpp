@@ -58,6 +58,11 @@ DrawnMesh Describe(const Model& m, int mesh) {
     d.power = 5.0f;
   }
   d.translucent = d.opacity < 1.0f || d.diffuse.a < 1.0f;
+  // A loaded texture with see-through texels (a replacing image counts as opaque).
+  if (d.texture >= 0 && d.textureAlpha && m.textureImages[static_cast<size_t>(d.texture)] == -1 &&
+      m.images && static_cast<size_t>(d.texture) < m.images->translucent.size() &&
+      m.images->translucent[static_cast<size_t>(d.texture)])
+    d.translucent = true;
   return d;
 }
 

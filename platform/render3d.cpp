@@ -16,6 +16,7 @@
 
 #include "platform/draw2d.h"
 #include "platform/gl_share.h"
+#include "platform/kit_lifecycle.h"
 #include "platform/model_data.h"
 #include "platform/renderer.h"
 #include "platform/render3d_shaders.h"
@@ -161,6 +162,11 @@ void SetupLayout(GLuint vao, GLuint vbo) {
 bool Init() {
   if (g_3d.ready) return true;
   if (g_3d.failed) return false;
+  static bool hooked = false;
+  if (!hooked) {
+    KitOnShutdown(KitRender3DShutdown);
+    hooked = true;
+  }
   std::string log;
   g_3d.builtin.id = LinkProgram(kKitBuiltinVs, kKitBuiltinPs, &log);
   if (!g_3d.builtin.id) {
@@ -644,3 +650,5 @@ bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log) {
   glDeleteProgram(id);
   return true;
 }
+
+void KitRender3DShutdown() { g_3d = State3D{}; }

@@ -120,3 +120,8 @@ const ShaderState3D& KitShaderState3D();
 // Compiles and links a (vertex, pixel) shader pair with the kit prelude; GL
 // only. False with the compiler's log.
 bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log);
+
+// Forgets the 3D side's GL objects (programs, buffers, samplers), so a later
+// renderer start builds them again; called at kit shutdown. Deletes nothing:
+// the GL context may already be gone.
+void KitRender3DShutdown();

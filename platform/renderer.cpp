@@ -256,6 +256,8 @@ void Flush() {
 
 // Starts or continues a batch with this state. texture 0 keeps any texture.
 void Use(GLuint texture, int blend, int filter) {
+  // None and alpha share one GL blend; the factor travels in the vertices.
+  if (blend == BlendNone) blend = BlendAlpha;
   if (!g_r.verts.empty() &&
       ((texture && texture != g_r.batchTex) || blend != g_r.batchBlend || filter != g_r.batchFilter))
     Flush();
@@ -520,8 +522,14 @@ void Clear() {
 
 // ---- GL objects of the pixel stores --------------------------------------------------------
 
-void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth) {
+int g_generation = 0;
+
+int KitRendererGeneration() { return g_generation; }
+
+void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
+                        int generation) {
   std::lock_guard<std::mutex> lock(g_graveMutex);
+  if (generation != g_generation || !g_r.ready) return;
   if (texture) g_graveTex.push_back(texture);
   for (int i = 0; fbos && i < fboCount; ++i)
     if (fbos[i]) g_graveFbo.push_back(fbos[i]);
@@ -544,6 +552,13 @@ int KitRendererMaxTextureSize() { return g_r.ready ? g_r.maxTexture : 0; }
 
 unsigned KitStoreTexture(PixelStore* s) {
   if (!g_r.ready || !s || s->state != PixelState::Ready || s->w <= 0 || s->h <= 0) return 0;
+  if (s->glGeneration != g_generation) {
+    // Names of an earlier GL context: forget them (uploaded pixels are gone).
+    s->texture = s->depth = 0;
+    for (unsigned& f : s->fbo) f = 0;
+    s->uploadedVersion = -1;
+    s->glGeneration = g_generation;
+  }
   if (s->renderTarget) {
     if (s->texture) return s->texture;
     glGenTextures(1, &s->texture);
@@ -615,12 +630,20 @@ bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
   return true;
 }
 
+void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height) {
+  if (store) *store = g_r.target.get();
+  if (face) *face = g_r.targetFace;
+  if (width) *width = g_r.target ? g_r.target->w : g_r.bbW;
+  if (height) *height = g_r.target ? g_r.target->h : g_r.bbH;
+}
+
 // ---- the renderer ------------------------------------------------------------------------
 
 int KitRendererInit(int w, int h) {
   if (w <= 0 || h <= 0) return -1;
   if (g_r.ready) KitRendererShutdown();
   g_r = Renderer{};
+  ++g_generation;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_r.maxTexture);
   g_r.bbW = w;
   g_r.bbH = h;

@@ -98,9 +98,11 @@ struct Kit {
   std::deque<SoundLogEntry> log;
 };
 
+// Never destroyed: the audio thread may still run when the program exits
+// without ShutdownKit.
 Kit& K() {
-  static Kit kit;
-  return kit;
+  static Kit* kit = new Kit;
+  return *kit;
 }
 
 // The kit clock: virtual when headless, so sounds end on presented frames.

@@ -262,7 +262,8 @@ bool SoundDecodeWhole(const void* data, int size, bool mono, std::vector<int16_t
   *format = decoder->Format();
   const int ch = decoder->OutChannels();
   pcm->clear();
-  pcm->reserve(size_t(std::max<int64_t>(format->frames, 0)) * size_t(ch));
+  // The length in the header is a hint only (a damaged file can claim any).
+  pcm->reserve(size_t(std::clamp<int64_t>(format->frames, 0, int64_t(1) << 22)) * size_t(ch));
   constexpr int kChunk = 4096;
   std::vector<int16_t> chunk(size_t(kChunk) * size_t(ch));
   for (;;) {

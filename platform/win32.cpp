@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class WinKind { File, Mapping, Font };
+enum class WinKind { File, Mapping };
 
 struct WinObject {
   WinKind kind;
@@ -134,7 +134,9 @@ HANDLE AddFontMemResourceEx(const void* data, unsigned size, void*, unsigned* co
   if (size >= 12 && p[0] == 't' && p[1] == 't' && p[2] == 'c' && p[3] == 'f')
     faces = (unsigned{p[8]} << 24) | (unsigned{p[9]} << 16) | (unsigned{p[10]} << 8) | p[11];
   if (count) *count = faces;
-  return Register(new WinObject{WinKind::Font, -1, size});
+  // The fonts stay installed for the whole run; the token only says so.
+  static char installed;
+  return &installed;
 }
 
 int MessageBoxA(void*, const char* text, const char* caption, unsigned) {

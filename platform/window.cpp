@@ -40,6 +40,8 @@ struct WindowState {
   int frameIndex = 0;
   double lastSchedule = 0;  // the previous present's slot on the kit clock
   bool restorePending = false;
+  bool rebuildPending = false;
+  bool robust = false;
   void (*restoreVoid)() = nullptr;
   int (*restoreInt)() = nullptr;
   std::vector<KitHookFn> deviceLost;
@@ -85,6 +87,50 @@ void SetProgramIcon(SDL_Window* window) {
   SDL_FreeSurface(s);
 }
 
+// A robust context when the driver offers one, so a GPU reset is reported
+// (and the context rebuilt) instead of the program stalling.
+SDL_GLContext CreateContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+  SDL_GLContext c = SDL_GL_CreateContext(g_state.window);
+  g_state.robust = c != nullptr;
+  if (!c) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    c = SDL_GL_CreateContext(g_state.window);
+  }
+  if (c && SDL_GL_MakeCurrent(g_state.window, c) != 0) {
+    SDL_GL_DeleteContext(c);
+    c = nullptr;
+  }
+  if (c) SDL_GL_SetSwapInterval(0);  // the kit paces presents itself
+  return c;
+}
+
+bool ContextWasReset() {
+  if (!g_state.context || !g_state.robust) return false;
+  if (epoxy_gl_version() >= 45) return glGetGraphicsResetStatus() != GL_NO_ERROR;
+  if (epoxy_has_gl_extension("GL_ARB_robustness")) return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+  return false;
+}
+
+// After a device loss: the kinds drop what lived in the old context (still
+// current), the renderer starts again in a new context, and the game's
+// restore callback runs in this PumpMessages.
+void RebuildContext() {
+  g_state.rebuildPending = false;
+  for (KitHookFn fn : g_state.deviceLost) fn();
+  KitRendererShutdown();
+  SDL_GL_DeleteContext(g_state.context);
+  g_state.context = CreateContext();
+  if (!g_state.context || KitRendererInit(g_config.width, g_config.height) != 0) {
+    std::fprintf(stderr, "cannot rebuild the OpenGL context: %s\n", SDL_GetError());
+    g_state.closing = true;  // nothing can be shown any more
+    return;
+  }
+  g_state.restorePending = true;
+}
+
 void CloseWindow() {
   if (g_state.context) SDL_GL_DeleteContext(g_state.context);
   if (g_state.window) SDL_DestroyWindow(g_state.window);
@@ -126,15 +172,13 @@ int StartWindow() {
     return -1;
   }
   if (g_config.iconId == kProgramIconId) SetProgramIcon(g_state.window);
-  g_state.context = SDL_GL_CreateContext(g_state.window);
-  if (!g_state.context || SDL_GL_MakeCurrent(g_state.window, g_state.context) != 0 ||
-      epoxy_gl_version() < 33) {
+  g_state.context = CreateContext();
+  if (!g_state.context || epoxy_gl_version() < 33) {
     std::fprintf(stderr, "OpenGL 3.3 is not available: %s\n", SDL_GetError());
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return -1;
   }
-  SDL_GL_SetSwapInterval(0);  // the kit paces presents itself
   if (KitRendererInit(g_config.width, g_config.height) != 0) {
     std::fprintf(stderr, "cannot create the back buffer\n");
     CloseWindow();
@@ -283,6 +327,7 @@ int PumpMessages() {
     if (KitHeadlessCloseRequested()) g_state.closing = true;
   } else if (g_state.window) {
     PumpWindowEvents();
+    if (g_state.rebuildPending || ContextWasReset()) RebuildContext();
   }
   if (g_signalled) g_state.closing = true;
   KitTextInputSync();
@@ -327,6 +372,10 @@ void KitOnDeviceLost(KitHookFn fn) {
 }
 
 void KitSimulateDeviceLoss() {
+  if (g_state.window) {
+    g_state.rebuildPending = true;  // rebuilt in the next PumpMessages, as a real loss
+    return;
+  }
   for (KitHookFn fn : g_state.deviceLost) fn();
   g_state.restorePending = true;
 }
@@ -336,6 +385,7 @@ void KitWindowRestartSchedule() { g_state.lastSchedule = KitClockNowMs(); }
 void KitWindowResetHeadless() {
   g_state.closing = false;
   g_state.restorePending = false;
+  g_state.rebuildPending = false;
   g_signalled = 0;
   g_state.lastSchedule = KitClockNowMs();
 }

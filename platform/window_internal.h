@@ -26,8 +26,12 @@ int KitFrameIndex();
 bool KitWindowHasFocus();
 
 // Graphics-device loss. Kinds holding GPU or pixel data register a hook that
-// drops it; KitSimulateDeviceLoss runs the hooks at once and makes the next
-// PumpMessages call the game's image-restore callback.
+// drops it. With a window, a GL context reset (or KitSimulateDeviceLoss) is
+// handled in the next PumpMessages: the hooks run while the old context is
+// still current, the renderer is shut down, a new context is made and
+// KitRendererInit runs again, then the game's image-restore callback runs.
+// Headless, KitSimulateDeviceLoss runs the hooks at once and the next
+// PumpMessages calls the callback. The back buffer's contents are lost.
 void KitOnDeviceLost(KitHookFn fn);
 void KitSimulateDeviceLoss();
 // Headless reset of the window side: not closing, the present schedule

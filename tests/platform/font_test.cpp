@@ -170,7 +170,7 @@ TEST_F(FontTest, LayoutRasterisesGlyphsIntoTheAtlas) {
   KitFontLayout(static_cast<const Kit2DDetail*>(recs[recs.size() - 2].detail.get())->font.get(), U"Aあ", a);
   KitFontLayout(static_cast<const Kit2DDetail*>(recs.back().detail.get())->font.get(), U"Aあ", b);
   ASSERT_EQ(a.size(), 2u);
-  EXPECT_EQ(b.size(), 2u * 9);  // eight edge copies under each glyph
+  EXPECT_EQ(b.size(), 2u * 2);  // a grown black copy under each glyph
   EXPECT_TRUE(b.front().outline);
   EXPECT_FALSE(b.back().outline);
   EXPECT_GE(a[1].x0, 8.0f);  // the second glyph starts after the half-width advance

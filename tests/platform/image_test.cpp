@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/draw2d.h"
 #include "platform/draw_log.h"
 #include "platform/font.h"
@@ -7,6 +8,7 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/image.h"
+#include "platform/window_internal.h"
 #include "tests/platform/picture_fixtures.h"
 
 namespace {
@@ -234,6 +236,94 @@ TEST_F(ImageTest, RenderTargetsAreSizedHandlesThatCanBeDrawnAndDrawnInto) {
   int pic = CreateImageFromMemory(png.data(), static_cast<int>(png.size()), nullptr, 0, 1, 0);
   EXPECT_EQ(SetDrawTarget(pic), -1);
   EXPECT_EQ(KitDrawState().target, DrawTargetBackBuffer);
+}
+
+}  // namespace
+
+namespace {
+
+// Headless asynchronous loading completes a load at the n-th present after it.
+class AsyncImageTest : public ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    KitAsyncSetHeadlessPresents(2);
+    SetAsyncLoading(1);
+  }
+  void TearDown() override {
+    SetAsyncLoading(0);
+    KitAsyncSetHeadlessPresents(0);
+    ImageTest::TearDown();
+  }
+};
+
+TEST_F(AsyncImageTest, LoadsArePendingUntilPublishedAndADrawWaits) {
+  std::string png = SolidPng(96, 72, 0xFF0000FFu);
+  int pic = CreateImageFromMemory(png.data(), static_cast<int>(png.size()), nullptr, 0, 1, 0);
+  int tiles[2];
+  ASSERT_EQ(CreateImageTilesFromMemory(png.data(), static_cast<int>(png.size()), 2, 2, 1, 48, 72, tiles, 1, 0,
+                                       nullptr),
+            0);
+  int bad = CreateImageFromMemory("junk", 4, nullptr, 0, 1, 0);
+  ASSERT_NE(pic, -1);
+  ASSERT_NE(bad, -1);  // fails later
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 4);
+  for (int h : {pic, tiles[0], tiles[1], bad}) EXPECT_EQ(IsHandleLoading(h), 1);
+
+  // A sub-image of a picture still loading is allowed; a render target is made at once.
+  int sub = CreateSubImage(0, 0, 8, 8, pic);
+  EXPECT_NE(sub, -1);
+  int target = CreateRenderTargetImage(16, 16, 1);
+  EXPECT_EQ(IsHandleLoading(target), 0);
+
+  // Drawing a tile waits for its load only.
+  ASSERT_EQ(DrawImageRotated(0, 0, 1.0, 0.0, tiles[1], 1), 0);
+  EXPECT_EQ(KitDrawLogCurrent().back().srcX, 48);
+  EXPECT_EQ(IsHandleLoading(tiles[1]), 0);
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 3);
+  ASSERT_EQ(DrawImageRotated(0, 0, 1.0, 0.0, sub, 1), 0);
+  EXPECT_EQ(IsHandleLoading(pic), 0);
+
+  // The failed load leaves a failed handle: draws fail, DeleteHandle frees it.
+  KitAsyncPoll(true);
+  KitAsyncPoll(true);
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  EXPECT_EQ(DrawImageRotated(0, 0, 1.0, 0.0, bad, 1), -1);
+  EXPECT_EQ(DeleteHandle(bad), 0);
+}
+
+TEST_F(AsyncImageTest, DeleteAllImagesCancelsPendingLoads) {
+  std::string png = SolidPng(8, 8, 0xFFFFFFFFu);
+  for (int i = 0; i < 3; ++i) CreateImageFromMemory(png.data(), static_cast<int>(png.size()), nullptr, 0, 1, 0);
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 3);
+  DeleteAllImages();
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  KitAsyncPoll(true);
+  KitAsyncPoll(true);
+  EXPECT_EQ(KitImageCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageTest, WorkerThreadsDecodeWhileTheProgramDraws) {
+  KitSetHeadless(false);  // real worker threads; nothing here needs a window
+  SetAsyncLoading(1);
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) files.push_back(SolidPng(64 + i, 32, 0x000000FFu | (i << 24)));
+  std::vector<int> handles;
+  for (const std::string& f : files)
+    handles.push_back(CreateImageFromMemory(f.data(), static_cast<int>(f.size()), nullptr, 0, 1, 0));
+  for (size_t i = 0; i < handles.size(); ++i) {
+    ASSERT_EQ(DrawImageRotated(0, 0, 1.0, 0.0, handles[i], 1), 0);
+    EXPECT_EQ(KitDrawLogCurrent().back().srcW, 64 + static_cast<int>(i));
+    EXPECT_EQ(FirstPixel(handles[i])[0], i);
+  }
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  SetAsyncLoading(0);
+  KitAsyncShutdown();
+  KitSetHeadless(true);
 }
 
 }  // namespace

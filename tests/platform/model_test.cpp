@@ -252,3 +252,39 @@ TEST_F(ModelTest, DrawsHonourFrameAndMeshVisibility) {
   EXPECT_EQ(log.size(), 3u);
   DeleteModel(h);
 }
+
+TEST_F(ModelTest, TexturesWithSeeThroughTexelsDrawWithTheTranslucentMeshes) {
+  KitSetHeadless(false);  // pictures are decoded only with a renderer
+  struct Tga {
+    static int Read(const char* path, const void** data, int* size, void*) {
+      // 2 x 2 uncompressed 32-bit TGA; "plate.png" has one half-transparent texel.
+      static std::string opaque, clear;
+      if (opaque.empty()) {
+        std::string h(18, '\0');
+        h[2] = 2, h[12] = 2, h[14] = 2, h[16] = 32, h[17] = 0x28;
+        opaque = h + std::string(16, '\xff');
+        clear = opaque;
+        clear[18 + 3] = '\x80';
+      }
+      const std::string& t = std::string(path) == "plate.png" ? clear : opaque;
+      *data = t.data();
+      *size = static_cast<int>(t.size());
+      return 0;
+    }
+  };
+  std::string text = kFixtureMqo;
+  int h = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), Tga::Read, nullptr, nullptr);
+  KitSetHeadless(true);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(DrawWholeModel(h), 0);
+  auto& log = KitDrawLogCurrent();
+  ASSERT_EQ(log.size(), 1u);
+  const Draw3DDetail& d = Detail(log[0]);
+  ASSERT_EQ(d.meshes.size(), 2u);
+  EXPECT_EQ(d.meshes[0].mesh, 0);  // paint texture: opaque
+  EXPECT_NE(d.meshes[0].image, -1);
+  EXPECT_FALSE(d.meshes[0].translucent);
+  EXPECT_EQ(d.meshes[1].mesh, 1);  // plate texture with a see-through texel
+  EXPECT_TRUE(d.meshes[1].translucent);
+  DeleteModel(h);
+}

@@ -224,6 +224,24 @@ TEST_F(SoundTest, BadBytesLoadAsMissing) {
     EXPECT_EQ(Load(c.bytes), -1);
   }
   EXPECT_EQ(LoadSoundFromMemory(nullptr, 100, -1), -1);
+  // Cut or damaged files decode to whatever they hold, never past their end.
+  for (const std::string* file : {&wav, &ogg}) {
+    for (size_t cut = 0; cut < file->size(); cut += 97) {
+      std::vector<char> bytes(file->begin(), file->begin() + long(cut));  // exact-size copy for ASan
+      std::vector<int16_t> pcm;
+      SoundFormat f;
+      SoundDecodeWhole(bytes.data(), int(bytes.size()), false, &pcm, &f);
+    }
+    for (int round = 0; round < 20; ++round) {
+      std::vector<char> bytes(file->begin(), file->end());
+      for (int flips = 0; flips < 8; ++flips) bytes[rng() % bytes.size()] = char(rng());
+      std::vector<int16_t> pcm;
+      SoundFormat f;
+      if (SoundDecodeWhole(bytes.data(), int(bytes.size()), true, &pcm, &f)) {
+        EXPECT_LE(pcm.size(), 1u << 20);
+      }
+    }
+  }
   // A WAV cut inside its samples plays what it holds.
   int h = Load(wav.substr(0, wav.size() - 50));
   ASSERT_NE(h, -1);

@@ -41,6 +41,7 @@ struct Window {
   }
   ~Window() {
     KitDrawLogClear();  // the records hold pictures that must go while the renderer lives
+    KitRender3DShutdown();
     if (ok) KitRendererShutdown();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -250,4 +251,65 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   DeleteShader(vs);
   DeleteShader(ps);
   DeleteHandle(cube);
+}
+
+TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  int white = CreateRenderTargetImage(16, 8, 1);
+  ASSERT_NE(white, -1);
+  SetDrawTarget(white);
+  DrawBoxArea(0, 0, 16, 8, MakeScreenColor(255, 255, 255), 1);
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+
+  // A 2 x 1 billboard (the picture is 16 x 8), tinted orange by the brightness.
+  SetDrawBrightness(255, 128, 0);
+  EXPECT_EQ(DrawImageBillboard({-3, 0, 0}, 0.5f, 0.5f, 2, 0, white, 1, 0), 0);
+  SetDrawBrightness(255, 255, 255);
+
+  // A red quad at vertex alpha 128: transparency blends even under blend none.
+  Vertex3D v[4] = {};
+  const Vec3f corners[4] = {{2, 1, 0}, {4, 1, 0}, {4, -1, 0}, {2, -1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = corners[i];
+    v[i].normal = {0, 0, -1};
+    v[i].diffuse = {255, 0, 0, 128};
+    v[i].specular = {0, 0, 0, 0};
+  }
+  unsigned short idx[6] = {0, 1, 2, 2, 3, 0};
+  SetDrawBlend(BlendNone, 255);
+  EXPECT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, white, 1), 0);
+  SetDefaultLightDirectionVector({1, -1, 1});
+
+  KitDrawLogClose(0, 0);
+  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
+  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
+  ASSERT_TRUE(KitRendererReadBackBuffer(nullptr, nullptr, rgba.data(), static_cast<int>(rgba.size())));
+  struct Check {
+    const char* what;
+    int x, y;
+    Pixel lo, hi;
+  } checks[] = {
+      {"billboard centre", 98, 120, {250, 120, 0}, {255, 135, 5}},
+      {"billboard is wider than high: right part", 113, 120, {250, 120, 0}, {255, 135, 5}},
+      {"billboard is wider than high: above it", 98, 105, {0, 0, 0}, {5, 5, 5}},
+      {"half-transparent red quad", 222, 120, {120, 0, 0}, {136, 5, 5}},
+  };
+  for (const Check& c : checks) {
+    Pixel p = At(rgba, c.x, c.y);
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
+                p.b <= c.hi.b)
+        << p.r << "," << p.g << "," << p.b;
+  }
+  DeleteHandle(white);
 }

@@ -1,6 +1,7 @@
 // The 2D renderer in a real window: a known frame is played into the back
 // buffer and chosen pixels are checked.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -16,6 +17,21 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/renderer.h"
+
+// The display libraries (D-Bus under SDL, fontconfig's cache, the software GL
+// driver) keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libX11.so\nleak:libGLX_mesa.so\n"
+         "leak:libubsan.so\nleak:swrast_dri.so\nleak:libgallium\n";
+}
+
+// The GL driver is loaded and unloaded with every context; kept loaded, its
+// allocations stay attributable to it (an unloaded module has no name).
+static const bool g_driverPinned = [] {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+    if (dlopen(path, RTLD_NOW | RTLD_NODELETE)) return true;
+  return false;
+}();
 
 namespace {
 

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
+int g_restores = 0;
+void Restore() { ++g_restores; }
+
 std::vector<unsigned char> BackBuffer() {
   std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4, 0);
   int w = 0, h = 0;
@@ -51,6 +54,24 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   PumpMessages();
   PresentFrame();
   EXPECT_EQ(BackBuffer(), first);
+
+  // A lost device: a new context, the restore callback in the next pump, and
+  // drawing goes on.
+  SetImageRestoreCallback(Restore);
+  KitSimulateDeviceLoss();
+  EXPECT_EQ(g_restores, 0);
+  EXPECT_EQ(PumpMessages(), 0);
+  EXPECT_EQ(g_restores, 1);
+  EXPECT_EQ(GetShaderModelLevel(), 300);
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  DrawBoxArea(kW / 2, 0, kW, kH, MakeScreenColor(0, 0, 255), 1);
+  PresentFrame();
+  std::vector<unsigned char> after = BackBuffer();
+  const unsigned char* right = &after[(static_cast<size_t>(kH / 2) * kW + kW - 1) * 4];
+  EXPECT_EQ(right[2], 255);
+  EXPECT_EQ(after[0], 0);  // the old contents went with the device
+  SetImageRestoreCallback(static_cast<void (*)()>(nullptr));
 
   SDL_Event close = {};
   close.type = SDL_QUIT;
