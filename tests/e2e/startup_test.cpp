@@ -280,76 +280,86 @@ class StartupTest : public ::testing::Test {
   int Run() { return WinMain(nullptr, nullptr, nullptr, 0); }
 };
 
-TEST_F(StartupTest, ScriptedRunsFollowTheOuterLoop) {
-  struct Case {
-    const char* what;
-    int registered;  // -1: no save files at all
-    Script script;
-    std::vector<std::string> trace;
-  };
-  const std::vector<Case> cases = {
-      {"first start, a mode and back, window closed in the main menu",
-       -1,
-       {{0}, {4}, {0}, {}},
-       {"Title", "TitleEnd", "EntryInit", "EntryFrame", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
-        "GarageInit", "GarageFrame", "GarageEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
-        "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
-      {"options from the title return to the title, then exit",
-       1,
-       {{1, 2}, {}, {0}, {}},
-       {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
-        "MainMenuEnd"}},
-      {"a registered player passes the first start; back to the title from the menu",
-       1,
-       {{0}, {-2}, {}, {}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TitleInit",
-        "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
-      {"after-race action 2 re-enters the mode; time attack after the arcade is a single race",
-       1,
-       {{0}, {0, 2, -2}, {0, 1, 0}, {2}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
-        "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TimeAttackInit",
-        "TimeAttackFrame", "TimeAttackEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuEnd",
-        "TimeAttackInit", "TimeAttackFrame", "TimeAttackEnd", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "TitleInit", "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
-      {"an arcade run returns to the main menu; back after a finished run",
-       1,
-       {{0}, {0, 0}, {1, 2}, {3}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
-        "ArcadeFrame", "ArcadeEnd", "BeginArcadeRun", "RunArcadeStages", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "ArcadeInit", "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
-      {"challenge and connect races, then the window closes in the main menu",
-       1,
-       {{0}, {1, 3}, {1, 1}, {3, 3}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ChallengeInit",
-        "ChallengeFrame", "ChallengeEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuInit",
-        "MainMenuFrame", "MainMenuEnd", "ConnectInit", "ConnectFrame", "ConnectEnd", "BeginArcadeRun",
-        "RunRaceSession", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit", "ArcadeEnd",
-        "MainMenuInit", "TitleInit"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(ProfileFileName);
-    std::filesystem::remove(SystemRecordFileName);
-    if (c.registered >= 0) WriteProfile(c.registered, 0);
-    KitHeadlessReset();
-    Trace.clear();
-    S = c.script;
-    Title = TitleState{};
-    AfterRaceAction = 0;
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Collapsed(Trace), c.trace);
-    EXPECT_EQ(std::filesystem::file_size(ProfileFileName), 64176u);
-    EXPECT_EQ(std::filesystem::file_size(SystemRecordFileName), 123200u);
-    if (c.registered < 0) {
-      EXPECT_TRUE(FilesAtTitle);
-    }
-    if (Trace.size() > 2 && Trace[Trace.size() - 2] == "MainMenuInit") {
-      EXPECT_TRUE(LogoAtMainMenu.ends_with("MODESELECT_Effect.png")) << LogoAtMainMenu;
-    }
+// One scripted run per case; each runs in a program of its own, as a start
+// of the game does.
+struct RunCase {
+  const char* tag;
+  const char* what;
+  int registered;  // -1: no save files at all
+  Script script;
+  std::vector<std::string> trace;
+};
+
+const RunCase kRunCases[] = {
+    {"FirstStart",
+     "first start, a mode and back, window closed in the main menu",
+     -1,
+     {{0}, {4}, {0}, {}},
+     {"Title", "TitleEnd", "EntryInit", "EntryFrame", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "GarageInit", "GarageFrame", "GarageEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+    {"TitleOptions",
+     "options from the title return to the title, then exit",
+     1,
+     {{1, 2}, {}, {0}, {}},
+     {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
+      "MainMenuEnd"}},
+    {"RegisteredPlayer",
+     "a registered player passes the first start; back to the title from the menu",
+     1,
+     {{0}, {-2}, {}, {}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TitleInit",
+      "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+    {"AfterRaceAction2",
+     "after-race action 2 re-enters the mode; time attack after the arcade is a single race",
+     1,
+     {{0}, {0, 2, -2}, {0, 1, 0}, {2}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+      "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TimeAttackInit",
+      "TimeAttackFrame", "TimeAttackEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuEnd",
+      "TimeAttackInit", "TimeAttackFrame", "TimeAttackEnd", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "TitleInit", "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+    {"ArcadeRun",
+     "an arcade run returns to the main menu; back after a finished run",
+     1,
+     {{0}, {0, 0}, {1, 2}, {3}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+      "ArcadeFrame", "ArcadeEnd", "BeginArcadeRun", "RunArcadeStages", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "ArcadeInit", "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+    {"ChallengeAndConnect",
+     "challenge and connect races, then the window closes in the main menu",
+     1,
+     {{0}, {1, 3}, {1, 1}, {3, 3}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ChallengeInit",
+      "ChallengeFrame", "ChallengeEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuInit",
+      "MainMenuFrame", "MainMenuEnd", "ConnectInit", "ConnectFrame", "ConnectEnd", "BeginArcadeRun",
+      "RunRaceSession", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit", "ArcadeEnd",
+      "MainMenuInit", "TitleInit"}},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.tag; }
+
+class ScriptedRun : public StartupTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ScriptedRun, FollowsTheOuterLoop) {
+  const RunCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  if (c.registered >= 0) WriteProfile(c.registered, 0);
+  S = c.script;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Collapsed(Trace), c.trace);
+  EXPECT_EQ(std::filesystem::file_size(ProfileFileName), 64176u);
+  EXPECT_EQ(std::filesystem::file_size(SystemRecordFileName), 123200u);
+  if (c.registered < 0) {
+    EXPECT_TRUE(FilesAtTitle);
+  }
+  if (Trace.size() > 2 && Trace[Trace.size() - 2] == "MainMenuInit") {
+    EXPECT_TRUE(LogoAtMainMenu.ends_with("MODESELECT_Effect.png")) << LogoAtMainMenu;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScriptedRun, ::testing::ValuesIn(kRunCases));
 
 TEST_F(StartupTest, ExitFromTheTitleKeepsTheSoundtrackAlbum) {
   WriteProfile(1, 2);
@@ -361,24 +371,31 @@ TEST_F(StartupTest, ExitFromTheTitleKeepsTheSoundtrackAlbum) {
   EXPECT_EQ(Profile.soundtrackAlbum, 2);
 }
 
-TEST_F(StartupTest, ScreenSizeOutOfRangeIsResetAndSaved) {
-  const int sizes[][4] = {{100000, 540, 960, 540}, {960, 10, 960, 540}, {1280, 720, 1280, 720},
-                          {320, 240, 320, 240}};
-  for (const auto& s : sizes) {
-    DefaultProfile();
-    Profile.screenWidth = s[0];
-    Profile.screenHeight = s[1];
-    ASSERT_EQ(SaveProfile(), 0);
-    KitHeadlessReset();
-    S = Script{};  // the window closes on the title
-    Title = TitleState{};
-    EXPECT_EQ(Run(), 0) << s[0] << "x" << s[1];
-    DefaultProfile();
-    LoadProfile();
-    EXPECT_EQ(Profile.screenWidth, s[2]);
-    EXPECT_EQ(Profile.screenHeight, s[3]);
-  }
+struct SizeCase {
+  int width, height, wantWidth, wantHeight;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class ScreenSize : public StartupTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ScreenSize, OutOfRangeIsResetAndSaved) {
+  const SizeCase& c = GetParam();
+  DefaultProfile();
+  Profile.screenWidth = c.width;
+  Profile.screenHeight = c.height;
+  ASSERT_EQ(SaveProfile(), 0);
+  EXPECT_EQ(Run(), 0);  // the window closes on the title
+  DefaultProfile();
+  LoadProfile();
+  EXPECT_EQ(Profile.screenWidth, c.wantWidth);
+  EXPECT_EQ(Profile.screenHeight, c.wantHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSize,
+                         ::testing::Values(SizeCase{100000, 540, 960, 540}, SizeCase{960, 10, 960, 540},
+                                           SizeCase{1280, 720, 1280, 720}, SizeCase{320, 240, 320, 240},
+                                           SizeCase{7681, 4320, 960, 540}));
 
 TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   OpenImagePack(false);
@@ -389,9 +406,7 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input: the title, the first start,
-// the main menu to the garage and back, and a window close.
-// A player at the pad: at every present it looks at the screen the program
+// The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
 // shows and presses (one frame held, one released) what leads on: through
 // both caution pages, the title's main mode, the main menu to the Garage and
 // back, then the return-to-title dialog's yes; at the second title it closes
