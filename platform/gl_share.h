@@ -90,6 +90,10 @@ int KitRendererMaxTextureSize();
 // store = the back buffer). KitRender3DRecord is called with it bound.
 void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height);
 
+// Sets the GL blend equation and factors of a blend mode (premultiplied
+// colours; the target's alpha accumulates coverage). GL thread only.
+void KitGlSetBlend(int blend);
+
 // The next CreateRenderTargetImage makes a six-face cube target.
 void KitSetCreateCubeMap(bool on);
 

@@ -411,23 +411,6 @@ void BindStage1(const ShaderState3D& s) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void SetBlend3D(int blend) {
-  glEnable(GL_BLEND);
-  switch (blend) {
-    case BlendAdd:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-      break;
-    case BlendSubtract:
-      glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-      break;
-    default:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-  }
-}
 
 void Material(Program& p, ColorF dif, ColorF amb, ColorF spc, ColorF emi, float power) {
   Col(p, "kMatDiffuse", dif);
@@ -473,7 +456,7 @@ void PlayModel(const Draw3DDetail& d, float aspect) {
   glUniform1i(p.Loc("kOpaqueOut"), 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  SetBlend3D(BlendAlpha);
+  KitGlSetBlend(BlendAlpha);
   glBindVertexArray(b->vao);
   glBindSampler(0, g_3d.samplerLinearRepeat);
   glActiveTexture(GL_TEXTURE0);
@@ -497,7 +480,7 @@ void PrimitiveState(Program& p, const DrawRecord& rec, const Draw3DDetail& d) {
   bool blends = rec.blend != BlendNone || rec.transparent;
   glUniform1i(p.Loc("kOpaqueOut"), blends ? 0 : 1);
   if (blends) {
-    SetBlend3D(rec.blend);
+    KitGlSetBlend(rec.blend);
   } else {
     glDisable(GL_BLEND);
   }

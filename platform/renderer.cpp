@@ -182,7 +182,9 @@ Renderer g_r;
 std::mutex g_graveMutex;
 std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb;
 
-void SetBlend(int blend) {
+}  // namespace
+
+void KitGlSetBlend(int blend) {
   switch (blend) {
     case BlendAdd:
       glBlendEquation(GL_FUNC_ADD);
@@ -198,6 +200,8 @@ void SetBlend(int blend) {
       break;
   }
 }
+
+namespace {
 
 void UploadAtlas() {
   for (KitAtlasPage& p : KitFontAtlas()) {
@@ -247,7 +251,7 @@ void Flush() {
   glUniform2f(g_r.uTarget, static_cast<float>(g_r.targetW), static_cast<float>(g_r.targetH));
   glBindTexture(GL_TEXTURE_2D, g_r.batchTex);
   glBindSampler(0, g_r.samplers[g_r.batchFilter == 1 ? 1 : 0]);
-  SetBlend(g_r.batchBlend);
+  KitGlSetBlend(g_r.batchBlend);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_r.verts.size() * sizeof(Vertex)),
                g_r.verts.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_r.verts.size()));

@@ -12,7 +12,7 @@ namespace {
 struct TextCase {
   int car, gearType, driveType, specialTune, completeAero, level, showLevel;
   const char* name;
-  const char* spec;
+  const char* specText;
   const char* drive;
 };
 
@@ -39,7 +39,7 @@ TEST(CarTexts, FormatCarText) {
     FormatCarText(c.car, c.gearType, c.driveType, c.specialTune, c.completeAero, c.level,
                   c.showLevel);
     EXPECT_STREQ(carNameText, c.name);
-    EXPECT_STREQ(carSpecText, c.spec);
+    EXPECT_STREQ(carSpecText, c.specText);
     EXPECT_STREQ(driveTypeText, c.drive);
   }
 }

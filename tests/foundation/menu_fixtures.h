@@ -14,7 +14,7 @@
 #include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "tests/platform/picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,8 @@
 // Plate views: layout of the rendered plate, handle lifetimes, the generator.
 #include <gtest/gtest.h>
 
+#include "tests/support/picture_fixtures.h"
+
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -18,22 +20,6 @@
 #include "tests/support/test_support.h"
 
 namespace {
-
-std::string Bmp(int w, int h) {
-  int stride = (w * 3 + 3) & ~3;
-  std::string f(54 + stride * h, '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 255);
-  };
-  f[0] = 'B', f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  f[26] = 1, f[28] = 24;
-  return f;
-}
 
 void SetPlate(NumberPlate& p, const char* place, const char* cls, const char* hira,
               const char* serial) {
@@ -53,7 +39,7 @@ class PlateViewTest : public ::testing::Test {
     ClearImageRegistry();
     KitDrawLogClear();
     std::string path = WriteTestPack(dir.path, "0001.mvkr",
-                                     {{"number.png", Bmp(8, 4)}, {"number3.png", Bmp(8, 4)}});
+                                     {{"number.png", SolidBmp(8, 4, 0, 0, 0)}, {"number3.png", SolidBmp(8, 4, 0, 0, 0)}});
     ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
   }
   void TearDown() override {

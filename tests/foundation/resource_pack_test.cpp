@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/picture_fixtures.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,27 +21,6 @@
 namespace {
 
 // A one-colour 24-bit BMP of w x h pixels.
-std::string Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  int stride = (w * 3 + 3) & ~3;
-  std::string f(54 + stride * h, '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 255);
-  };
-  f[0] = 'B', f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  f[26] = 1, f[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      size_t p = 54 + static_cast<size_t>(y) * stride + x * 3;
-      f[p] = static_cast<char>(b), f[p + 1] = static_cast<char>(g), f[p + 2] = static_cast<char>(r);
-    }
-  return f;
-}
-
 // Red component of a picture's first pixel, -1 when the handle has no pixels.
 int FirstRed(int handle) {
   std::shared_ptr<PixelStore> s = KitImageStore(handle);
@@ -144,7 +125,7 @@ TEST_F(PackFixture, MissingPackIsEmptyAndASecondOpenerIsRefused) {
 }
 
 TEST_F(PackFixture, LoadersHandTheKitBytesInPlace) {
-  const std::string red = Bmp(4, 2, 200, 0, 0);
+  const std::string red = SolidBmp(4, 2, 200, 0, 0);
   std::string path = WriteTestPack(dir.path, "0001.mvkr",
                                    {{"Num.png", red}, {"v.vso", "void main(){}"}, {"Font.txt", "x"}});
   ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
@@ -203,9 +184,9 @@ class ImageRegistryTest : public PackFixture {
   void SetUp() override {
     PackFixture::SetUp();
     std::string path = WriteTestPack(dir.path, "0001.mvkr",
-                                     {{"A.png", Bmp(2, 2, 10, 0, 0)},
-                                      {"B.png", Bmp(2, 2, 20, 0, 0)},
-                                      {"C.png", Bmp(2, 2, 30, 0, 0)}});
+                                     {{"A.png", SolidBmp(2, 2, 10, 0, 0)},
+                                      {"B.png", SolidBmp(2, 2, 20, 0, 0)},
+                                      {"C.png", SolidBmp(2, 2, 30, 0, 0)}});
     ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
   }
 };
@@ -250,7 +231,7 @@ TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   ASSERT_EQ(FirstRed(slotS), 20);
   // The device loses the pictures (their pixels are spoiled here), and the kit
   // calls the restore from PumpMessages.
-  const std::string black = Bmp(2, 2, 0, 0, 0);
+  const std::string black = SolidBmp(2, 2, 0, 0, 0);
   ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotS, nullptr, 0, 1, 0);
   ReloadImageFromMemory(black.data(), static_cast<int>(black.size()), slotT, nullptr, 0, 1, 0);
   ASSERT_EQ(FirstRed(slotT), 0);

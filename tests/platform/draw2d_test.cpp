@@ -8,7 +8,7 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/image.h"
-#include "tests/platform/picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace {
 

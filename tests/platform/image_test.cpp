@@ -9,7 +9,7 @@
 #include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/window_internal.h"
-#include "tests/platform/picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace {
 
@@ -25,27 +25,6 @@ class ImageTest : public ::testing::Test {
     KitDrawLogClear();
   }
 };
-
-std::string Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  int stride = (w * 3 + 3) & ~3;
-  std::string f(54 + stride * h, '\0');
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 255);
-  };
-  f[0] = 'B', f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  f[26] = 1, f[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      size_t p = 54 + static_cast<size_t>(y) * stride + x * 3;
-      f[p] = static_cast<char>(b), f[p + 1] = static_cast<char>(g), f[p + 2] = static_cast<char>(r);
-    }
-  return f;
-}
 
 std::string TgaRle32(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   std::string f(18, '\0');
@@ -80,7 +59,7 @@ TEST_F(ImageTest, DecodesEveryFormatFromMemoryWithoutTouchingTheBytes) {
       {"png rgba", EncodePng(3, 2, rgba), 3, 2, true, {128, 64, 32, 128}},
       {"png grey", EncodePng(3, 2, rgba, PNG_FORMAT_GRAY), 3, 2, false, {255, 255, 255, 255}},
       {"png rgb", EncodePng(3, 2, rgba, PNG_FORMAT_RGB), 3, 2, false, {255, 128, 64, 255}},
-      {"bmp", Bmp24(5, 3, 10, 20, 30), 5, 3, false, {10, 20, 30, 255}},
+      {"bmp", SolidBmp(5, 3, 10, 20, 30), 5, 3, false, {10, 20, 30, 255}},
       {"tga rle", TgaRle32(4, 4, 200, 100, 0, 255), 4, 4, true, {200, 100, 0, 255}},
   };
   for (Case& c : cases) {

@@ -80,3 +80,25 @@ inline std::string EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba) {
   free(mem);
   return out;
 }
+
+// An uncompressed 24-bit BMP of one colour.
+inline std::string SolidBmp(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  int stride = (w * 3 + 3) & ~3;
+  std::string f(54 + static_cast<size_t>(stride) * h, '\0');
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+  };
+  f[0] = 'B', f[1] = 'M';
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  f[26] = 1, f[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t p = 54 + static_cast<size_t>(y) * stride + x * 3;
+      f[p] = static_cast<char>(b), f[p + 1] = static_cast<char>(g), f[p + 2] = static_cast<char>(r);
+    }
+  return f;
+}
