@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/draw2d.h"
 #include "platform/headless.h"
 #include "platform/renderer.h"
+#include "platform/text_input.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -55,6 +57,27 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   PumpMessages();
   PresentFrame();
   EXPECT_EQ(BackBuffer(), first);
+
+  // Text entry through SDL's events; the keyboard is kept out of the pad.
+  int input = CreateTextInput(8, 0, 0, 0, 0, 0);
+  FocusTextInput(input);
+  PumpMessages();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  SDL_Event typed = {};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "ab");
+  SDL_PushEvent(&typed);
+  SDL_Event enter = {};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  SDL_PushEvent(&enter);
+  PumpMessages();
+  char text[16] = "";
+  EXPECT_EQ(CopyTextInput(input, text), 0);
+  EXPECT_STREQ(text, "ab");
+  EXPECT_EQ(GetTextInputState(input), 1);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  DeleteTextInput(input);
 
   // A lost device: a new context, the restore callback in the next pump, and
   // drawing goes on.
