@@ -7,6 +7,10 @@ extern int AfterRaceAction;
 // 1 when an extra race follows the last arcade stage.
 extern int ExtraRace;
 
+// Where the race's driving inputs come from: 0 the player, otherwise a
+// recorded replay (the title's demo race). The title resets it to 0.
+extern int ReplaySource;
+
 // One race session from the race request.
 void RunRaceSession();
 // The stages of the ArcadeRun.

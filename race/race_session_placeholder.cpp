@@ -7,6 +7,7 @@
 
 int AfterRaceAction = 0;
 int ExtraRace = 0;
+int ReplaySource = 0;
 
 void RunRaceSession() {
   MenuSoundRelease();

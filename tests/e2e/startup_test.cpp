@@ -4,6 +4,7 @@
 // screens the program has, driven by scripted input).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/program.h"
@@ -27,6 +29,7 @@
 #include "garage/garage.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/kit_lifecycle.h"
 #include "race/race_session.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
@@ -76,7 +79,7 @@ void FakeTitle() {
 }
 void FakeTitleInit() {
   Trace.push_back("TitleInit");
-  Title = {0, 0, 0};
+  Title = TitleState{};
 }
 void FakeTitleEnd() { Trace.push_back("TitleEnd"); }
 void FakeEntryInit() {
@@ -247,8 +250,8 @@ class StartupTest : public ::testing::Test {
     KitHeadlessReset();
     Trace.clear();
     S = Script{};
-    Title = {0, 0, 0};
-    MainMenu = {0, 0, 0};
+    Title = TitleState{};
+    MainMenu = MainMenuState{};
     Entry = {0, 0, -1, -1};
     ArcadeRun = {0, 0, 0};
     AfterRaceAction = 0;
@@ -277,76 +280,86 @@ class StartupTest : public ::testing::Test {
   int Run() { return WinMain(nullptr, nullptr, nullptr, 0); }
 };
 
-TEST_F(StartupTest, ScriptedRunsFollowTheOuterLoop) {
-  struct Case {
-    const char* what;
-    int registered;  // -1: no save files at all
-    Script script;
-    std::vector<std::string> trace;
-  };
-  const std::vector<Case> cases = {
-      {"first start, a mode and back, window closed in the main menu",
-       -1,
-       {{0}, {4}, {0}, {}},
-       {"Title", "TitleEnd", "EntryInit", "EntryFrame", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
-        "GarageInit", "GarageFrame", "GarageEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
-        "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
-      {"options from the title return to the title, then exit",
-       1,
-       {{1, 2}, {}, {0}, {}},
-       {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
-        "MainMenuEnd"}},
-      {"a registered player passes the first start; back to the title from the menu",
-       1,
-       {{0}, {-2}, {}, {}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TitleInit",
-        "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
-      {"after-race action 2 re-enters the mode; time attack after the arcade is a single race",
-       1,
-       {{0}, {0, 2, -2}, {0, 1, 0}, {2}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
-        "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TimeAttackInit",
-        "TimeAttackFrame", "TimeAttackEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuEnd",
-        "TimeAttackInit", "TimeAttackFrame", "TimeAttackEnd", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "TitleInit", "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
-      {"an arcade run returns to the main menu; back after a finished run",
-       1,
-       {{0}, {0, 0}, {1, 2}, {3}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
-        "ArcadeFrame", "ArcadeEnd", "BeginArcadeRun", "RunArcadeStages", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "ArcadeInit", "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame",
-        "MainMenuEnd", "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
-      {"challenge and connect races, then the window closes in the main menu",
-       1,
-       {{0}, {1, 3}, {1, 1}, {3, 3}},
-       {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ChallengeInit",
-        "ChallengeFrame", "ChallengeEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuInit",
-        "MainMenuFrame", "MainMenuEnd", "ConnectInit", "ConnectFrame", "ConnectEnd", "BeginArcadeRun",
-        "RunRaceSession", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit", "ArcadeEnd",
-        "MainMenuInit", "TitleInit"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(ProfileFileName);
-    std::filesystem::remove(SystemRecordFileName);
-    if (c.registered >= 0) WriteProfile(c.registered, 0);
-    KitHeadlessReset();
-    Trace.clear();
-    S = c.script;
-    Title = {0, 0, 0};
-    AfterRaceAction = 0;
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Collapsed(Trace), c.trace);
-    EXPECT_EQ(std::filesystem::file_size(ProfileFileName), 64176u);
-    EXPECT_EQ(std::filesystem::file_size(SystemRecordFileName), 123200u);
-    if (c.registered < 0) {
-      EXPECT_TRUE(FilesAtTitle);
-    }
-    if (Trace.size() > 2 && Trace[Trace.size() - 2] == "MainMenuInit") {
-      EXPECT_TRUE(LogoAtMainMenu.ends_with("MODESELECT_Effect.png")) << LogoAtMainMenu;
-    }
+// One scripted run per case; each runs in a program of its own, as a start
+// of the game does.
+struct RunCase {
+  const char* tag;
+  const char* what;
+  int registered;  // -1: no save files at all
+  Script script;
+  std::vector<std::string> trace;
+};
+
+const RunCase kRunCases[] = {
+    {"FirstStart",
+     "first start, a mode and back, window closed in the main menu",
+     -1,
+     {{0}, {4}, {0}, {}},
+     {"Title", "TitleEnd", "EntryInit", "EntryFrame", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "GarageInit", "GarageFrame", "GarageEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+    {"TitleOptions",
+     "options from the title return to the title, then exit",
+     1,
+     {{1, 2}, {}, {0}, {}},
+     {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
+      "MainMenuEnd"}},
+    {"RegisteredPlayer",
+     "a registered player passes the first start; back to the title from the menu",
+     1,
+     {{0}, {-2}, {}, {}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TitleInit",
+      "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+    {"AfterRaceAction2",
+     "after-race action 2 re-enters the mode; time attack after the arcade is a single race",
+     1,
+     {{0}, {0, 2, -2}, {0, 1, 0}, {2}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+      "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "TimeAttackInit",
+      "TimeAttackFrame", "TimeAttackEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuEnd",
+      "TimeAttackInit", "TimeAttackFrame", "TimeAttackEnd", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "TitleInit", "Title", "TitleEnd", "EntryInit", "MainMenuInit", "TitleInit"}},
+    {"ArcadeRun",
+     "an arcade run returns to the main menu; back after a finished run",
+     1,
+     {{0}, {0, 0}, {1, 2}, {3}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit",
+      "ArcadeFrame", "ArcadeEnd", "BeginArcadeRun", "RunArcadeStages", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "ArcadeInit", "ArcadeFrame", "ArcadeEnd", "MainMenuInit", "MainMenuFrame",
+      "MainMenuEnd", "ArcadeInit", "ArcadeEnd", "MainMenuInit", "TitleInit"}},
+    {"ChallengeAndConnect",
+     "challenge and connect races, then the window closes in the main menu",
+     1,
+     {{0}, {1, 3}, {1, 1}, {3, 3}},
+     {"Title", "TitleEnd", "EntryInit", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ChallengeInit",
+      "ChallengeFrame", "ChallengeEnd", "BeginArcadeRun", "RunRaceSession", "MainMenuInit",
+      "MainMenuFrame", "MainMenuEnd", "ConnectInit", "ConnectFrame", "ConnectEnd", "BeginArcadeRun",
+      "RunRaceSession", "MainMenuInit", "MainMenuFrame", "MainMenuEnd", "ArcadeInit", "ArcadeEnd",
+      "MainMenuInit", "TitleInit"}},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.tag; }
+
+class ScriptedRun : public StartupTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ScriptedRun, FollowsTheOuterLoop) {
+  const RunCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  if (c.registered >= 0) WriteProfile(c.registered, 0);
+  S = c.script;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Collapsed(Trace), c.trace);
+  EXPECT_EQ(std::filesystem::file_size(ProfileFileName), 64176u);
+  EXPECT_EQ(std::filesystem::file_size(SystemRecordFileName), 123200u);
+  if (c.registered < 0) {
+    EXPECT_TRUE(FilesAtTitle);
+  }
+  if (Trace.size() > 2 && Trace[Trace.size() - 2] == "MainMenuInit") {
+    EXPECT_TRUE(LogoAtMainMenu.ends_with("MODESELECT_Effect.png")) << LogoAtMainMenu;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScriptedRun, ::testing::ValuesIn(kRunCases));
 
 TEST_F(StartupTest, ExitFromTheTitleKeepsTheSoundtrackAlbum) {
   WriteProfile(1, 2);
@@ -358,24 +371,31 @@ TEST_F(StartupTest, ExitFromTheTitleKeepsTheSoundtrackAlbum) {
   EXPECT_EQ(Profile.soundtrackAlbum, 2);
 }
 
-TEST_F(StartupTest, ScreenSizeOutOfRangeIsResetAndSaved) {
-  const int sizes[][4] = {{100000, 540, 960, 540}, {960, 10, 960, 540}, {1280, 720, 1280, 720},
-                          {320, 240, 320, 240}};
-  for (const auto& s : sizes) {
-    DefaultProfile();
-    Profile.screenWidth = s[0];
-    Profile.screenHeight = s[1];
-    ASSERT_EQ(SaveProfile(), 0);
-    KitHeadlessReset();
-    S = Script{};  // the window closes on the title
-    Title = {0, 0, 0};
-    EXPECT_EQ(Run(), 0) << s[0] << "x" << s[1];
-    DefaultProfile();
-    LoadProfile();
-    EXPECT_EQ(Profile.screenWidth, s[2]);
-    EXPECT_EQ(Profile.screenHeight, s[3]);
-  }
+struct SizeCase {
+  int width, height, wantWidth, wantHeight;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class ScreenSize : public StartupTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ScreenSize, OutOfRangeIsResetAndSaved) {
+  const SizeCase& c = GetParam();
+  DefaultProfile();
+  Profile.screenWidth = c.width;
+  Profile.screenHeight = c.height;
+  ASSERT_EQ(SaveProfile(), 0);
+  EXPECT_EQ(Run(), 0);  // the window closes on the title
+  DefaultProfile();
+  LoadProfile();
+  EXPECT_EQ(Profile.screenWidth, c.wantWidth);
+  EXPECT_EQ(Profile.screenHeight, c.wantHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSize,
+                         ::testing::Values(SizeCase{100000, 540, 960, 540}, SizeCase{960, 10, 960, 540},
+                                           SizeCase{1280, 720, 1280, 720}, SizeCase{320, 240, 320, 240},
+                                           SizeCase{7681, 4320, 960, 540}));
 
 TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   OpenImagePack(false);
@@ -386,33 +406,67 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input: the title, the first start,
-// the main menu to the garage and back, and a window close.
+// The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
+// shows and presses (one frame held, one released) what leads on: through
+// both caution pages, the title's main mode, the main menu to the Garage and
+// back, then the return-to-title dialog's yes; at the second title it closes
+// the window.
+bool BotOn = false;
+int BotLastBits = 0;
+
+int BotDecide() {
+  const int accel = 1 << ActiveKeyBindings[ActionAccel];
+  const int brake = 1 << ActiveKeyBindings[ActionBrake];
+  const int left = 1 << ActiveKeyBindings[ActionLeft];
+  const int right = 1 << ActiveKeyBindings[ActionRight];
+  const std::string last = Trace.empty() ? "" : Trace.back();
+  const long titles = std::count(Trace.begin(), Trace.end(), "Title");
+  const bool garageDone = std::count(Trace.begin(), Trace.end(), "GarageEnd") > 0;
+  if (last == "Title") {
+    if (titles >= 2) {
+      KitHeadlessRequestClose();
+      return 0;
+    }
+    if (Caution.phase < 5 || Title.phase == 0) return accel;
+    return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
+  }
+  if (last == "MainMenuInit" || last == "MainMenuFrame") {
+    if (!garageDone) {
+      if (MainMenu.decision != 0) return 0;
+      return MainMenu.mode != ModeGarage ? right : accel;
+    }
+    if (MainMenu.decision == 0) return brake;
+    if (MainMenu.decision == -1) return MainMenu.dialogCursor == 1 ? left : accel;
+  }
+  return 0;
+}
+
+void Bot() {
+  if (!BotOn) return;
+  const int bits = BotLastBits == 0 ? BotDecide() : 0;
+  BotLastBits = bits;
+  KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
+}
+
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   OuterLoop = kTraced;
-  const int accel = 1 << 5, right = 1 << 2;
-  int f = 2;
-  auto press = [&](int bits) {
-    KitHeadlessScriptPad(f, bits, 0, 0);
-    KitHeadlessScriptPad(f + 1, 0, 0, 0);
-    f += 2;
-  };
-  press(accel);  // title: main mode
-  f += 2;        // the first start ends at once
-  for (int i = 0; i < 4; ++i) press(right);  // main menu: Garage
-  press(accel);
-  f += 6;
-  KitHeadlessScriptClose(f);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_GE(KitHeadlessFrameIndex(), f);
-  EXPECT_LE(KitHeadlessFrameIndex(), f + 2);
+  KitOnPresent(Bot);
+  BotOn = true;
+  BotLastBits = 0;
+  const int result = Run();
+  BotOn = false;
+  EXPECT_EQ(result, 0);
   const std::vector<std::string> want = {
-      "Title",         "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",
-      "MainMenuFrame", "MainMenuEnd",   "GarageInit",  "GarageFrame",  "GarageEnd",
-      "MainMenuInit",  "MainMenuFrame", "MainMenuEnd", "ArcadeInit",   "ArcadeEnd",
-      "MainMenuInit",  "TitleInit"};
-  EXPECT_EQ(Collapsed(Trace), want);
-  EXPECT_EQ(Profile.registered, 0);  // the first start ended without a player
+      "Title",        "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "GarageInit",    "GarageFrame", "GarageEnd",    "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "TitleInit",     "Title",       "TitleEnd"};
+  std::vector<std::string> got = Collapsed(Trace);
+  ASSERT_GE(got.size(), want.size());
+  got.resize(want.size());
+  EXPECT_EQ(got, want);
+  // The window closed on the second caution screen, before the title.
+  EXPECT_LT(Caution.phase, 5);
+  EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ class MenuSoundTest : public MenuTestBase {
       AddSound("Intro_Chara" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg", 800);
     }
     OpenPacks();
-    Title = {2, 0, 0};
-    MainMenu = {0, 0, 0};
+    Title = TitleState{};
+    Title.phase = 2;
+    MainMenu = MainMenuState{};
     for (int& f : SoundRequestFlags) f = 0;
     MenuSoundBank.musicState = 0;
     MenuSoundLoad();
@@ -111,11 +112,13 @@ TEST_F(MenuSoundTest, GarageSwitchesTracksAndTheMenuTrackRestarts) {
   MenuSoundPlayer();
   EXPECT_TRUE(State(MenuSoundBank.menuMusic[1]).playing);
   EXPECT_EQ(State(MenuSoundBank.menuMusic[1]).loopMs, 15455);
-  MainMenu = {4, 1, 0};
+  MainMenu.mode = 4;
+  MainMenu.decision = 1;
   MenuSoundPlayer();
   EXPECT_TRUE(State(MenuSoundBank.garageMusic[2]).playing);
   EXPECT_FALSE(State(MenuSoundBank.menuMusic[1]).playing);
-  MainMenu = {4, 0, 0};
+  MainMenu.mode = 4;
+  MainMenu.decision = 0;
   KitSoundLogClear();
   MenuSoundPlayer();
   EXPECT_EQ(Starts(MenuSoundBank.menuMusic[1], 1), 1);
