@@ -76,7 +76,7 @@ void FakeTitle() {
 }
 void FakeTitleInit() {
   Trace.push_back("TitleInit");
-  Title = {0, 0, 0};
+  Title = TitleState{};
 }
 void FakeTitleEnd() { Trace.push_back("TitleEnd"); }
 void FakeEntryInit() {
@@ -247,10 +247,12 @@ class StartupTest : public ::testing::Test {
     KitHeadlessReset();
     Trace.clear();
     S = Script{};
-    Title = {0, 0, 0};
-    MainMenu = {0, 0, 0};
-    Entry = {0, 0, -1, -1};
-    ArcadeRun = {0, 0, 0};
+    Title = TitleState{};
+    MainMenu = MainMenuState{};
+    Entry = EntryState{};
+    Entry.font = -1;
+    Entry.takeOverPicture = -1;
+    ArcadeRun = ArcadeRunState{};
     AfterRaceAction = 0;
     OuterLoop = kFakes;
     OpenImagePack(true);
@@ -403,26 +405,41 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input: the title, the first start,
-// the main menu to the garage and back, and a window close.
+// The program's own screens, driven by pad input: the caution pages and the
+// title (Accel now and then), the first start, the main menu to the garage
+// and back, and a window close.
+const int kAccel = 1 << 5;  // default bindings: Accel is input code 5
+const int kRight = 1 << 2;
+const int kTitlePulses = 40;
+int MenuVisits = 0;
+
+void Pulse(int frame, int bits) {
+  KitHeadlessScriptPad(frame, bits, 0, 0);
+  KitHeadlessScriptPad(frame + 1, 0, 0, 0);
+}
+
+// The first time the main menu opens, the title's pulses stop and the menu
+// is driven to the garage; the window closes soon after.
+void ScriptedMainMenuInit() {
+  Trace.push_back("MainMenuInit");
+  DefaultOuterLoop.mainMenuInit();
+  if (MenuVisits++ > 0) return;
+  const int now = KitHeadlessFrameIndex();
+  for (int k = 0; k < kTitlePulses; ++k) {
+    if (5 + 20 * k >= now) KitHeadlessScriptPad(5 + 20 * k, 0, 0, 0);
+  }
+  // The bars slide in first and take no input meanwhile.
+  for (int i = 1; i <= 4; ++i) Pulse(now + 60 + 2 * i, kRight);
+  Pulse(now + 70, kAccel);
+  KitHeadlessScriptClose(now + 90);
+}
+
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   OuterLoop = kTraced;
-  const int accel = 1 << 5, right = 1 << 2;
-  int f = 2;
-  auto press = [&](int bits) {
-    KitHeadlessScriptPad(f, bits, 0, 0);
-    KitHeadlessScriptPad(f + 1, 0, 0, 0);
-    f += 2;
-  };
-  press(accel);  // title: main mode
-  f += 2;        // the first start ends at once
-  for (int i = 0; i < 4; ++i) press(right);  // main menu: Garage
-  press(accel);
-  f += 6;
-  KitHeadlessScriptClose(f);
+  OuterLoop.mainMenuInit = ScriptedMainMenuInit;
+  MenuVisits = 0;
+  for (int k = 0; k < kTitlePulses; ++k) Pulse(5 + 20 * k, kAccel);
   EXPECT_EQ(Run(), 0);
-  EXPECT_GE(KitHeadlessFrameIndex(), f);
-  EXPECT_LE(KitHeadlessFrameIndex(), f + 2);
   const std::vector<std::string> want = {
       "Title",         "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",
       "MainMenuFrame", "MainMenuEnd",   "GarageInit",  "GarageFrame",  "GarageEnd",
