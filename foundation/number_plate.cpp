@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/image_registry.h"
+#include "foundation/menu_look.h"
+#include "foundation/menu_sound.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "platform/kit.h"
@@ -249,4 +251,48 @@ void PreviewCarPlate(int carId) {
   if (carId < 0 || carId >= GarageCarCount) return;
   SetUpView(0, Profile.garage[carId].plateType, Profile.garage[carId].plate);
   FreePlateViewTools();
+}
+
+void PlateInputFrame(int screenWidth, int screenHeight) {
+  static const char* const kPrompts[4] = {"地名入力", "分類番号入力", "ひらがな入力",
+                                          "一連指定番号入力"};
+  PlateView& v = PlateViews[0];
+  const int cx = screenWidth / 2;
+  const int cy = screenHeight / 2;
+  if (v.inputStep == 0) {
+    ReleasePlateViews();
+    ResetPlateView(0);
+    LoadPlateView(0);
+    for (int k = 0; k < 4; ++k) CopyPlateText(PlateText(v.plate, k), " ");
+    FocusTextInput(v.textInputs[0]);
+    v.inputStep = 1;
+  } else if (v.inputStep >= 1 && v.inputStep <= 4) {
+    const int k = v.inputStep - 1;
+    DrawTextBox(cx - 260 + v.boxSlide, cy - 40, cx + 260 - v.boxSlide, cy + 50);
+    if (v.boxSlide > 0) v.boxSlide -= 20;
+    DrawTextFormattedWithFont(cx - 190, cy - 20, MakeScreenColor(255, 255, 255), v.labelFont,
+                              "%s", kPrompts[k]);
+    DrawTextFormattedWithFont(v.inputStep == 4 ? cx - 30 : cx - 60, cy - 20,
+                              MakeScreenColor(255, 150, 150), v.labelFont, "%s", "Enterで決定");
+    DrawImeModeName(cx - 60, cy);
+    DrawTextInput(cx - 60, cy + 20, v.textInputs[k]);
+    // Only Enter ends a step (the inputs never end on Esc); a lost input
+    // counts as ended.
+    if (GetTextInputState(v.textInputs[k]) != 0) {
+      SoundRequestFlags[SoundOk] = 1;
+      char typed[PlateFieldBytes + PlateInputBytes] = {};
+      if (CopyTextInput(v.textInputs[k], typed) == 0) {
+        CopyPlateText(PlateText(v.plate, k), typed);
+      } else {
+        CopyPlateText(PlateText(v.plate, k), " ");
+      }
+      v.boxSlide = 280;
+      if (k < 3) FocusTextInput(v.textInputs[k + 1]);
+      ++v.inputStep;
+    }
+  } else if (v.inputStep == 5) {
+    MeasurePlateView(0);
+    v.inputStep = PlateInputDone;
+  }
+  RefreshPlatePreview();
 }

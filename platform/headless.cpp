@@ -56,6 +56,7 @@ void KitHeadlessReset() {
   KitInputResetHeadless();
   KitTextInputResetHeadless();
   KitAsyncSetHeadlessPresents(0);
+  SetAsyncLoading(0);
 }
 
 int KitHeadlessFrameIndex() { return State().frame; }

@@ -20,8 +20,8 @@ bool KitIsHeadless();
 
 // Back to a fresh headless run: frame 0, the virtual clock at 1000 ms, the
 // script, rumble and message logs emptied, the close request cleared, the
-// date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loads
-// completing at once, the dead zone at 0.35, no text input focused.
+// date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loading
+// off and loads completing at once, the dead zone at 0.35, no text input focused.
 // Does not touch handles or the draw log.
 void KitHeadlessReset();
 

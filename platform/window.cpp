@@ -53,12 +53,23 @@ volatile std::sig_atomic_t g_signalled = 0;
 
 void OnSignal(int) { g_signalled = 1; }
 
+struct sigaction g_oldInt, g_oldTerm;
+bool g_handlersInstalled = false;
+
 void InstallSignalHandlers() {
   struct sigaction sa = {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, &g_oldInt);
+  sigaction(SIGTERM, &sa, &g_oldTerm);
+  g_handlersInstalled = true;
+}
+
+void RestoreSignalHandlers() {
+  if (!g_handlersInstalled) return;
+  sigaction(SIGINT, &g_oldInt, nullptr);
+  sigaction(SIGTERM, &g_oldTerm, nullptr);
+  g_handlersInstalled = false;
 }
 
 // The program's icon: a 32 x 32 picture drawn here (a road in perspective).
@@ -283,7 +294,11 @@ int SetImageRestoreCallback(int (*callback)()) {
 
 int StartupKit() {
   if (g_state.started) return 0;
-  if (!KitIsHeadless() && StartWindow() != 0) return -1;
+  g_signalled = 0;
+  if (!KitIsHeadless() && StartWindow() != 0) {
+    RestoreSignalHandlers();
+    return -1;
+  }
   g_state.started = true;
   g_state.closing = false;
   g_state.frameIndex = 0;
@@ -314,6 +329,7 @@ int ShutdownKit() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
+  RestoreSignalHandlers();
   g_state.started = false;
   return 0;
 }

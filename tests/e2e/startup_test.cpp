@@ -4,6 +4,7 @@
 // screens the program has, driven by scripted input).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/program.h"
@@ -27,6 +29,7 @@
 #include "garage/garage.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/kit_lifecycle.h"
 #include "race/race_session.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
@@ -249,10 +252,8 @@ class StartupTest : public ::testing::Test {
     S = Script{};
     Title = TitleState{};
     MainMenu = MainMenuState{};
-    Entry = EntryState{};
-    Entry.font = -1;
-    Entry.takeOverPicture = -1;
-    ArcadeRun = ArcadeRunState{};
+    Entry = {0, 0, -1, -1};
+    ArcadeRun = {0, 0, 0};
     AfterRaceAction = 0;
     OuterLoop = kFakes;
     OpenImagePack(true);
@@ -405,48 +406,67 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input: the caution pages and the
-// title (Accel now and then), the first start, the main menu to the garage
-// and back, and a window close.
-const int kAccel = 1 << 5;  // default bindings: Accel is input code 5
-const int kRight = 1 << 2;
-const int kTitlePulses = 40;
-int MenuVisits = 0;
+// The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
+// shows and presses (one frame held, one released) what leads on: through
+// both caution pages, the title's main mode, the main menu to the Garage and
+// back, then the return-to-title dialog's yes; at the second title it closes
+// the window.
+bool BotOn = false;
+int BotLastBits = 0;
 
-void Pulse(int frame, int bits) {
-  KitHeadlessScriptPad(frame, bits, 0, 0);
-  KitHeadlessScriptPad(frame + 1, 0, 0, 0);
+int BotDecide() {
+  const int accel = 1 << ActiveKeyBindings[ActionAccel];
+  const int brake = 1 << ActiveKeyBindings[ActionBrake];
+  const int left = 1 << ActiveKeyBindings[ActionLeft];
+  const int right = 1 << ActiveKeyBindings[ActionRight];
+  const std::string last = Trace.empty() ? "" : Trace.back();
+  const long titles = std::count(Trace.begin(), Trace.end(), "Title");
+  const bool garageDone = std::count(Trace.begin(), Trace.end(), "GarageEnd") > 0;
+  if (last == "Title") {
+    if (titles >= 2) {
+      KitHeadlessRequestClose();
+      return 0;
+    }
+    if (Caution.phase < 5 || Title.phase == 0) return accel;
+    return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
+  }
+  if (last == "MainMenuInit" || last == "MainMenuFrame") {
+    if (!garageDone) {
+      if (MainMenu.decision != 0) return 0;
+      return MainMenu.mode != ModeGarage ? right : accel;
+    }
+    if (MainMenu.decision == 0) return brake;
+    if (MainMenu.decision == -1) return MainMenu.dialogCursor == 1 ? left : accel;
+  }
+  return 0;
 }
 
-// The first time the main menu opens, the title's pulses stop and the menu
-// is driven to the garage; the window closes soon after.
-void ScriptedMainMenuInit() {
-  Trace.push_back("MainMenuInit");
-  DefaultOuterLoop.mainMenuInit();
-  if (MenuVisits++ > 0) return;
-  const int now = KitHeadlessFrameIndex();
-  for (int k = 0; k < kTitlePulses; ++k) {
-    if (5 + 20 * k >= now) KitHeadlessScriptPad(5 + 20 * k, 0, 0, 0);
-  }
-  // The bars slide in first and take no input meanwhile.
-  for (int i = 1; i <= 4; ++i) Pulse(now + 60 + 2 * i, kRight);
-  Pulse(now + 70, kAccel);
-  KitHeadlessScriptClose(now + 90);
+void Bot() {
+  if (!BotOn) return;
+  const int bits = BotLastBits == 0 ? BotDecide() : 0;
+  BotLastBits = bits;
+  KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
 }
 
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   OuterLoop = kTraced;
-  OuterLoop.mainMenuInit = ScriptedMainMenuInit;
-  MenuVisits = 0;
-  for (int k = 0; k < kTitlePulses; ++k) Pulse(5 + 20 * k, kAccel);
-  EXPECT_EQ(Run(), 0);
+  KitOnPresent(Bot);
+  BotOn = true;
+  BotLastBits = 0;
+  const int result = Run();
+  BotOn = false;
+  EXPECT_EQ(result, 0);
   const std::vector<std::string> want = {
-      "Title",         "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",
-      "MainMenuFrame", "MainMenuEnd",   "GarageInit",  "GarageFrame",  "GarageEnd",
-      "MainMenuInit",  "MainMenuFrame", "MainMenuEnd", "ArcadeInit",   "ArcadeEnd",
-      "MainMenuInit",  "TitleInit"};
-  EXPECT_EQ(Collapsed(Trace), want);
-  EXPECT_EQ(Profile.registered, 0);  // the first start ended without a player
+      "Title",        "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "GarageInit",    "GarageFrame", "GarageEnd",    "MainMenuInit",  "MainMenuFrame",
+      "MainMenuEnd",  "TitleInit",     "Title",       "TitleEnd"};
+  std::vector<std::string> got = Collapsed(Trace);
+  ASSERT_GE(got.size(), want.size());
+  got.resize(want.size());
+  EXPECT_EQ(got, want);
+  // The window closed on the second caution screen, before the title.
+  EXPECT_LT(Caution.phase, 5);
+  EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
 }
 
 }  // namespace

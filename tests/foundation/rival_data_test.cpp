@@ -153,7 +153,11 @@ TEST_F(RivalDataFixture, DemoDataFilesAreComplete) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   fs::path built = exe.parent_path().parent_path() / "game" / "0001.mvkr";
   if (ec || !fs::exists(built)) GTEST_SKIP() << "the demo data set is not built";
-  ASSERT_EQ(OpenPack(&ImagePack, built.string().c_str()), 0);
+  // A copy: packs are opened for exclusive use, and other tests read the built one.
+  TempDir copy;
+  const fs::path pack = fs::path(copy.path) / "0001.mvkr";
+  fs::copy_file(built, pack);
+  ASSERT_EQ(OpenPack(&ImagePack, pack.string().c_str()), 0);
   for (int id = 0; id < RivalIdCount; ++id) {
     for (int variant = 0; variant <= 1; ++variant) {
       SCOPED_TRACE(RivalDataFileName(id, variant));

@@ -172,6 +172,21 @@ TEST_F(RendererTest, AKnownFrame) {
   ApplyImageFilterTo(target, inverted, ImageFilterInvert);
   DrawImageStretched(60, 110, 92, 142, inverted, 1);
   DrawBoxArea(110, 110, 150, 150, MakeScreenColor(255, 255, 0), 0);  // outline only
+  // Filters on the GPU: down-scale, blur, sepia in place.
+  int big = CreateRenderTargetImage(16, 16, 1), small = CreateRenderTargetImage(2, 2, 1);
+  int blurred = CreateRenderTargetImage(16, 16, 1), grey = CreateRenderTargetImage(8, 8, 0);
+  SetDrawTarget(big);
+  DrawBoxArea(0, 0, 8, 16, MakeScreenColor(255, 0, 0), 1);
+  DrawBoxArea(8, 0, 16, 16, MakeScreenColor(0, 0, 255), 1);
+  SetDrawTarget(grey);
+  DrawBoxArea(0, 0, 8, 8, MakeScreenColor(100, 100, 100), 1);
+  SetDrawTarget(DrawTargetBackBuffer);
+  ApplyImageFilterTo(big, small, ImageFilterDownScale, 8);
+  ApplyImageFilterTo(inverted, blurred, ImageFilterGaussian, 16, 90);
+  ApplyImageFilter(grey, ImageFilterMonochrome, -60, 7);
+  DrawImageStretched(160, 110, 200, 150, small, 1);
+  DrawImageStretched(210, 110, 242, 142, blurred, 1);
+  DrawImageStretched(250, 110, 282, 142, grey, 1);
 
   // Row 4: Japanese text, edged and antialiased, over grey.
   DrawBoxArea(0, 170, kW, kH, MakeScreenColor(128, 128, 128), 1);
@@ -204,6 +219,10 @@ TEST_F(RendererTest, AKnownFrame) {
   ExpectRgb(70, 115, 255, 0, 255);
   ExpectRgb(110, 130, 255, 255, 0);
   ExpectRgb(130, 130, 0, 0, 0);
+  ExpectRgb(170, 130, 255, 0, 0);
+  ExpectRgb(190, 130, 0, 0, 255);
+  ExpectRgb(226, 113, 255, 0, 255, 8);  // the flat top of the inverted target stays flat
+  ExpectRgb(266, 126, 110, 116, 0);
 
   // Text: white glyph pixels, and black edge pixels only with the edge.
   auto count = [&](int x0, int x1, bool (*pred)(const uint8_t*)) {

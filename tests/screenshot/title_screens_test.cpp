@@ -82,8 +82,9 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
   if (!bin || !fs::exists(fs::path(bin) / "game" / "0001.mvkr")) GTEST_SKIP() << "no demo data packs";
   TempDir dir;
+  // Copies: packs are opened for exclusive use, and other tests read the built ones.
   for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
-    fs::create_symlink(fs::path(bin) / "game" / pack, fs::path(dir.path) / pack);
+    fs::copy_file(fs::path(bin) / "game" / pack, fs::path(dir.path) / pack);
   ScopedWorkingDir cwd(dir.path);
 
   KitSetHeadless(false);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,8 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   EXPECT_EQ(after[0], 0);  // the old contents went with the device
   SetImageRestoreCallback(static_cast<void (*)()>(nullptr));
 
-  SDL_Event close = {};
-  close.type = SDL_QUIT;
-  SDL_PushEvent(&close);
+  // SIGTERM closes the window as the close button does.
+  std::raise(SIGTERM);
   EXPECT_NE(PumpMessages(), 0);
   EXPECT_NE(PumpMessages(), 0);  // sticky
   EXPECT_EQ(ShutdownKit(), 0);
