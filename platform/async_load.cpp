@@ -39,9 +39,11 @@ struct Loader {
   int headlessPresents = 0;
 };
 
+// Never destroyed: the program may end without ShutdownKit while workers
+// wait for jobs, and joinable threads must not be destroyed.
 Loader& L() {
-  static Loader loader;
-  return loader;
+  static Loader* loader = new Loader;
+  return *loader;
 }
 
 void WorkerMain() {

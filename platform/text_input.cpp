@@ -298,8 +298,14 @@ void KitTextInputSync() {
     SDL_StopTextInput();
   }
   if (TextInput* t = editing ? Focused() : nullptr) {
-    // The IME candidate window opens next to the input.
-    SDL_Rect rect = {t->drawX, t->drawY, 8 * (t->maxBytes + 1), 20};
+    // The IME candidate window opens next to the input: back-buffer
+    // coordinates scaled into the letterboxed window.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(KitSdlWindow(), &ww, &wh);
+    double scale = std::min(static_cast<double>(ww) / KitScreenWidth(), static_cast<double>(wh) / KitScreenHeight());
+    double left = (ww - KitScreenWidth() * scale) / 2, top = (wh - KitScreenHeight() * scale) / 2;
+    SDL_Rect rect = {static_cast<int>(left + t->drawX * scale), static_cast<int>(top + t->drawY * scale),
+                     static_cast<int>(8 * (t->maxBytes + 1) * scale), static_cast<int>(20 * scale)};
     SDL_SetTextInputRect(&rect);
   }
 }

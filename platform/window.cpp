@@ -35,7 +35,6 @@ struct WindowState {
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  bool focus = true;
   bool closing = false;
   int frameIndex = 0;
   double lastSchedule = 0;  // the previous present's slot on the kit clock
@@ -197,7 +196,6 @@ int StartWindow() {
     return -1;
   }
   SDL_StopTextInput();  // only while an input is edited
-  g_state.focus = (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   KitInputStart();
   return 0;
 }
@@ -227,8 +225,6 @@ void PumpWindowEvents() {
       case SDL_QUIT: g_state.closing = true; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_state.closing = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) g_state.focus = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) g_state.focus = false;
         break;
       case SDL_KEYDOWN: HandleKeyDown(e.key); break;
       case SDL_TEXTINPUT: KitTextInputEvent(KitTextEvent::Commit, e.text.text); break;
@@ -380,7 +376,9 @@ bool KitIsStarted() { return g_state.started; }
 int KitScreenWidth() { return g_config.width; }
 int KitScreenHeight() { return g_config.height; }
 int KitFrameIndex() { return KitIsHeadless() ? KitHeadlessFrameIndex() : g_state.frameIndex; }
-bool KitWindowHasFocus() { return KitIsHeadless() || g_state.focus; }
+bool KitWindowHasFocus() {
+  return KitIsHeadless() || (g_state.window && SDL_GetKeyboardFocus() == g_state.window);
+}
 
 void KitOnDeviceLost(KitHookFn fn) {
   if (fn && std::find(g_state.deviceLost.begin(), g_state.deviceLost.end(), fn) == g_state.deviceLost.end())

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/draw2d.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/renderer.h"
+#include "platform/text_input.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -56,6 +59,27 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   PresentFrame();
   EXPECT_EQ(BackBuffer(), first);
 
+  // Text entry through SDL's events; the keyboard is kept out of the pad.
+  int input = CreateTextInput(8, 0, 0, 0, 0, 0);
+  FocusTextInput(input);
+  PumpMessages();
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  SDL_Event typed = {};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "ab");
+  SDL_PushEvent(&typed);
+  SDL_Event enter = {};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  SDL_PushEvent(&enter);
+  PumpMessages();
+  char text[16] = "";
+  EXPECT_EQ(CopyTextInput(input, text), 0);
+  EXPECT_STREQ(text, "ab");
+  EXPECT_EQ(GetTextInputState(input), 1);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  DeleteTextInput(input);
+
   // A lost device: a new context, the restore callback in the next pump, and
   // drawing goes on.
   SetImageRestoreCallback(Restore);
@@ -80,6 +104,56 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   EXPECT_NE(PumpMessages(), 0);  // sticky
   EXPECT_EQ(ShutdownKit(), 0);
   EXPECT_FALSE(KitHasWindow());
+}
+
+int g_rumbleLow = -1;
+int SDLCALL Rumble(void*, Uint16 low, Uint16) {
+  g_rumbleLow = low;
+  return 0;
+}
+
+// A virtual game controller plugged in and out while the window runs.
+TEST(Window, ControllerHotPlugButtonsStickAndRumble) {
+  KitSetHeadless(false);
+  ChangeWindowMode(1);
+  ASSERT_EQ(SetScreenMode(kW, kH, 16, 60), 0);
+  ASSERT_EQ(StartupKit(), 0) << "no display";
+  EXPECT_EQ(StartPadRumble(PadOne, 500, 100, 0), -1);  // no pad yet
+
+  SDL_VirtualJoystickDesc desc = {};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "virtual pad";
+  desc.Rumble = Rumble;
+  int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr);
+  PumpMessages();  // the controller arrives
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  PumpMessages();
+  EXPECT_EQ(GetPadBits(PadOne), PadBitRight | PadBitButton1 << 1 | PadBitButton1 << 7 | PadBitButton1 << 18);
+  int x = 0, y = 0;
+  EXPECT_EQ(GetPadAxes(PadOneWithKeyboard, &x, &y), 0);
+  EXPECT_EQ(x, 1000);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(StartPadRumble(PadOne, 500, 100, 0), 0);
+  EXPECT_EQ(g_rumbleLow, 32767);
+
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  PumpMessages();  // and leaves
+  EXPECT_EQ(GetPadBits(PadOne), 0);
+  EXPECT_EQ(StartPadRumble(PadOne, 500, 100, 0), -1);
+  EXPECT_EQ(ShutdownKit(), 0);
 }
 
 }  // namespace
