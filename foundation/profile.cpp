@@ -8,10 +8,6 @@
 #include "foundation/save_file.h"
 #include "platform/kit.h"
 
-// The number-plate code's generator may not be linked yet; plates then keep
-// blank hiragana and serial.
-void GenerateRandomPlate() __attribute__((weak));
-
 ProfileRecord Profile;
 OldSaveRecord OldSave;
 
@@ -32,7 +28,6 @@ static void DrawDefaultPlate(NumberPlate* plate) {
   std::memset(plate, 0, sizeof *plate);
   CopyField(plate->placeName, sizeof plate->placeName, "群馬");
   CopyField(plate->classNumber, sizeof plate->classNumber, " R ");
-  if (!GenerateRandomPlate) return;
   GenerateRandomPlate();
   std::memcpy(plate->hiragana, randomHiragana, sizeof plate->hiragana - 1);
   std::memcpy(plate->serial, randomSerial, sizeof plate->serial - 1);

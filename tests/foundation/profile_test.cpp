@@ -15,8 +15,6 @@
 #include "platform/headless.h"
 #include "tests/support/test_support.h"
 
-void GenerateRandomPlate() __attribute__((weak));
-
 namespace {
 
 std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
@@ -55,7 +53,6 @@ TEST_F(ProfileFile, DefaultSaveHasTheGoldenBytes) {
 }
 
 TEST_F(ProfileFile, DefaultPlatesAreDrawnCarsFirstThenRivals) {
-  if (!GenerateRandomPlate) GTEST_SKIP() << "the plate generator is not linked";
   KitSetHeadless(true);
   KitHeadlessReset();
   KitHeadlessSetRandomSeed(77);
