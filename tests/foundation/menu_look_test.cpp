@@ -146,6 +146,33 @@ TEST_F(MenuLookTest, HeaderBarTintAndLogoFollowTheKind) {
   }
 }
 
+TEST_F(MenuLookTest, StreaksCrossTheScreenAndRestOffItsEdge) {
+  MenuBackdrop.streakActive[1] = 1;
+  MenuBackdrop.streakPos[1] = 1000;  // 960 + 100 is the far edge
+  MenuBackdrop.streakActive[5] = 1;
+  MenuBackdrop.streakPos[5] = 300;
+  KitDrawLogClear();
+  DrawMenuBackdrop(960, 540, 0, -1);
+  std::vector<DrawnCell> streaks;
+  for (const DrawRecord& r : DrawnImages()) {
+    if (r.handle == MenuBackdrop.streakPicture) streaks.push_back(CellOf(r));
+  }
+  ASSERT_GE(streaks.size(), 2u);
+  EXPECT_EQ(streaks[0].x, 1000);
+  EXPECT_EQ(streaks[0].y, 1100);
+  EXPECT_NEAR(streaks[0].scale, 0.4, 1e-4);
+  EXPECT_EQ(MenuBackdrop.streakPos[1], 1025);
+  EXPECT_EQ(MenuBackdrop.streakPos[5], 275);
+  for (int i = 0; i < 2; ++i) DrawMenuBackdrop(960, 540, 0, -1);
+  EXPECT_EQ(MenuBackdrop.streakPos[1], -200);  // 1075 passed the edge: back to the start
+  EXPECT_EQ(MenuBackdrop.streakActive[1], 0);
+  MenuBackdrop.streakActive[5] = 1;
+  MenuBackdrop.streakPos[5] = 20;
+  DrawMenuBackdrop(960, 540, 0, -1);
+  EXPECT_EQ(MenuBackdrop.streakPos[5], 960 + 200);
+  EXPECT_EQ(MenuBackdrop.streakActive[5], 0);
+}
+
 TEST_F(MenuLookTest, TextBoxTintTakesEightyFiveStepsEachWay) {
   for (int i = 0; i < 84; ++i) PulseTextBoxTint();
   EXPECT_EQ(MenuBackdrop.tintGreen, 3);
