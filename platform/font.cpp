@@ -547,61 +547,52 @@ int DrawText(int x, int y, int colour, int fontHandle, const std::shared_ptr<Kit
 
 std::vector<KitAtlasPage>& KitFontAtlas() { return g_atlas; }
 
-void KitFontLayout(KitFontFace* font, const std::u32string& text, std::vector<KitGlyphQuad>& out) {
-  if (!font || !font->face) return;
-  size_t first = out.size();
+namespace {
+
+// Lays out one pass of glyph quads (the glyphs, or their grown edges) along
+// the text, lines broken at '\n'.
+template <class RasterFn>
+void LayoutPass(KitFontFace& font, const std::u32string& text, RasterFn raster, bool outline,
+                std::vector<KitGlyphQuad>& out) {
   int pen = 0, lineTop = 0;
   for (char32_t c : text) {
     if (c == U'\n') {
       pen = 0;
-      lineTop += font->lineHeight;
+      lineTop += font.lineHeight;
       continue;
     }
-    const KitFontFace::Glyph& g = RasterGlyph(*font, c);
+    const KitFontFace::Glyph& g = raster(font, c);
     if (g.page >= 0) {
       const KitAtlasPage& page = g_atlas[g.page];
       KitGlyphQuad q;
       q.page = g.page;
       q.x0 = static_cast<float>(pen + g.left);
-      q.y0 = static_cast<float>(lineTop + font->ascent - g.top);
+      q.y0 = static_cast<float>(lineTop + font.ascent - g.top);
       q.x1 = q.x0 + g.w;
       q.y1 = q.y0 + g.h;
       q.u0 = static_cast<float>(g.x) / page.w;
       q.v0 = static_cast<float>(g.y) / page.h;
       q.u1 = static_cast<float>(g.x + g.w) / page.w;
       q.v1 = static_cast<float>(g.y + g.h) / page.h;
+      q.outline = outline;
       out.push_back(q);
     }
-    pen += Advance(*font, c);
+    pen += Advance(font, c);
   }
+}
+
+}  // namespace
+
+void KitFontLayout(KitFontFace* font, const std::u32string& text, std::vector<KitGlyphQuad>& out) {
+  if (!font || !font->face) return;
+  size_t first = out.size();
+  LayoutPass(*font, text, [](KitFontFace& f, char32_t c) -> const KitFontFace::Glyph& { return RasterGlyph(f, c); },
+             false, out);
   if (!font->edge) return;
   // The edge: each glyph grown by the edge size, in black, under all the glyphs.
   std::vector<KitGlyphQuad> edge;
-  pen = 0, lineTop = 0;
-  for (char32_t c : text) {
-    if (c == U'\n') {
-      pen = 0;
-      lineTop += font->lineHeight;
-      continue;
-    }
-    const KitFontFace::Glyph& g = RasterEdge(*font, c);
-    if (g.page >= 0) {
-      const KitAtlasPage& page = g_atlas[g.page];
-      KitGlyphQuad q;
-      q.page = g.page;
-      q.x0 = static_cast<float>(pen + g.left);
-      q.y0 = static_cast<float>(lineTop + font->ascent - g.top);
-      q.x1 = q.x0 + g.w;
-      q.y1 = q.y0 + g.h;
-      q.u0 = static_cast<float>(g.x) / page.w;
-      q.v0 = static_cast<float>(g.y) / page.h;
-      q.u1 = static_cast<float>(g.x + g.w) / page.w;
-      q.v1 = static_cast<float>(g.y + g.h) / page.h;
-      q.outline = true;
-      edge.push_back(q);
-    }
-    pen += Advance(*font, c);
-  }
+  LayoutPass(*font, text, [](KitFontFace& f, char32_t c) -> const KitFontFace::Glyph& { return RasterEdge(f, c); },
+             true, edge);
   out.insert(out.begin() + static_cast<long>(first), edge.begin(), edge.end());
 }
 
