@@ -143,6 +143,31 @@ TEST_F(TitleTest, ExitEntryRequestsNoSound) {
   TitleEnd();
 }
 
+TEST_F(TitleTest, ExitReleasesTheMenuSoundsUnlessBrakeWinsTheFrame) {
+  // A value standing for a loaded effect: a release sets it to -1.
+  constexpr int kLoaded = 0x7FFF0001;
+  struct Case {
+    int bits;
+    int phase;
+    int effect;
+  } cases[] = {{Bit(ActionAccel), 2, -1}, {Bit(ActionAccel) | Bit(ActionBrake), 0, kLoaded}};
+  for (const Case& c : cases) {
+    TitleInit();
+    MenuSoundBank.effects[SoundCancel] = kLoaded;
+    Title.phase = 1;
+    Title.boxOpening = 0;
+    Title.cursor = 2;
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), c.bits, 0, 0);
+    TitleStep();
+    EXPECT_EQ(Title.phase, c.phase);
+    EXPECT_EQ(MenuSoundBank.effects[SoundCancel], c.effect);
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), 0, 0, 0);
+    TitleStep();
+    TitleEnd();
+  }
+  MenuSoundBank.effects[SoundCancel] = -1;
+}
+
 TEST_F(TitleTest, LogoGlowRisesOverEightFramesThenFades) {
   LoadTitleLogo();
   // Drawn at 0, 40, ..., 280 over the first eight frames.
