@@ -134,6 +134,8 @@ void TitleMenuStep(int w, int h) {
 void WipeImages() {
   DeleteAllImages();
   ClearImageRegistry();
+  for (int* slot : {&Caution.picture, &Caution.text1, &Caution.text2, &Title.selector, &Title.prompt})
+    *slot = -1;
   DigitFontsLoad();
 }
 

@@ -3,9 +3,13 @@
 #include "foundation/input_pacing.h"
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
+#include "foundation/resource_pack.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -189,4 +193,21 @@ TEST_F(TitleTest, SequenceEndsWhenTheWindowCloses) {
   RunTitleSequence();
   EXPECT_LT(Title.phase, 2);
   EXPECT_LE(KitHeadlessFrameIndex(), 12);
+}
+
+TEST_F(TitleTest, TheWipeLeavesNoPictureSlotHoldingADeletedHandle) {
+  TempDir dir;
+  PackFiles files;
+  for (const char* name : {"caution1.png", "caution2.png", "caution3.png", "caution4.png",
+                           "CautionText1.png", "CautionText2.png", "TITTLEselecter.png",
+                           "PRESSENTER.png", "MVK_Rlogo.png", "MVK_Rlogo_Effect.png", "Title.png"})
+    files.push_back({name, SolidPng(4, 4, 0xFFFFFFFFu)});
+  ASSERT_EQ(OpenPack(&ImagePack, WriteTestPack(dir.path, "0001.mvkr", files).c_str()), 0);
+  KitHeadlessScriptClose(3);
+  RunTitleSequence();
+  for (int slot : {Caution.picture, Caution.text1, Caution.text2, Title.selector, Title.prompt,
+                   TitleLogo.logo, TitleLogo.glow, TitleLogo.back})
+    EXPECT_EQ(slot, -1);
+  EXPECT_EQ(Title.font, -1);
+  ImagePack.Close();
 }
