@@ -347,8 +347,7 @@ void DrawTipLine(int w, int h) {
     if (index < 0 || index > 15) index = 0;
     s.tickerIndex = index;
     CopyText(s.tickerText, MenuTickerBytes, MenuTickerTexts[index]);
-    s.tickerState = 1;
-    return;
+    s.tickerState = 1;  // and drawn in this frame: the ticker band never blinks out
   }
   DrawImageStretched(0, 0, w, h, s.tickerBack, 1);
   DrawTextFormattedWithFont(s.tickerX, 14, MakeScreenColor(255, 255, 255), TipLineFont, "%s",

@@ -334,6 +334,7 @@ void MainMenuEnd() {
   MainMenuState& m = MainMenu;
   if (m.initialised) {
     DeleteHandle(m.font);
+    if (TipLineFont == m.font) TipLineFont = -1;  // the ticker drew with this font
     m.font = -1;
     for (int& bar : m.bars) ReleaseSlot(&bar);
     int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,

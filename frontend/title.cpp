@@ -108,6 +108,7 @@ void TitleMenuStep(int w, int h) {
     Title.cursor += 1;
     RequestSound(SoundSelect);
   }
+  bool exiting = false;
   if (Pressed(ActionAccel)) {
     Title.phase = 2;
     if (Title.cursor == 0) {
@@ -115,20 +116,26 @@ void TitleMenuStep(int w, int h) {
     } else if (Title.cursor == 1) {
       RequestSound(SoundOk);
     } else {
-      MenuSoundRelease();  // exit: no sound
+      exiting = true;  // exit: no sound
     }
   }
   if (Pressed(ActionBrake)) {  // after Accel, so Brake wins in the same frame
     Title.phase = 0;
     Title.boxOpening = 30;
     RequestSound(SoundCancel);
+    exiting = false;
   }
+  // The sounds go only when the exit stands: a Brake in the same frame keeps
+  // the title, and the menus after it, with their sounds.
+  if (exiting) MenuSoundRelease();
 }
 
 // The wipe between the screens: every picture goes, the digit strips come back.
 void WipeImages() {
   DeleteAllImages();
   ClearImageRegistry();
+  for (int* slot : {&Caution.picture, &Caution.text1, &Caution.text2, &Title.selector, &Title.prompt})
+    *slot = -1;
   DigitFontsLoad();
 }
 

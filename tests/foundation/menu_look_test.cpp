@@ -46,20 +46,28 @@ TEST_F(MenuLookTest, TickerWrapsFirstThenPicksATextAndLightSpeedsItUp) {
   DrawTipLine(960, 540);
   EXPECT_EQ(MenuBackdrop.tickerX, 960);
   EXPECT_EQ(MenuBackdrop.tickerState, 0);
+  KitDrawLogClear();
   DrawTipLine(960, 540);
   EXPECT_EQ(MenuBackdrop.tickerState, 1);
   const int index = MenuBackdrop.tickerIndex;
   ASSERT_GE(index, 0);
   ASSERT_LE(index, 15);
   EXPECT_STREQ(MenuBackdrop.tickerText, MenuTickerTexts[index]);
-  DrawTipLine(960, 540);
+  // The frame that picks the text draws the band and starts the text at the
+  // right edge.
+  const std::vector<DrawRecord> drawn = DrawnImages();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].handle, MenuBackdrop.tickerBack);
+  EXPECT_EQ(drawn[1].handle, MenuBackdrop.tickerMask);
   EXPECT_EQ(MenuBackdrop.tickerX, 959);
+  DrawTipLine(960, 540);
+  EXPECT_EQ(MenuBackdrop.tickerX, 958);
   Input.hold[ActiveKeyBindings[ActionLight]] = 12;
   DrawTipLine(960, 540);
-  EXPECT_EQ(MenuBackdrop.tickerX, 956);
+  EXPECT_EQ(MenuBackdrop.tickerX, 955);
   Input.hold[ActiveKeyBindings[ActionLight]] = 0;
   DrawTipLine(960, 540);
-  EXPECT_EQ(MenuBackdrop.tickerX, 955);
+  EXPECT_EQ(MenuBackdrop.tickerX, 954);
 }
 
 TEST(MenuTicker, EveryTextFitsItsBuffer) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/input_pacing.h"
+#include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "frontend/main_menu.h"
@@ -152,6 +153,15 @@ TEST_F(MainMenuTest, LoginBonusOnANewDayCapsDriPointsAndRunsItsPanel) {
   MainMenuEnd();
   MainMenuInit();
   EXPECT_EQ(MainMenu.loginState, 0);
+}
+
+TEST_F(MainMenuTest, EndLeavesNoSlotHoldingTheDeletedFont) {
+  Start();
+  EXPECT_NE(MainMenu.font, -1);
+  EXPECT_EQ(TipLineFont, MainMenu.font);
+  MainMenuEnd();
+  EXPECT_EQ(MainMenu.font, -1);
+  EXPECT_EQ(TipLineFont, -1);
 }
 
 TEST_F(MainMenuTest, EndWithoutInitKeepsTheSavedAlbum) {

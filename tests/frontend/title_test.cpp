@@ -3,9 +3,13 @@
 #include "foundation/input_pacing.h"
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
+#include "foundation/resource_pack.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -143,6 +147,31 @@ TEST_F(TitleTest, ExitEntryRequestsNoSound) {
   TitleEnd();
 }
 
+TEST_F(TitleTest, ExitReleasesTheMenuSoundsUnlessBrakeWinsTheFrame) {
+  // A value standing for a loaded effect: a release sets it to -1.
+  constexpr int kLoaded = 0x7FFF0001;
+  struct Case {
+    int bits;
+    int phase;
+    int effect;
+  } cases[] = {{Bit(ActionAccel), 2, -1}, {Bit(ActionAccel) | Bit(ActionBrake), 0, kLoaded}};
+  for (const Case& c : cases) {
+    TitleInit();
+    MenuSoundBank.effects[SoundCancel] = kLoaded;
+    Title.phase = 1;
+    Title.boxOpening = 0;
+    Title.cursor = 2;
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), c.bits, 0, 0);
+    TitleStep();
+    EXPECT_EQ(Title.phase, c.phase);
+    EXPECT_EQ(MenuSoundBank.effects[SoundCancel], c.effect);
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), 0, 0, 0);
+    TitleStep();
+    TitleEnd();
+  }
+  MenuSoundBank.effects[SoundCancel] = -1;
+}
+
 TEST_F(TitleTest, LogoGlowRisesOverEightFramesThenFades) {
   LoadTitleLogo();
   // Drawn at 0, 40, ..., 280 over the first eight frames.
@@ -164,4 +193,21 @@ TEST_F(TitleTest, SequenceEndsWhenTheWindowCloses) {
   RunTitleSequence();
   EXPECT_LT(Title.phase, 2);
   EXPECT_LE(KitHeadlessFrameIndex(), 12);
+}
+
+TEST_F(TitleTest, TheWipeLeavesNoPictureSlotHoldingADeletedHandle) {
+  TempDir dir;
+  PackFiles files;
+  for (const char* name : {"caution1.png", "caution2.png", "caution3.png", "caution4.png",
+                           "CautionText1.png", "CautionText2.png", "TITTLEselecter.png",
+                           "PRESSENTER.png", "MVK_Rlogo.png", "MVK_Rlogo_Effect.png", "Title.png"})
+    files.push_back({name, SolidPng(4, 4, 0xFFFFFFFFu)});
+  ASSERT_EQ(OpenPack(&ImagePack, WriteTestPack(dir.path, "0001.mvkr", files).c_str()), 0);
+  KitHeadlessScriptClose(3);
+  RunTitleSequence();
+  for (int slot : {Caution.picture, Caution.text1, Caution.text2, Title.selector, Title.prompt,
+                   TitleLogo.logo, TitleLogo.glow, TitleLogo.back})
+    EXPECT_EQ(slot, -1);
+  EXPECT_EQ(Title.font, -1);
+  ImagePack.Close();
 }
