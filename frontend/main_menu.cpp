@@ -11,9 +11,14 @@
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 
+// Every handle slot starts empty (-1).
 MainMenuState MainMenu = [] {
   MainMenuState s{};
-  s.font = -1;
+  for (int* slot : {&s.font, &s.typebox, &s.arrows, &s.menuBack, &s.lightning, &s.menuLogo, &s.yes, &s.no,
+                    &s.plateBase, &s.amountLabel})
+    *slot = -1;
+  for (int& bar : s.bars) bar = -1;
+  for (int& plate : s.plates) plate = -1;
   return s;
 }();
 
