@@ -7,26 +7,16 @@
 #include "frontend/main_menu.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/frontend/screen_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-int Bit(int action) { return 1 << ActiveKeyBindings[action]; }
-
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    KitSetHeadless(true);
-    KitHeadlessReset();
-    DefaultProfile();
-    Input = KeyHoldCounters{};
-    for (int& f : SoundRequestFlags) f = 0;
-  }
   void TearDown() override {
     MainMenuEnd();
-    KitHeadlessReset();
-    DeleteAllImages();
-    ResetAllFonts();
+    ScreenTest::TearDown();
   }
   // Starts the menu with the login bonus already taken today.
   void Start() {

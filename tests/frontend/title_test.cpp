@@ -7,28 +7,15 @@
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/frontend/screen_fixture.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-int Bit(int action) { return 1 << ActiveKeyBindings[action]; }
-
-class TitleTest : public ::testing::Test {
+class TitleTest : public ScreenTest {
  protected:
-  void SetUp() override {
-    KitSetHeadless(true);
-    KitHeadlessReset();
-    DefaultProfile();
-    Input = KeyHoldCounters{};
-    for (int& f : SoundRequestFlags) f = 0;
-  }
-  void TearDown() override {
-    KitHeadlessReset();
-    DeleteAllImages();
-    ResetAllFonts();
-  }
   // One caution frame as the title sequence runs it.
   void CautionStep() {
     UpdateInput();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,34 @@ Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
   return Pixel{p[0], p[1], p[2]};
 }
 
+// Closes the frame, plays it into the back buffer and reads it back.
+std::vector<unsigned char> PresentAndRead() {
+  KitDrawLogClose(0, 0);
+  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
+  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
+  int bw = 0, bh = 0;
+  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
+  EXPECT_EQ(bw, kW);
+  return rgba;
+}
+
+// A pixel expected inside [lo, hi] per channel.
+struct PixelCheck {
+  const char* what;
+  int x, y;
+  Pixel lo, hi;
+};
+
+void ExpectPixels(const std::vector<unsigned char>& rgba, std::initializer_list<PixelCheck> checks) {
+  for (const PixelCheck& c : checks) {
+    Pixel p = At(rgba, c.x, c.y);
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
+                p.b <= c.hi.b)
+        << p.r << "," << p.g << "," << p.b;
+  }
+}
+
 }  // namespace
 
 TEST(Render3d, EveryPackShaderPairCompiles) {
@@ -217,18 +246,9 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   ResetVertexShaderConstants(9, 1);
   SetFogOn(0);
 
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  int bw = 0, bh = 0;
-  ASSERT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
-  ASSERT_EQ(bw, kW);
+  std::vector<unsigned char> rgba = PresentAndRead();
 
-  struct Check {
-    const char* what;
-    int x, y;
-    Pixel lo, hi;
-  } checks[] = {
+  ExpectPixels(rgba, {
       {"fogged background", 10, 10, {0, 0, 250}, {5, 5, 255}},
       {"panel under the spot", 160, 162, {0, 190, 0}, {5, 210, 5}},
       {"panel outside the cone", 87, 162, {0, 0, 0}, {5, 5, 5}},
@@ -236,14 +256,7 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
       // would give black here.
       {"left mirror shows +x, up, -z", 118, 78, {140, 0, 0}, {165, 5, 5}},
       {"right mirror shows -z", 202, 78, {0, 140, 0}, {5, 165, 5}},
-  };
-  for (const Check& c : checks) {
-    Pixel p = At(rgba, c.x, c.y);
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
-                p.b <= c.hi.b)
-        << p.r << "," << p.g << "," << p.b;
-  }
+  });
   DeleteModel(back);
   DeleteModel(panel);
   DeleteModel(mirrors);
@@ -290,26 +303,12 @@ TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
   EXPECT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, white, 1), 0);
   SetDefaultLightDirectionVector({1, -1, 1});
 
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  ASSERT_TRUE(KitRendererReadBackBuffer(nullptr, nullptr, rgba.data(), static_cast<int>(rgba.size())));
-  struct Check {
-    const char* what;
-    int x, y;
-    Pixel lo, hi;
-  } checks[] = {
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {
       {"billboard centre", 98, 120, {250, 120, 0}, {255, 135, 5}},
       {"billboard is wider than high: right part", 113, 120, {250, 120, 0}, {255, 135, 5}},
       {"billboard is wider than high: above it", 98, 105, {0, 0, 0}, {5, 5, 5}},
       {"half-transparent red quad", 222, 120, {120, 0, 0}, {136, 5, 5}},
-  };
-  for (const Check& c : checks) {
-    Pixel p = At(rgba, c.x, c.y);
-    SCOPED_TRACE(c.what);
-    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
-                p.b <= c.hi.b)
-        << p.r << "," << p.g << "," << p.b;
-  }
+  });
   DeleteHandle(white);
 }
