@@ -312,6 +312,10 @@ void SetUpPlayerCar() {
   ApplyTuning(s.handlingSetting, c.spec.gearType, s.course, &c.spec.steerBaseAccel, &c.spec.steerBaseLift,
               c.gearTopBase, &c.settingAccelTrim, s.bodyLevel, s.steerLevel, s.powerLevel);
   for (int g = 1; g <= 6; ++g) c.gearTop[g] = c.gearTopBase[g - 1];
+  // Gear 7 is otherwise first written by the drift step, which a rolling
+  // start does not run; entry 0 is no gear.
+  c.gearTop[7] = c.gearTopBase[6];
+  c.gearTop[0] = 0;
   // 8.
   ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
                s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
