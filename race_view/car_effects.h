@@ -25,6 +25,12 @@ extern CarEffectsRecord CarEffects[2];
 void LoadTurboFire(CarEffectsRecord* effects, int carId, int completeAero);
 // The effect state for a round.
 void ResetCarEffects(CarEffectsRecord* effects);
+// One frame of the turbo-fire state machine (called by the car's move step):
+// the car position and forward vector, the flame model's rotation about x and
+// y (the body's pitch and yaw + pi), whether the accelerator is held and the
+// engine speed (the eased rev-needle angle in radians).
+void UpdateAfterfire(CarEffectsRecord* effects, Vec3f position, Vec3f forward, double rotationX,
+                     double rotationY, int accelHeld, double engineSpeed);
 
 struct PostEffectRecord {
   int width = 0, height = 0;

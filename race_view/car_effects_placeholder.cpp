@@ -22,6 +22,10 @@ void ResetCarEffects(CarEffectsRecord* effects) {
   effects->afterfireSoundRequest = 0;
 }
 
+void UpdateAfterfire(CarEffectsRecord* effects, Vec3f position, Vec3f, double, double, int, double) {
+  effects->flamePosition = position;
+}
+
 void CreatePostEffectScreens(PostEffectRecord* effect, float width, float height, int quality) {
   ReleasePostEffectScreens(effect);
   effect->width = static_cast<int>(width);
