@@ -150,16 +150,21 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedPicture& out) {
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
-  bool endIsFatal = true;  // the data running out is an error until the pixels are in
+  bool dataEnded = false;
 };
 
 void JpegFail(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
+// A file cut off inside its coded data would decode with grey fill: it is
+// refused, as a cut-off PNG is. The data running out alone is no fault (the
+// decoder reads ahead, and files without their end marker are common); coded
+// data missing after that is.
 void JpegWarn(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-  // A cut-off file would decode with grey fill: refuse it, as a cut-off PNG is.
-  if (level < 0 && err->mgr.msg_code == JWRN_JPEG_EOF && err->endIsFatal) std::longjmp(err->jump, 1);
+  if (level >= 0) return;
+  if (err->mgr.msg_code == JWRN_JPEG_EOF) err->dataEnded = true;
+  if (err->mgr.msg_code == JWRN_HIT_MARKER && err->dataEnded) std::longjmp(err->jump, 1);
 }
 
 // Huffman coding spends at least one bit on every block it codes; a header
@@ -227,7 +232,6 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, uint8_t** pixels, int* w, 
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) std::longjmp(err.jump, 1);
     if (cmyk) CmykRowToRgba(row, cinfo.output_width, inverted);
   }
-  err.endIsFatal = false;  // every pixel is in; a missing end marker costs nothing
   jpeg_finish_decompress(&cinfo);
   *w = static_cast<int>(cinfo.output_width);
   *h = static_cast<int>(cinfo.output_height);
