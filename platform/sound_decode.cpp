@@ -309,7 +309,7 @@ void DecodeAdpcmBlock(const WavLayout& l, const unsigned char* b, size_t bytes, 
     const int c = i % ch;
     const size_t at = size_t(7 * ch) + size_t(i / 2);
     int nibble = at < bytes ? (i & 1 ? b[at] & 15 : b[at] >> 4) : 0;
-    int predicted = (s1[c] * coef1[c] + s2[c] * coef2[c]) / 256;
+    int predicted = (s1[c] * coef1[c] + s2[c] * coef2[c]) >> 8;
     int sample = Clamp16(predicted + (nibble >= 8 ? nibble - 16 : nibble) * delta[c]);
     delta[c] = std::max(16, kMsAdapt[nibble] * delta[c] / 256);
     s2[c] = s1[c];
