@@ -66,12 +66,10 @@ class ChannelMix {
   template <class At>
   void Emit(int16_t* out, At at) const {
     if (channels_ <= 2) {
-      if (mono_) {
+      if (mono_ || channels_ == 1) {
         float sum = 0;
         for (int c = 0; c < channels_; ++c) sum += at(c);
         *out = FloatToPcm(sum / float(channels_));
-      } else if (channels_ == 1) {
-        out[0] = out[1] = FloatToPcm(at(0));
       } else {
         out[0] = FloatToPcm(at(0));
         out[1] = FloatToPcm(at(1));
