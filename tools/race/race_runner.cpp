@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/driving_line.h"
+#include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_session.h"
@@ -283,6 +284,12 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   }
   KitSetHeadless(true);
   KitHeadlessFullReset();
+  // A fresh program: the race records start zeroed.
+  PlayerCar = PlayerCarRecord{};
+  OpponentDriver = OpponentDriverRecord{};
+  RaceTimers = RaceTimersRecord{};
+  RacePhase = 0;
+  RaceResult = 0;
   KitHeadlessSetRandomSeed(o.kitSeed);
   OpenPacks();
   LoadSystemRecord();
