@@ -80,41 +80,6 @@ int NearestLinePoint(Vec3f p, int hint, int points) {
   return best;
 }
 
-// The line driver: steers at a point a few line points ahead, holds the
-// accelerator unless faster than the line, brakes when much faster.
-struct LineDriver {
-  int hint = 0;
-  int points = 0;
-
-  void Begin() {
-    points = 0;
-    while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) ++points;
-  }
-
-  RaceScriptEntry Inputs(int frame) {
-    RaceScriptEntry in{frame, 0, 0};
-    if (points < 2) return in;
-    const PlayerCarRecord& c = PlayerCar;
-    hint = NearestLinePoint(c.position, hint, points);
-    const Vec3f target = CourseLine.pointPosition[(hint + 6) % points];
-    const Vec3f to = SubtractVectors(target, c.position);
-    double diff = std::atan2(to.x, to.z) - std::atan2(c.facing.x, c.facing.z);
-    while (diff > kPi) diff -= 2 * kPi;
-    while (diff < -kPi) diff += 2 * kPi;
-    double stick = diff * 3000.0;
-    if (stick > 1000) stick = 1000;
-    if (stick < -1000) stick = -1000;
-    in.stickX = static_cast<int>(stick);
-    const double want = CourseLine.pointSpeed[hint];
-    if (c.shownSpeed > want + 30) {
-      in.bits |= ActionBit(ActionBrake);
-    } else if (c.shownSpeed < want + 5) {
-      in.bits |= ActionBit(ActionAccel);
-    }
-    return in;
-  }
-};
-
 // After the result the result pages may wait for a decision: tap Accel.
 int ResultTaps(int frame) {
   const int waited = RaceTimers.framesSinceResult > RaceTimers.framesSinceRetire ? RaceTimers.framesSinceResult
@@ -161,6 +126,36 @@ void SetUpRequest(const RaceRunOptions& o) {
 }
 
 }  // namespace
+
+void LineDriver::Begin() {
+  hint = 0;
+  points = 0;
+  while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) ++points;
+}
+
+RaceScriptEntry LineDriver::Inputs(int frame) {
+  RaceScriptEntry in{frame, 0, 0};
+  if (points < 2) return in;
+  const PlayerCarRecord& c = PlayerCar;
+  hint = NearestLinePoint(c.position, hint, points);
+  const Vec3f target = CourseLine.pointPosition[(hint + 6) % points];
+  const Vec3f to = SubtractVectors(target, c.position);
+  double diff = std::atan2(to.x, to.z) - std::atan2(c.facing.x, c.facing.z);
+  while (diff > kPi) diff -= 2 * kPi;
+  while (diff < -kPi) diff += 2 * kPi;
+  double stick = diff * 3000.0;
+  if (stick > 1000) stick = 1000;
+  if (stick < -1000) stick = -1000;
+  in.stickX = static_cast<int>(stick);
+  const double want = CourseLine.pointSpeed[hint];
+  if (c.shownSpeed > want + 30) {
+    in.bits |= ActionBit(ActionBrake);
+  } else if (c.shownSpeed < want + 5) {
+    in.bits |= ActionBit(ActionAccel);
+  }
+  return in;
+}
+
 
 bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out, std::string* error) {
   std::istringstream in(text);

@@ -42,6 +42,17 @@ struct RaceRunResult {
   std::string error;       // non-empty when the race could not run
 };
 
+// The line driver: steers at a point six line points ahead on the
+// CourseLine (the stick in proportion to the heading error), holds the
+// accelerator unless faster than the line, brakes when much faster. Begin
+// once the race's lines are loaded.
+struct LineDriver {
+  int hint = 0;    // the nearest line point of the last frame
+  int points = 0;  // usable CourseLine points
+  void Begin();
+  RaceScriptEntry Inputs(int frame);
+};
+
 // Parses a script: one entry per line, "frame bits stickX" (bits decimal or
 // 0x hex), '#' starts a comment. False with `error` set on a malformed line.
 bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out, std::string* error);
