@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "frontend/challenge.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "race/car_steering.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -138,24 +140,52 @@ RaceScriptEntry LineDriver::Inputs(int frame) {
   if (points < 2) return in;
   const PlayerCarRecord& c = PlayerCar;
   hint = NearestLinePoint(c.position, hint, points);
-  const Vec3f target = CourseLine.pointPosition[(hint + 6) % points];
-  const Vec3f to = SubtractVectors(target, c.position);
-  double diff = std::atan2(to.x, to.z) - std::atan2(c.facing.x, c.facing.z);
-  while (diff > kPi) diff -= 2 * kPi;
-  while (diff < -kPi) diff += 2 * kPi;
-  double stick = diff * 3000.0;
-  if (stick > 1000) stick = 1000;
-  if (stick < -1000) stick = -1000;
-  in.stickX = static_cast<int>(stick);
-  const double want = CourseLine.pointSpeed[hint];
-  if (c.shownSpeed > want + 30) {
+  auto heading = [](Vec3f v) { return std::atan2(static_cast<double>(v.x), static_cast<double>(v.z)); };
+  auto wrap = [](double a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+  };
+  auto point = [&](int k) { return CourseLine.pointPosition[(hint + k) % points]; };
+  // Pure pursuit: a point of the line ahead (further at speed), the arc
+  // through it (curvature 2 sin(error) / distance), and the steering amount
+  // that turns the travel direction along that arc (a turn of amount x pi /
+  // divisor per frame), as the stick value that steers to that amount
+  // (amount x 800), widened past the pad's dead zone so the car receives it
+  // as meant.
+  const int ahead = 20 + static_cast<int>(c.speed * 1.5);
+  const Vec3f to = SubtractVectors(point(ahead), c.position);
+  const double error = wrap(heading(to) - heading(c.travelDir));
+  const double distance = std::max(static_cast<double>(VectorLength(Vec3f{to.x, 0, to.z})), 1.0);
+  const double divisor = c.spec.steerBaseAccel + 20;
+  double amount = c.speed * 2 * std::sin(error) / distance * divisor / kPi;
+  // An amount only falls while the stick is centred (a smaller input holds
+  // it): release when it is well above the one wanted.
+  const double current = c.steerRight - c.steerLeft;
+  if (amount * current >= 0 && std::fabs(amount) < std::fabs(current) - 0.04) amount = 0;
+  const double analog = std::clamp(amount * 800.0, -1000.0, 1000.0);
+  const double zone = std::clamp(static_cast<double>(RaceSettings.deadZone), 0.0, 0.99) * 1000.0;
+  const double raw = std::fabs(analog) < 1 ? 0.0 : zone + std::fabs(analog) * (1000.0 - zone) / 1000.0 + 1.0;
+  in.stickX = static_cast<int>(std::clamp(analog < 0 ? -raw : raw, -1000.0, 1000.0));
+  // Speed: the line's, but no faster than the steering limit lets the car
+  // follow the bend of the next 30 points.
+  const double bend = std::fabs(wrap(heading(SubtractVectors(point(31), point(30))) -
+                                     heading(SubtractVectors(point(1), point(0)))));
+  const double radius = bend > 1e-6 ? VectorLength(SubtractVectors(point(30), point(0))) / bend : 1e9;
+  double want = CourseLine.pointSpeed[hint];
+  for (double v = want; v > 20; v -= 5) {
+    double limit = 0, drift = 0;
+    SteerLimitForSpeed(v, &limit, &drift);
+    if (v * 10 / 40 / radius <= 0.8 * limit * kPi / 180) break;
+    want = v - 5;
+  }
+  if (c.shownSpeed > want + 15) {
     in.bits |= ActionBit(ActionBrake);
-  } else if (c.shownSpeed < want + 5) {
+  } else if (c.shownSpeed < want) {
     in.bits |= ActionBit(ActionAccel);
   }
   return in;
 }
-
 
 bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out, std::string* error) {
   std::istringstream in(text);
@@ -322,6 +352,7 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     if (tap >= 0) in.bits = tap;
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
     RaceFrame();
+    if (o.afterFrame) o.afterFrame(r->frames);
     ++r->frames;
     if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
         RaceTimers.framesSinceRetire <= RaceHashFramesAfterResult) {
