@@ -47,11 +47,28 @@ double Dot(Vec3f a, Vec3f b) {
   return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
 }
 
-void PushOut(Vec3f n, double distance) {
-  Vec3f& p = PlayerCar.position;
-  p = Vec3f{static_cast<float>(p.x + n.x * distance), static_cast<float>(p.y + n.y * distance),
-            static_cast<float>(p.z + n.z * distance)};
-}
+// The push-outs of one collision step. Every hit pushes the car along its
+// normal by its own share, less what the hits before it in the same step
+// already moved the car along that normal: the triangles of one flat wall
+// push once between them (a finely cut wall would otherwise throw the car
+// through the road's other wall), walls meeting at a corner each push in full,
+// and a single hit pushes exactly by its share.
+struct PushOuts {
+  double moved[3] = {0, 0, 0};  // the step's push-outs so far
+
+  void Push(Vec3f n, double distance) {
+    if (distance > 0) {
+      const double already = moved[0] * n.x + moved[1] * n.y + moved[2] * n.z;
+      distance = std::max(0.0, distance - std::max(0.0, already));
+    }
+    Vec3f& p = PlayerCar.position;
+    p = Vec3f{static_cast<float>(p.x + n.x * distance), static_cast<float>(p.y + n.y * distance),
+              static_cast<float>(p.z + n.z * distance)};
+    moved[0] += n.x * distance;
+    moved[1] += n.y * distance;
+    moved[2] += n.z * distance;
+  }
+};
 
 bool HitSoundPlaying() { return PlayerCar.hitSoundFrames > 0; }
 
@@ -77,7 +94,7 @@ bool Penalised(double limit, double boost) {
   return !(nearWithBoost || levelZero);
 }
 
-void WallHit(const CollisionHit& hit, double boost) {
+void WallHit(const CollisionHit& hit, double boost, PushOuts* pushes) {
   PlayerCarRecord& c = PlayerCar;
   const RaceSettingsRecord& s = RaceSettings;
   // a. The hit sound, and the word that says a hit is heard now.
@@ -93,7 +110,7 @@ void WallHit(const CollisionHit& hit, double boost) {
   const double dot = Dot(n, c.travelDir);
   const double g = ImpactAngleDegrees(dot);
   const double sp = c.speed;
-  PushOut(n, (g > 90 ? -sp * dot : sp * dot) + 1);
+  pushes->Push(n, (g > 90 ? -sp * dot : sp * dot) + 1);
   // d, e.
   if (g <= 100) {
     if (c.gutterRide == 0 && Penalised(400, boost) && c.shownSpeed > 30) c.speed -= c.wallSpeedLoss / 1.5;
@@ -151,7 +168,8 @@ void CollideWithWalls() {
     if (RaceSettings.playback == 0) StartPadRumble(PadOne, kWallRumble, kRumbleMs, kEveryMotor);
   }
   // 3. Every hit, in the list's order.
-  for (int i = 0; i < list.count; ++i) WallHit(GetCollisionHit(list, i), boost);
+  PushOuts pushes;
+  for (int i = 0; i < list.count; ++i) WallHit(GetCollisionHit(list, i), boost, &pushes);
   // 4.
   FreeCollisionHitList(list);
   // 5.
@@ -173,6 +191,7 @@ void CollideWithRival() {
     StartPadRumble(PadOne, kRivalRumble, kRumbleMs, kEveryMotor);
   }
   // 3.
+  PushOuts pushes;
   for (int i = 0; i < list.count; ++i) {
     const CollisionHit hit = GetCollisionHit(list, i);
     SetSound3DPosition(RaceSounds.hitSound, c.position);
@@ -186,7 +205,7 @@ void CollideWithRival() {
     const bool playerFaster = c.speed >= o.speed;
     const double sp = playerFaster ? c.speed : o.speed;
     const double dot = Dot(n, playerFaster ? c.travelDir : o.travelDir);
-    PushOut(n, j > 90 ? -sp * dot - 0.01 : sp * dot - 0.01);
+    pushes.Push(n, j > 90 ? -sp * dot - 0.01 : sp * dot - 0.01);
   }
   // 4.
   FreeCollisionHitList(list);

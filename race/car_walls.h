@@ -5,9 +5,11 @@
 // facing x capsuleFront with radius capsuleRadius. Walls are frame 1 of the
 // course collision model, with unit normals pointing towards the road; every
 // triangle the capsule touches is one hit, handled in the kit's order
-// (ascending triangle number): each pushes the car out by its own share and
-// costs speed by the angle between its normal and the travel direction (acos
-// of a clamped cosine, so rounding never gives NaN).
+// (ascending triangle number): each costs speed by the angle between its
+// normal and the travel direction (acos of a clamped cosine, so rounding
+// never gives NaN) and pushes the car out by its own share, less what the
+// frame's earlier hits already pushed it along that normal (so the triangles
+// of one flat wall push once between them; a single hit pushes in full).
 //
 // The hit sound gates wallHitNow ("the sound is not playing"): the
 // simulation counts the sound's playing time in frames itself

@@ -14,6 +14,7 @@
 #include "race/race_frame.h"
 #include "race/race_session.h"
 #include "race/replay.h"
+#include "tests/race/car_test_env.h"
 #include "tests/race/race_test_env.h"
 #include "tools/race/race_runner.h"
 
@@ -29,32 +30,6 @@ float OffCentre(const std::vector<Vec3f>& centre, Vec3f p) {
     best = std::min(best, dx * dx + dz * dz);
   }
   return std::sqrt(best);
-}
-
-bool Finite(Vec3f v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool CarIsFinite() {
-  const PlayerCarRecord& c = PlayerCar;
-  for (Vec3f v : {c.position, c.velocity, c.travelDir, c.facing, c.travelSideA, c.travelSideB, c.facingSideA,
-                  c.facingSideB, c.wheelCentres[0], c.wheelCentres[3], c.probePoints[1]}) {
-    if (!Finite(v)) return false;
-  }
-  for (double d : {c.speed, c.shownSpeed, c.yaw, c.pitchA, c.pitchB, c.steerLeft, c.steerRight, c.slipAngle,
-                   c.slipBlend, c.bodyRoll, c.wheelSteerAngle, c.wheelSpin, c.boostGauge, c.catchUp, c.lead,
-                   c.topGearFactor, c.mileageRaw, c.wearValue, c.brakePitch, c.shiftPitch}) {
-    if (!std::isfinite(d)) return false;
-  }
-  for (double a : c.gearAccel) {
-    if (!std::isfinite(a)) return false;
-  }
-  for (const Mat4f* m : {&c.activeTurnLeft, &c.activeTurnRight, &c.slipRotLeft, &c.slipRotRight}) {
-    for (const auto& row : m->m) {
-      for (float f : row) {
-        if (!std::isfinite(f)) return false;
-      }
-    }
-  }
-  return true;
 }
 
 TEST_F(CarRaceTest, TheLineDriverFinishesInBothDirectionsOnTheRoad) {

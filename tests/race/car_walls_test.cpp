@@ -98,11 +98,22 @@ TEST_F(CarWallsTest, EveryTriangleTouchedIsAHit) {
     CollideWithWalls();
     const int hits = four ? 4 : 1;
     EXPECT_NEAR(25 - PlayerCar.speed, 0.7 * hits, 1e-12) << hits << " triangles";
-    // Each hit pushes by the speed it finds (less by the loss of the hits before).
-    double push = 0, speed = 25;
-    for (int i = 0; i < hits; ++i, speed -= 0.7) push += speed + 1;
-    EXPECT_NEAR(before.z - PlayerCar.position.z, push, 1e-3) << hits << " triangles";
+    // The triangles of one flat wall push once between them: speed + 1.
+    EXPECT_NEAR(before.z - PlayerCar.position.z, 26, 1e-3) << hits << " triangles";
   }
+}
+
+TEST_F(CarWallsTest, WallsMeetingAtACornerEachPushInFull) {
+  std::vector<TestFrame> frames = FlatCourseFrames();
+  frames[1].Triangle({-10000, -100, 100}, {10000, -100, 100}, {0, 10000, 100}, {0, 0, -1});   // ahead
+  frames[1].Triangle({40, -100, -10000}, {40, -100, 10000}, {40, 10000, 0}, {-1, 0, 0});      // right
+  UseCourse(frames);
+  CarAgainstWall(100, 135);  // heading (0.707, 0, 0.707): into both
+  const Vec3f before = PlayerCar.position;
+  CollideWithWalls();
+  // Each: 25 x cos 45 + 1 along its own normal (the second after the first's loss).
+  EXPECT_NEAR(before.z - PlayerCar.position.z, 25 * std::sqrt(0.5) + 1, 1e-3);
+  EXPECT_NEAR(before.x - PlayerCar.position.x, (25 - 0.7) * std::sqrt(0.5) + 1, 1e-3);  // after a 135-degree loss
 }
 
 TEST_F(CarWallsTest, ThePenaltyTest) {
