@@ -258,7 +258,10 @@ bool Music(const ManifestEntry& e, std::vector<float>& s, std::string& error) {
   int bars = int(Number(e, "bars", 8));
   size_t barN = 4 * At(60.0 / song.bpm);
   size_t body = size_t(bars) * barN;
-  s.assign(intro + body, 0.f);
+  // repeat=N plays the body N times, so any loop point a whole number of
+  // bodies after the first finds the same music.
+  size_t repeat = size_t(std::max(1.0, Number(e, "repeat", 1)));
+  s.assign(intro + body * repeat, 0.f);
   // Intro: pads and bass from the start, the full band only in the last two
   // bars before the loop point; it fades in over its first second.
   if (intro > 0) {
@@ -267,11 +270,15 @@ bool Music(const ManifestEntry& e, std::vector<float>& s, std::string& error) {
     RenderBars(song, Target{&in}, 0, introBars, false, 0.8);
     for (size_t i = 0; i < in.size(); ++i) {
       double fade = std::min(1.0, double(i) / kSampleRate);
-      double tail = i < intro ? 1.0 : std::max(0.0, 1.0 - double(i - intro) / (0.05 * kSampleRate));
+      // The intro has faded out at the loop point: a jump back from the end
+      // finds the body alone there, as the end left it.
+      double tail = i < intro ? std::min(1.0, double(intro - i) / (0.05 * kSampleRate)) : 0.0;
       if (i < s.size()) s[i] += float(in[i] * fade * tail);
     }
   }
   RenderBars(song, Target{&s, intro, body}, intro, bars, true, 1.0);
+  for (size_t k = 1; k < repeat; ++k)
+    std::copy(s.begin() + long(intro), s.begin() + long(intro + body), s.begin() + long(intro + k * body));
   Normalize(s, 0.8f);
   return true;
 }
