@@ -26,6 +26,7 @@
 #include "tools/datagen/cars.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
+#include "tools/datagen/replays.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/texts.h"
 
@@ -99,6 +100,10 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     if (!ToGameText(utf8, bytes)) return "text that has no CP932 form in " + src->second;
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
+  if (e.kind == "replay") {
+    const std::string bytes = MakeDemoReplay(e.settings);
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
+  }
   if (e.kind == "font" || e.kind == "copy") {
     auto src = e.settings.find("src");
     if (src == e.settings.end()) return "needs src=<file>";
@@ -158,7 +163,7 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && !IsModelKind(e.kind) && !IsCommentKind(e.kind)) {
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }
