@@ -71,13 +71,16 @@ void Tone(Target t, size_t start, double dur, double f0, double f1, double amp, 
           double attack = 0.005, double decay = 0.0) {
   size_t n = size_t(dur * kSampleRate);
   double phase = 0;
+  // The decay advances by one factor per sample (exp(-t / decay) without an
+  // exp call per sample).
+  double fall = decay > 0 ? std::exp(-1.0 / (decay * kSampleRate)) : 1.0, decayed = 1.0;
   for (size_t i = 0; i < n; ++i) {
     double x = double(i) / double(n);
     double f = f0 + (f1 - f0) * x;
     phase += f / kSampleRate;
     double tt = double(i) / kSampleRate;
-    double env = std::min(1.0, tt / attack);
-    if (decay > 0) env *= std::exp(-tt / decay);
+    double env = std::min(1.0, tt / attack) * decayed;
+    decayed *= fall;
     env *= std::min(1.0, (dur - tt) / 0.01);  // no click at the end
     t.add(start + i, float(Osc(w, phase) * amp * env));
   }
