@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
 #include <vorbis/vorbisfile.h>
 
 #include "foundation/car_params.h"
@@ -157,6 +158,27 @@ double Correlation(const std::vector<float>& s, size_t a, size_t b, size_t n) {
     bb += double(s[b + i]) * s[b + i];
   }
   return ab / std::sqrt(aa * bb + 1e-12);
+}
+
+// RGBA pixels of a PNG file (empty when it does not decode).
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+Picture LoadPng(const fs::path& p) {
+  std::string bytes = ReadAll(p);
+  Picture pic;
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return pic;
+  img.format = PNG_FORMAT_RGBA;
+  pic.rgba.resize(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, pic.rgba.data(), 0, nullptr)) return Picture{};
+  pic.w = int(img.width);
+  pic.h = int(img.height);
+  return pic;
 }
 
 }  // namespace
@@ -422,4 +444,43 @@ TEST(RaceData, CommentTextsFitTheirFormats) {
       }
     }
   }
+}
+
+// What the race's drawing takes from particular texels of its pictures.
+TEST(RaceData, PicturesHoldWhatTheDrawingReads) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  // Skid marks sample texel (0, 0) only: dark and partly opaque.
+  Picture squeal = LoadPng(DataDir() / "0001" / "Graph_Effect_Squeal.png");
+  ASSERT_GT(squeal.w, 0);
+  EXPECT_EQ(squeal.At(0, 0)[0], 20);
+  EXPECT_EQ(squeal.At(0, 0)[3], 170);
+  // Swatches are paint textures and billboards: opaque everywhere.
+  int swatches = 0;
+  for (const ManifestEntry& e : OfKind("swatch")) {
+    Picture sw = LoadPng(DataDir() / "0001" / e.bareName);
+    ASSERT_GT(sw.w, 0) << e.path;
+    ++swatches;
+    for (size_t i = 3; i < sw.rgba.size(); i += 4) ASSERT_EQ(sw.rgba[i], 255) << e.path;
+  }
+  EXPECT_EQ(swatches, 32);
+  // The needles turn about (160, 150) and point left at angle 0.
+  for (const char* name : {"meterPointer.png", "meterPointer3.png"}) {
+    SCOPED_TRACE(name);
+    Picture n = LoadPng(DataDir() / "0001" / name);
+    ASSERT_EQ(n.w, 320);
+    ASSERT_EQ(n.h, 300);
+    EXPECT_GT(n.At(160, 150)[3], 200);
+    EXPECT_GT(n.At(60, 150)[3], 200);
+    EXPECT_EQ(n.At(260, 150)[3], 0);
+    EXPECT_EQ(n.At(160, 60)[3], 0);
+  }
+  // Design 0 draws its needle 106 px (in the picture) right of the face's
+  // centre: the rev bar's ring runs round that point.
+  Picture bar = LoadPng(DataDir() / "0001" / "meter1_revbase.png");
+  ASSERT_EQ(bar.w, 512);
+  int hub = 256 + 106;
+  EXPECT_GT(bar.At(hub - 150, 256)[3], 200);   // angle 0: left of the hub
+  EXPECT_GT(bar.At(hub, 256 - 150)[3], 200);   // angle 90: above it
+  EXPECT_EQ(bar.At(hub, 256)[3], 0);
+  EXPECT_EQ(bar.At(256 - 150, 256)[3], 0);     // not round the picture's centre
 }
