@@ -69,6 +69,19 @@ void PlaceOpponent(Vec3f startPosition, int, int) {
 void UpdateOpponent(int racePhase) {
   const int points = UsablePoints();
   if (points < 2) return;
+  if (racePhase >= RacePhaseRacing && OpponentDriver.speed == 0 && !OpponentDriver.opponentFinished) {
+    // The start: from the line point nearest to the grid.
+    int best = 0;
+    float bestDistance = 0;
+    for (int i = 0; i < points; ++i) {
+      const float d = VectorLength(SubtractVectors(OpponentLine.pointPosition[i], OpponentDriver.position));
+      if (i == 0 || d < bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
+    }
+    OpponentDriver.lineIndex = best;
+  }
   if (racePhase >= RacePhaseRacing && !OpponentDriver.opponentFinished) OpponentDriver.speed = kStandInSpeed;
   if (OpponentDriver.opponentFinished) OpponentDriver.speed = std::max(0.0, OpponentDriver.speed - 0.5);
   OpponentDriver.shownSpeed = OpponentDriver.speed * 40.0 / 10.0;
@@ -89,7 +102,6 @@ void UpdateOpponent(int racePhase) {
   OpponentDriver.velocity = SubtractVectors(OpponentDriver.position, old);
   OpponentDriver.yaw = std::atan2(OpponentDriver.facing.x, OpponentDriver.facing.z);
   OpponentDriver.lineIndex = index;
-  if (OpponentDriver.goalPasses == 0) OpponentDriver.goalPasses = 1;
   if (index < before) ++OpponentDriver.goalPasses;
   if (OpponentDriver.goalPasses >= OpponentDriver.lapsToRun + 1) OpponentDriver.opponentFinished = 1;
 }
