@@ -34,4 +34,12 @@ void LoadWheelModels(int, int, int* right1, int* left1, int* right2, int* left2)
   *left2 = LoadPackModel("GameData\\Model\\Cars\\Wheel\\tire_L.mqo");
 }
 
+const char* CarModelCode(int carId, int) { return carId < 0 || carId > 68 ? nullptr : kBodyCodes[carId]; }
+
+bool WheelModelPath(int, int, int, char*, int) { return false; }
+
+void CarPartFrames(int, int, int, int, int, int, int, int, int, int, int, int, int, int8_t frames[CarBodyFrameCount]) {
+  for (int i = 0; i < CarBodyFrameCount; ++i) frames[i] = -1;
+}
+
 void ShowCarParts(int*, int, int, int, int, int, int, int, int, int, int, int, int, int) {}

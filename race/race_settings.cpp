@@ -317,13 +317,13 @@ void SetUpPlayerCar() {
   ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
                s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
   // 9.
-  LoadTurboFire(&CarEffects[0], s.carId, s.completeAero);
+  LoadTurboFire(&CarEffects[0], s.carId, s.completeAero, s.specialTune);
   ResetCarEffects(&CarEffects[0]);
   CreatePostEffectScreens(&PostEffects[0], static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight),
                           s.quality3d);
   // 10.
   if (!s.timeAttack) {
-    LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero);
+    LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero, OpponentDriver.specialTune);
     ResetCarEffects(&CarEffects[1]);
     const bool narrow = s.screenWidth <= 800;
     CreatePostEffectScreens(&PostEffects[1], narrow ? 220.0f : 367.0f, narrow ? 54.0f : 67.0f, s.quality3d);

@@ -8,7 +8,7 @@
 CarEffectsRecord CarEffects[2];
 PostEffectRecord PostEffects[2];
 
-void LoadTurboFire(CarEffectsRecord* effects, int, int) {
+void LoadTurboFire(CarEffectsRecord* effects, int, int, int) {
   DeleteModel(effects->flameModel);
   effects->flameModel = -1;
   effects->smokeImage = LoadPackImage("GameData\\Graph\\Race\\Graph_Effect_Aura2.png", &effects->smokeImage);
@@ -21,6 +21,19 @@ void ResetCarEffects(CarEffectsRecord* effects) {
   effects->flameOffset = 10;
   effects->afterfireSoundRequest = 0;
 }
+
+const char* TurboFireCode(int, int, int) { return nullptr; }
+
+void UpdateAfterfire(CarEffectsRecord* effects, Vec3f position, Vec3f, double, double, int, double) {
+  effects->flamePosition = position;
+}
+
+void DrawTurboFire(const CarEffectsRecord*) {}
+void UpdateCarTrails(CarEffectsRecord*, int, int, int, Vec3f, const Vec3f[4], double, double, double, double) {}
+void DrawSkidMarks(const CarEffectsRecord*, Vec3f) {}
+void DrawSkidMarkEnds(const CarEffectsRecord*, Vec3f) {}
+void DrawCarSmoke(const CarEffectsRecord*, Vec3f) {}
+void DrawLampGlow(const PostEffectRecord*, Vec3f, Vec3f, Vec3f, float, float, float, int, int) {}
 
 void CreatePostEffectScreens(PostEffectRecord* effect, float width, float height, int quality) {
   effect->width = static_cast<int>(width);
