@@ -119,8 +119,8 @@ struct PostEffectRecord {
 extern PostEffectRecord PostEffects[2];
 
 // The three render targets at quality 2: width x height and two of width / 8
-// x height / 8 (truncated). Targets of the same sizes are kept; others are
-// deleted first. Any other quality: all three deleted and -1.
+// x height / 8 (truncated); the previous ones are deleted first, so a repeated
+// call never adds targets. Any other quality: all three -1.
 void CreatePostEffectScreens(PostEffectRecord* effect, float width, float height, int quality);
 // Deletes the three render targets (-1 after).
 void ReleasePostEffectScreens(PostEffectRecord* effect);
