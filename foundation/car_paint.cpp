@@ -202,7 +202,8 @@ void SetPaintGloss(int model, int paintType, int extraPaintCount) {
 
 void PaintCarBody(int model, int carId, int colorSlot, int paintType, int extraPaintCount) {
   LoadColorSwatches(carId, colorSlot);
-  if (colorSlot >= 0 && colorSlot < kSlotCount) {
+  // An unknown car or slot paints no texture (the slot indexes the set).
+  if (SwatchPaths(carId, colorSlot, nullptr, nullptr)) {
     const ColorSwatchSetRecord& s = ColorSwatchSet;
     const int second = extraPaintCount >= 1 ? s.secondSwatch[colorSlot] : -1;
     SetPaintTextures(model, s.swatch[colorSlot], second, s.threeTone, extraPaintCount);

@@ -59,6 +59,6 @@ void SetPaintTextures(int model, int swatch, int secondSwatch, int threeTone, in
 void SetPaintGloss(int model, int paintType, int extraPaintCount);
 
 // The whole paint rule on a body model: LoadColorSwatches(carId, colorSlot);
-// the slot's swatches on the paint textures (skipped for a slot outside
-// 0..9); the gloss; the body scaled by 0.5 on all axes.
+// the slot's swatches on the paint textures (skipped for a car outside 0..68
+// or a slot outside 0..9); the gloss; the body scaled by 0.5 on all axes.
 void PaintCarBody(int model, int carId, int colorSlot, int paintType, int extraPaintCount);
