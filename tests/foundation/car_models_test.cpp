@@ -258,3 +258,26 @@ TEST(ShowCarParts, SetsFrameVisibilityOnTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tables name files the demo data set has: every body and both sides of
+// every wheel.
+TEST(CarModelTables, NameFilesOfTheDataSet) {
+  const std::set<std::string> listed = DemoManifestPaths();
+  ASSERT_FALSE(listed.empty());
+  for (int car = 0; car < 69; ++car)
+    for (int tuned = 0; tuned < 2; ++tuned) {
+      const std::string path = std::string("GameData\\Model\\Cars\\") + CarModelCode(car, tuned) + ".mqo";
+      EXPECT_TRUE(listed.count(path)) << path;
+    }
+  for (int brand = 0; brand <= 4; ++brand)
+    for (int number = 0; number <= 5; ++number)
+      for (int side : {WheelSideRight, WheelSideLeft}) {
+        char path[128];
+        ASSERT_TRUE(WheelModelPath(brand, number, side, path, sizeof path));
+        EXPECT_TRUE(listed.count(path)) << path;
+      }
+}
+
+}  // namespace

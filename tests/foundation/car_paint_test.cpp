@@ -64,11 +64,13 @@ TEST(SwatchPaths, TableEntries) {
   }
 }
 
-// Every entry names known pictures, and the two-tone cars are exactly the
-// cars whose bodies have extra paint textures.
+// Every entry names one of the 32 pictures of the data set, and the two-tone
+// cars are exactly the cars whose bodies have extra paint textures.
 TEST(SwatchPaths, EveryEntryKnownAndTwoToneByExtraPaint) {
   std::set<std::string> known;
   for (const char* w : kWords) known.insert(ColourPath(w));
+  const std::set<std::string> listed = DemoManifestPaths();
+  for (const std::string& path : known) EXPECT_TRUE(listed.count(path)) << path << " is not in the data set";
   for (int car = 0; car < CarModelCount; ++car) {
     SetCarParams(car, 0, 0, 0);
     const bool twoTone = ActiveCarParams.extraPaintCount >= 1;

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 inline std::string CarFixtureTriangle(int material) {
@@ -70,4 +73,19 @@ inline std::string SimpleFixtureMqo(int frames) {
       "\t\"m\" col(1 1 1 1) dif(0.8) amb(0.6) emi(0) spc(0) power(5)\n}\n";
   for (int f = 0; f < frames; ++f) s += CarFixtureObject(f, CarFixtureTriangle(0), 1, true);
   return s + "Eof\n";
+}
+
+// The paths the demo data manifest (data/manifest.txt) lists, so a test can
+// check that a table of file names names files the data set has.
+inline std::set<std::string> DemoManifestPaths() {
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  std::ifstream in(source / "data" / "manifest.txt", std::ios::binary);
+  std::set<std::string> paths;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t bar = line.find(" | ");
+    if (bar != std::string::npos) paths.insert(line.substr(0, bar));
+  }
+  return paths;
 }
