@@ -39,8 +39,9 @@ void LoadCarModel(int carId, int tuned, int* slot);
 void LoadWheelModels(int wheelBrand, int wheelNumber, int* right1, int* left1, int* right2, int* left2);
 
 // The frame states ShowCarParts sets: per frame 1 shown, 0 hidden, -1 left as
-// it is (frames 22, 23 and 32 always; 24..31 for an unknown `lights` value
-// without the complete aero).
+// it is (frames 22, 23 and 32 always; 34 and 35 on cars other than 58; 24..31
+// for an unknown `lights` value without the complete aero; 24..26 for a
+// negative `lampKind` with `lights` 0).
 void CarPartFrames(int carId, int completeAero, int aeroSet, int rearSpoiler, int bonnet, int special1,
                    int special2, int lights, int timeOfDay, int lampKind, int bodyTuned, int specialTune,
                    int course, int8_t frames[CarBodyFrameCount]);
