@@ -2,6 +2,7 @@
 // rate 0.04, grip factor 0.65 (FR).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,50 @@ TEST_F(CarSteeringTest, TheDynamicsRunTheirStepsInTheFixedOrder) {
                                           "MoveCarAndWheels", "CheckGoalLine",   "UpdateMileage",
                                           "UpdateWearValue"};
   EXPECT_EQ(g_trace, want2);
+}
+
+TEST_F(CarSteeringTest, APlaybackKeysThePeriodicStepsOnTheRecordedFramePhase) {
+  UseCourse(FlatCourseFrames());
+  Car0At(60);
+  RaceSettings.timeOfDay = 0;
+  RaceSettings.storyChapter = 1;
+  CourseEnv.courseShadeKind = 1;
+  RaceSettings.playback = 1;
+  FramePacer.frameIndex = 0;
+  ReplayData.records[0].framePhase[ReplayCursor.replayFrame] = 5;  // what the recording saw
+  g_trace.clear();
+  CarStepTrace = [](const char* step) { g_trace.push_back(step); };
+  UpdatePlayerCar();
+  for (const std::string& step : g_trace) {
+    EXPECT_NE(step, "RenderPaintShade");
+    EXPECT_NE(step, "CheckStoryGates");
+  }
+  ReplayData.records[0].framePhase[ReplayCursor.replayFrame] = 12;
+  g_trace.clear();
+  UpdatePlayerCar();
+  EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "RenderPaintShade"), g_trace.end());
+  EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "CheckStoryGates"), g_trace.end());
+}
+
+TEST_F(CarSteeringTest, Rival22IsNotCollidedWithAndCapturesACarThatDoesNotLeadBy10m) {
+  UseCourse(FlatCourseFrames());
+  Car0At(60);
+  RaceSettings.timeAttack = 0;
+  OpponentDriver.characterId = 22;
+  g_trace.clear();
+  CarStepTrace = [](const char* step) { g_trace.push_back(step); };
+  OpponentDriver.opponentFinished = 1;  // the lead keeps the value set here
+  PlayerCar.lead = 10;                  // not below 10
+  CarFrame({.accel = true});
+  EXPECT_EQ(std::find(g_trace.begin(), g_trace.end(), "CollideWithRival"), g_trace.end());
+  EXPECT_EQ(PlayerCar.capturedByRival, 0);
+  PlayerCar.lead = 9.9;
+  CarFrame({.accel = true});
+  EXPECT_EQ(PlayerCar.capturedByRival, 1);
+  // A captured car no longer counts goal passes.
+  g_trace.clear();
+  CarFrame({.accel = true});
+  EXPECT_EQ(std::find(g_trace.begin(), g_trace.end(), "CheckGoalLine"), g_trace.end());
 }
 
 TEST_F(CarSteeringTest, SteeringLimitsBySpeed) {
