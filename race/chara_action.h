@@ -8,3 +8,6 @@
 // opponent's current TuningPhase read before the call, and the opponent's
 // phase. Runs in the frame order whether or not anything is drawn.
 void StepCharaAction();
+// True while the opponent's special action runs (its state is 2): the
+// player's car then drives through rival 20.
+bool IsCharaActionRunning();

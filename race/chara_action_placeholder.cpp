@@ -2,3 +2,5 @@
 #include "race/chara_action.h"
 
 void StepCharaAction() {}
+
+bool IsCharaActionRunning() { return false; }
