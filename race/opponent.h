@@ -36,6 +36,8 @@ struct OpponentDriverRecord {
   double speed = 0, shownSpeed = 0;
   double steerLeft = 0, steerRight = 0;
   double yaw = 0;
+  double pitch = 0;       // body pitch (the turbo fire's rotation about x, less brakePitch)
+  double brakePitch = 0;  // 0..0.02
   double rpm = 0;
   float opponentOpacity = 1.0f;
   char displayName[13] = {};
