@@ -274,6 +274,11 @@ void MoveCarAndWheels(Vec3f velocity) {
     UpdateAfterfire(&CarEffects[0], c.position, c.facing, c.pitchB - c.brakePitch - c.shiftPitch, c.yaw + kPi,
                     CurrentDriveInputs().accel, RevMeter.shownAngle);
   }
+  const OpponentDriverRecord& o = OpponentDriver;
+  if (RaceSettings.timeAttack == 0 && o.afterfire >= 1) {
+    UpdateAfterfire(&CarEffects[1], o.position, o.facing, o.pitch - o.brakePitch, o.yaw + kPi, o.braking == 0 ? 1 : 0,
+                    o.rpm);
+  }
   // 3. Wheels and probes.
   const Vec3f p = c.position;
   const Vec3f f = c.facing;

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "race/car_engine.h"
+#include "race/chara_action.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -151,7 +152,7 @@ void StepHitSoundClock() {
   if (PlayerCar.hitSoundFrames > 0) --PlayerCar.hitSoundFrames;
 }
 
-bool RivalActionRunning() { return false; }
+bool RivalActionRunning() { return IsCharaActionRunning(); }
 
 void CollideWithWalls() {
   PlayerCarRecord& c = PlayerCar;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "race/car_ground.h"
+#include "race_view/car_effects.h"
 #include "tests/race/car_test_env.h"
 
 namespace {
@@ -183,6 +184,28 @@ TEST_F(CarGroundTest, TheWheelsAndProbesSitAroundTheMovedCar) {
   EXPECT_NEAR(PlayerCar.wheelCentres[3].z, 210 - 60.5f, 1e-3f);
   EXPECT_NEAR(PlayerCar.probePoints[1].x, 100 + 34.2f, 1e-3f);
   EXPECT_NEAR(PlayerCar.probePoints[1].z, 210 + 62.7f, 1e-3f);
+}
+
+TEST_F(CarGroundTest, TheMoveStepRunsBothCarsTurboFire) {
+  Car0Standing({0, 23, 0}, {0, 0, 1});
+  CarEffects[0] = CarEffectsRecord{};
+  CarEffects[1] = CarEffectsRecord{};
+  RaceSettings.timeAttack = 0;
+  OpponentDriver.afterfire = 1;
+  OpponentDriver.rpm = 3.0;  // at least 2.6
+  OpponentDriver.braking = 0;
+  MoveCarAndWheels({0, 0, 0});
+  EXPECT_EQ(CarEffects[1].flameState, 1);  // armed while on the accelerator
+  OpponentDriver.braking = 1;                // off the accelerator: the burst
+  MoveCarAndWheels({0, 0, 0});
+  EXPECT_EQ(CarEffects[1].flameState, 3);
+  EXPECT_EQ(CarEffects[1].afterfireSoundRequest, 1);
+  // In a time attack there is no opponent.
+  CarEffects[1] = CarEffectsRecord{};
+  RaceSettings.timeAttack = 1;
+  OpponentDriver.braking = 0;
+  MoveCarAndWheels({0, 0, 0});
+  EXPECT_EQ(CarEffects[1].flameState, 0);
 }
 
 TEST_F(CarGroundTest, TheLineSearchSkipsTheWindowsFirstPointAndTakesTheLaterOfEqualPoints) {
