@@ -37,11 +37,15 @@ TEST_F(CarRaceTest, TheLineDriverFinishesInBothDirectionsOnTheRoad) {
     const std::vector<Vec3f> centre = RaceFixtureCentreLine(direction);
     float worst = 0;
     bool finite = true;
+    double driven = 0;  // units moved while racing, before the result
     RaceRunOptions options;
     options.direction = direction;
     options.afterFrame = [&](int) {
       worst = std::max(worst, OffCentre(centre, PlayerCar.position));
       finite = finite && CarIsFinite();
+      if (RacePhase == RacePhaseRacing && RaceResult == RaceUndecided) {
+        driven += VectorLength(SubtractVectors(PlayerCar.movedPosition, PlayerCar.prevPosition));
+      }
     };
     RaceRunResult result;
     ASSERT_EQ(RunHeadlessRace(options, &result), 0) << result.error;
@@ -52,9 +56,11 @@ TEST_F(CarRaceTest, TheLineDriverFinishesInBothDirectionsOnTheRoad) {
     // The walls stand 250 from the centre line.
     EXPECT_LT(worst, 250.0f) << "direction " << direction;
     EXPECT_TRUE(finite);
-    // From the grid to the third pass: two laps of 12,855 units and the run
-    // to the goal (about 190): mileageRaw is units / 100.
-    EXPECT_NEAR(PlayerCar.mileageRaw, 259, 15) << "direction " << direction;
+    // mileageRaw is the distance driven / 100: from the grid to the third
+    // pass, two laps of 12,855 units and the run to the goal (about 190).
+    EXPECT_NEAR(PlayerCar.mileageRaw, driven / 100, 0.5) << "direction " << direction;
+    EXPECT_GT(PlayerCar.mileageRaw, 255) << "direction " << direction;
+    EXPECT_LT(PlayerCar.mileageRaw, 300) << "direction " << direction;
     EXPECT_EQ(PlayerCar.mileage, static_cast<int>(PlayerCar.mileageRaw / 44));
     EXPECT_LT(PlayerCar.wearValue, 100);
     EXPECT_GT(PlayerCar.topShownSpeed, 80);
