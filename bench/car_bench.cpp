@@ -1,12 +1,14 @@
 // One UpdatePlayerCar (engine, drift, steering, ground, line progress,
 // walls, attitude, move, goal) on course 0, car 0 driven by the line driver
 // at racing speed: the demo course of the built data set when it holds the
-// course (MVKR_GAME_DIR), else the test fixture course. The label names the
-// course and the counters give its collision triangles (ground and walls).
+// course (the folder MVKR_GAME_DIR names in the environment, else the build's
+// own), else the test fixture course. The label names the course and the
+// counters give its collision triangles (ground and walls).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -54,15 +56,16 @@ struct CarWorld {
   CarWorld() {
     KitSetHeadless(true);
     KitHeadlessFullReset();
+    std::string game;
 #ifdef MVKR_GAME_DIR
-    demo = DemoCoursePresent(MVKR_GAME_DIR);
+    game = MVKR_GAME_DIR;
 #endif
+    if (const char* env = std::getenv("MVKR_GAME_DIR")) game = env;
+    demo = !game.empty() && DemoCoursePresent(game);
     KitHeadlessFullReset();
     std::string dir = temp.path;
     if (demo) {
-#ifdef MVKR_GAME_DIR
-      dir = MVKR_GAME_DIR;
-#endif
+      dir = game;
     } else {
       WriteRaceFixturePacks(temp.path);
     }
