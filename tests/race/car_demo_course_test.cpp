@@ -16,6 +16,7 @@
 #include "platform/collision.h"
 #include "tests/race/car_test_env.h"
 #include "tests/support/test_support.h"
+#include "tools/race/race_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,30 @@ TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
   }
   if (tested == 0) GTEST_SKIP() << "the data set holds no course";
   EXPECT_GT(wallFrames, tested * 5);  // the runs do meet the walls
+}
+
+TEST(DemoCourseRaceTest, TheLineDriverFinishesCourse0InBothDirections) {
+  const fs::path game = GameDir();
+  if (!fs::exists(game / "0002.mvkr")) GTEST_SKIP() << "no data set was built";
+  // The packs linked into a folder of the test's own (the race writes its saves there).
+  TempDir dir;
+  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) {
+    fs::create_symlink(fs::absolute(game / pack), fs::path(dir.path) / pack);
+  }
+  ScopedWorkingDir cwd(dir.path);
+  for (int direction : {0, 1}) {
+    RaceRunOptions options;
+    options.direction = direction;
+    RaceRunResult result;
+    const int status = RunHeadlessRace(options, &result);
+    if (status != 0 && result.error.find("driving line") != std::string::npos) GTEST_SKIP() << result.error;
+    ASSERT_EQ(status, 0) << result.error;
+    EXPECT_NE(result.result, RaceUndecided) << "direction " << direction;
+    EXPECT_EQ(PlayerCar.transmission, 0);
+    EXPECT_EQ(PlayerCar.goalPasses, 3) << "direction " << direction;
+    EXPECT_GT(PlayerCar.mileage, 0);
+  }
+  KitHeadlessFullReset();
 }
 
 }  // namespace
