@@ -157,6 +157,13 @@ void BM_UpdatePlayerCar(benchmark::State& state) {
   const ModelCollisionFrame* walls = KitCollisionFrame(CourseEnv.collisionModel, 1);
   state.counters["ground_triangles"] = ground ? static_cast<double>(ground->triangles.size()) : 0;
   state.counters["wall_triangles"] = walls ? static_cast<double>(walls->triangles.size()) : 0;
+  double all = 0;
+  for (int f = 0; f < GetModelFrameCount(CourseEnv.collisionModel); ++f) {
+    if (const ModelCollisionFrame* frame = KitCollisionFrame(CourseEnv.collisionModel, f)) {
+      all += static_cast<double>(frame->triangles.size());
+    }
+  }
+  state.counters["course_triangles"] = all;
   state.counters["frames_driven"] = frames;
   state.SetLabel(world.demo ? "demo course 0" : "fixture course 0");
   ResultEnd();
