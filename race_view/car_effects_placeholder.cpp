@@ -40,3 +40,13 @@ void ReleasePostEffectScreens(PostEffectRecord* effect) {
     *target = -1;
   }
 }
+
+void UpdateCarTrails(CarEffectsRecord*, int, int, int, Vec3f, const Vec3f[4], double, double, double, double) {}
+
+void DrawSkidMarks(CarEffectsRecord*, Vec3f) {}
+
+void DrawCarSmoke(CarEffectsRecord*, Vec3f) {}
+
+void DrawLampGlow(PostEffectRecord*, Vec3f, Vec3f, Vec3f, float, float, float, int, int returnTarget) {
+  SetDrawTarget(returnTarget);
+}
