@@ -39,3 +39,10 @@ void RunRetireResultPages(int retireState, int framesSinceRetire, int) {
 }
 
 void ResultEnd() {}
+
+void LoadSkillCutIn(SkillCutInRecord* cutIn, int characterId, int variant) {
+  cutIn->characterId = characterId;
+  cutIn->variant = variant;
+}
+
+void DrawSkillCutIn(int, int, int, const SkillCutInRecord*, double) {}
