@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -143,6 +144,9 @@ TEST_F(SessionTest, WindowClosedInARaceEndsTheSessionThroughItsReleases) {
   RunRaceSession();
   EXPECT_EQ(AfterRaceAction, 0);
   EXPECT_EQ(CountHandles(), before);
+  // Nothing half-done is written.
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  EXPECT_FALSE(std::filesystem::exists(SystemRecordFileName));
 }
 
 struct ArcadeCase {
