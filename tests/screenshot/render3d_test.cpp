@@ -413,3 +413,29 @@ TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
   DeleteShader(badVs);
   DeleteShader(badPs);
 }
+
+// The first 2D draw after a model keeps its own blend mode: an additive box
+// adds to the model's pixels instead of replacing them.
+TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  int wall = LoadModel(std::string(kHeader) + Quad("wall", {0, 0, 0}, {20, 0, 0}, {0, 20, 0}, 0) + "Eof\n");
+  ASSERT_NE(wall, -1);
+  EXPECT_EQ(DrawWholeModel(wall), 0);
+  SetDrawBlend(BlendAdd, 255);
+  DrawBoxArea(0, 0, kW, kH, MakeScreenColor(32, 32, 32), 1);
+  SetDrawBlend(BlendNone, 255);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
+  DeleteModel(wall);
+}
