@@ -4,8 +4,9 @@
 //   a race on the scene fixture's course (tests/support/race_scene_fixture.h)
 //   with car 0 of the demo data for both cars (its body, wheels and turbo
 //   flame; the fixture's stand-in body when the demo packs are not built),
-//   3D level 2, the mirror, both lamp-glow passes; the demo body dressed as a
-//   stock car (the car models' stand-in would show all 36 frames).
+//   3D level 2, the mirror, both lamp-glow passes, both bodies dressed as
+//   the stock car 0 (the opponent's stand-in dresses nothing: the benchmark
+//   dresses it and loads its wheels as the opponent's set-up does).
 // One race frame is drawn by the game (DrawRaceFrame) and recorded; every
 // iteration then plays that recorded frame through the renderer.
 // BM_RecordedRaceFrame/0: night with the real headlights and the body effect
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "bench/gl_count.h"
+#include "foundation/car_models.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
@@ -110,21 +112,6 @@ struct Bench {
 };
 Bench g_bench;
 
-// A stock car's parts, as the dressing shows them (the stand-in of the car
-// models shows every frame): aero set 0, the stock spoiler lip, bonnet 0,
-// special parts off, the shell, the lamps (closed by day, open at night), the
-// tail lamps.
-void DressStock(int body, bool night) {
-  const int shown[] = {0, 11, 12, 18, 20, 23, 32};
-  for (int frame = 0; frame < 36; ++frame) {
-    bool visible = false;
-    for (int f : shown) visible = visible || f == frame;
-    if (frame == 24) visible = !night;
-    if (frame == 25 || frame == 26) visible = night;
-    SetModelFrameVisible(body, frame, visible ? 1 : 0);
-  }
-}
-
 void PlaceCars() {
   SetModelPosition(PlayerModels.bodyModel, PlayerCar.position);
   SetModelRotationXYZ(PlayerModels.bodyModel, Vec3f{0, static_cast<float>(PlayerCar.yaw + kPi), 0});
@@ -181,9 +168,16 @@ bool PrepareConfig(int config) {
   StartRound();
   OpponentDriver.position = AddVectors(PlayerCar.position, ScaleVector(PlayerCar.travelSideB, 170));
   OpponentDriver.yaw = PlayerCar.yaw;
-  if (b.demoCar) {
-    DressStock(PlayerModels.bodyModel, night);
-    DressStock(OpponentDriver.bodyModel, night);
+  // The opponent's stand-in neither dresses its body nor loads its wheels:
+  // dressed and shod as the player's stock car, as its own set-up does.
+  const RaceSettingsRecord& s = RaceSettings;
+  ShowCarParts(&OpponentDriver.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1,
+               s.special2, s.lights, s.timeOfDay, PlayerCar.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
+  if (OpponentDriver.wheelModels[0] == -1) {
+    int* w = OpponentDriver.wheelModels;
+    LoadWheelModels(s.wheelBrand, s.wheelNumber, &w[1], &w[0], &w[3], &w[2]);
+    const float scale = static_cast<float>(PlayerCar.spec.wheelScale);
+    for (int i = 0; i < 4; ++i) SetModelScale(w[i], Vec3f{scale, scale, scale});
   }
   for (int frame = 0; frame < 200 && StartSequence.startState < StartCountdown; ++frame) {
     PumpMessages();
