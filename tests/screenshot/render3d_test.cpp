@@ -371,9 +371,10 @@ TEST(Render3d, ModelsSampleWithTheirOwnTextureFilter) {
   DeleteModel(soft);
 }
 
-// User shaders switched on without a loaded pair (never loaded, or deleted)
-// draw with the built-in shading, not black.
-TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
+// User shaders switched on without a loaded pair (never loaded, or deleted),
+// or with a pair that does not compile, draw with the built-in shading, not
+// black.
+TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
   Window w;
   ASSERT_TRUE(w.ok);
   KitDrawLogClear();
@@ -395,11 +396,22 @@ TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
   SetCameraClipRange(1, 100);
   SetModelUseUserShaders(1);
   DrawWholeModel(panel);
+  // A pair that does not compile: drawn lower down.
+  static const char kBroken[] = "void main() { this is not GLSL }";
+  int badVs = LoadVertexShaderFromMemory(kBroken, sizeof kBroken - 1);
+  int badPs = LoadPixelShaderFromMemory(kBroken, sizeof kBroken - 1);
+  ASSERT_EQ(SetActiveVertexShader(badVs), 0);
+  ASSERT_EQ(SetActivePixelShader(badPs), 0);
+  SetModelPosition(panel, {0, -3.5f, 0});
+  DrawWholeModel(panel);
   SetModelUseUserShaders(0);
   SetDefaultLightDirectionVector({1, -1, 1});
   std::vector<unsigned char> rgba = PresentAndRead();
-  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 120, {0, 150, 0}, {10, 210, 10}}});
+  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 100, {0, 150, 0}, {10, 210, 10}},
+                      {"the panel of the broken pair, the same", 160, 215, {0, 150, 0}, {10, 210, 10}}});
   DeleteModel(panel);
+  DeleteShader(badVs);
+  DeleteShader(badPs);
 }
 
 // The first 2D draw after a model keeps its own blend mode: an additive box
