@@ -16,7 +16,7 @@
 #include "platform/font.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace {
 
