@@ -121,6 +121,12 @@ static void Keep(int& value, int lo, int hi, int fallback) {
   if (value < lo || value > hi) value = fallback;
 }
 
+// Brings a balance or count back to lo..hi: one past its cap keeps the cap.
+static void ClampInto(int& value, int lo, int hi) {
+  if (value < lo) value = lo;
+  if (value > hi) value = hi;
+}
+
 static void EndPlate(NumberPlate& plate) {
   plate.placeName[PlateFieldBytes - 1] = 0;
   plate.classNumber[PlateFieldBytes - 1] = 0;
@@ -131,8 +137,8 @@ static void EndPlate(NumberPlate& plate) {
 void SanitizeProfile() {
   ProfileRecord& p = Profile;
   p.playerName[PlayerNameBytes - 1] = 0;
-  Keep(p.driPoints, 0, 999999999, 0);
-  Keep(p.couponCount, 0, 999, 0);
+  ClampInto(p.driPoints, 0, 999999999);
+  ClampInto(p.couponCount, 0, 999);
   Keep(p.selectedCar, 0, 68, 0);
   for (int c = 0; c < GarageCarCount; ++c) {
     GarageCar& car = p.garage[c];
@@ -143,7 +149,7 @@ void SanitizeProfile() {
     Keep(car.powerLevel, 0, 5, 0);
     Keep(car.steerLevel, 0, 5, 0);
     Keep(car.bodyLevel, 0, 5, 0);
-    Keep(car.maintenanceLevel, 0, 999, 0);
+    ClampInto(car.maintenanceLevel, 0, 999);
     Keep(car.colorSlot, 0, 9, 0);
     Keep(car.paintType, 0, 2, 0);
     Keep(car.wheelNumber, 0, 5, 0);

@@ -243,7 +243,9 @@ int SaveProfile();
 int FixProfileVersion();
 
 // Resets every out-of-range field of the Profile to its default and ends
-// every fixed text with a zero. A valid record is left unchanged.
+// every fixed text with a zero; DriPoints, coupons and maintenance levels are
+// clamped into their range instead (a balance past its cap keeps the cap). A
+// valid record is left unchanged.
 void SanitizeProfile();
 
 // Writes the car's fields, marks it owned, clears its reserved ints and makes
