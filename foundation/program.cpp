@@ -281,9 +281,6 @@ int WinMain(void*, void*, char*, int) {
   ResetScreenSizeOutOfRange();
   SaveSystemRecord();
   SaveProfile();
-  // MainMenuEnd stores the album even on the title's exit, before the main
-  // menu has run in this start: it must hold the player's album from the start.
-  MainMenu.album = Profile.soundtrackAlbum;
 
   if (!WindowClosing()) RunOuterLoop();
 
