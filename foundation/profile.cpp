@@ -85,7 +85,9 @@ static void AfterLoadOrSave() {
 
 int LoadProfile() {
   DefaultProfile();
-  if (ReadSaveFile(ProfileFileName, &Profile, sizeof Profile) < 0) return -1;
+  const long read = ReadSaveFile(ProfileFileName, &Profile, sizeof Profile);
+  if (read == SaveFileUnreadable) DefaultProfile();  // held: the defaults for this run
+  if (read < 0) return -1;
   SanitizeProfile();
   AfterLoadOrSave();
   return 0;
@@ -95,6 +97,34 @@ int SaveProfile() {
   int result = WriteSaveFile(ProfileFileName, &Profile, sizeof Profile);
   AfterLoadOrSave();
   return result;
+}
+
+int SaveProfileAndSystemRecord() {
+  const int profile = StageSaveFile(ProfileFileName, &Profile, sizeof Profile);
+  AfterLoadOrSave();
+  // A file held since the start stays as it is; the other one is still saved.
+  const bool profileHeld = SaveFileHeld(ProfileFileName);
+  if (profile != 0 && !profileHeld) {
+    WriteLogLine("%s is not saved either, so that the two save files stay a pair", SystemRecordFileName);
+    return -1;
+  }
+  const int book = StageSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook);
+  if (book != 0 && !SaveFileHeld(SystemRecordFileName)) {
+    if (profile == 0) {
+      DiscardSaveFile(ProfileFileName);
+      WriteLogLine("%s is not saved either, so that the two save files stay a pair", ProfileFileName);
+    }
+    return -1;
+  }
+  if (profile == 0 && CommitSaveFile(ProfileFileName) != 0) {
+    if (book == 0) DiscardSaveFile(SystemRecordFileName);
+    return -1;
+  }
+  if (book == 0 && CommitSaveFile(SystemRecordFileName) != 0) {
+    if (profile == 0) ReportSaveFilesApart(ProfileFileName, SystemRecordFileName);
+    return -1;
+  }
+  return profile == 0 && book == 0 ? 0 : -1;
 }
 
 int FixProfileVersion() {

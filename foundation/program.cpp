@@ -120,8 +120,7 @@ void RunMainMenuLoop() {
         OuterLoop.mainMenuFrame();
         WaitNextFrame();
         if (MainMenu.decision != 0 && MainMenu.decision != -1) {
-          SaveProfile();
-          SaveSystemRecord();
+          SaveProfileAndSystemRecord();  // a failure is logged and shown by the save
           break;
         }
       }
@@ -279,8 +278,8 @@ int WinMain(void*, void*, char*, int) {
   LoadSystemRecord();
   LoadProfile();
   ResetScreenSizeOutOfRange();
-  SaveSystemRecord();
-  SaveProfile();
+  // Both files as one pair; a failure is logged and shown by the save.
+  SaveProfileAndSystemRecord();
 
   if (!WindowClosing()) RunOuterLoop();
 

@@ -402,7 +402,9 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   const size_t messages = KitHeadlessMessageLog().size();
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(KitHeadlessMessageLog().size(), messages + 1);
-  EXPECT_EQ(KitHeadlessMessageLog().back(), "ゲームデータ読込失敗");
+  const std::string& text = KitHeadlessMessageLog().back();
+  EXPECT_TRUE(text.starts_with("ゲームデータ読込失敗\n")) << text;
+  EXPECT_NE(text.find("GameData\\Font\\msgothic.ttc is missing from 0001.mvkr"), std::string::npos) << text;
   EXPECT_TRUE(Trace.empty());
 }
 

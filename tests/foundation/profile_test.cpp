@@ -12,6 +12,7 @@
 #include "foundation/number_plate.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/save_file.h"
 #include "platform/headless.h"
 #include "tests/support/test_support.h"
 
@@ -27,6 +28,9 @@ class ProfileFile : public ::testing::Test {
   TempDir dir;
   ScopedWorkingDir cwd{dir.path};
   void SetUp() override {
+    // A failed save shows a message box: headless, it is only recorded.
+    KitSetHeadless(true);
+    ResetSaveFileState();
     DefaultSystemRecord();
     DefaultProfile();
   }

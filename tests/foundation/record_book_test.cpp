@@ -6,6 +6,8 @@
 
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/save_file.h"
+#include "platform/headless.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,6 +23,9 @@ class RecordBookFile : public ::testing::Test {
   TempDir dir;
   ScopedWorkingDir cwd{dir.path};
   void SetUp() override {
+    // A failed save shows a message box: headless, it is only recorded.
+    KitSetHeadless(true);
+    ResetSaveFileState();
     DefaultSystemRecord();
     DefaultProfile();
   }

@@ -257,30 +257,42 @@ TEST_F(PackFixture, GameFontComesFromTheImagePack) {
   ASSERT_FALSE(font.empty());
   struct Case {
     const char* what;
+    bool pack;  // false: no image pack at all
     PackFiles files;
     int result;
+    const char* problem;  // what the message says after its first line
   };
+  const char* const notInPack = "GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty.";
   const Case cases[] = {
-      {"present", {{"msgothic.ttc", font}}, 0},
-      {"missing", {{"other.ttc", font}}, -1},
-      {"empty", {{"msgothic.ttc", ""}}, -1},
-      {"not a font", {{"msgothic.ttc", "not a font at all"}}, -1},
+      {"present", true, {{"msgothic.ttc", font}}, 0, ""},
+      {"missing", true, {{"other.ttc", font}}, -1, notInPack},
+      {"empty", true, {{"msgothic.ttc", ""}}, -1, notInPack},
+      {"not a font", true, {{"msgothic.ttc", "not a font at all"}}, -1, "in 0001.mvkr is not a usable font."},
+      {"no pack", false, {}, -1, "0001.mvkr is missing from the game's folder or cannot be read."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KitHeadlessReset();
     ImagePack.Close();
-    std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
-    ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+    if (c.pack) {
+      std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
+      ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+    }
     const int files = KitLiveHandleCount(HandleType::File);
     EXPECT_EQ(InstallGameFont(), c.result);
     EXPECT_EQ(KitLiveHandleCount(HandleType::File), files);
     const std::vector<std::string>& messages = KitHeadlessMessageLog();
     if (c.result == 0) {
       EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(KitHeadlessLogLines().empty());
     } else {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "ゲームデータ読込失敗");
+      // The fixed first line, then the font's path and what went wrong.
+      EXPECT_TRUE(messages[0].starts_with("ゲームデータ読込失敗\nGameData\\Font\\msgothic.ttc (0001.mvkr)\n"))
+          << messages[0];
+      EXPECT_TRUE(messages[0].ends_with(c.problem)) << messages[0];
+      ASSERT_EQ(KitHeadlessLogLines().size(), 1u);
+      EXPECT_TRUE(KitHeadlessLogLines()[0].ends_with(c.problem));
     }
     KitFontForgetRegistered();
   }
