@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/picture_fixtures.h"
 
@@ -250,6 +252,34 @@ TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   RestoreImages();
   EXPECT_EQ(FirstRed(slotU), 20);
   EXPECT_EQ(FirstRed(slotT), 30);
+}
+
+TEST_F(PackFixture, APipeOrAFolderIsNoPackAndNeverHoldsTheOpenUp) {
+  const std::string pipe = dir.path + "/pipe.mvkr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string folder = dir.path + "/folder.mvkr";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (const std::string& path : {pipe, folder}) {
+    SCOPED_TRACE(path);
+    ResourcePack pack;
+    EXPECT_EQ(pack.Open(path.c_str()), -1);  // at once: no writer ever comes
+    EXPECT_TRUE(pack.index.empty());
+  }
+}
+
+TEST_F(PackFixture, APackCutShortOnDiskWhileOpenStillServesItsFiles) {
+  // What copying a new pack over the running game's pack does: the file is
+  // truncated in place, then rewritten.
+  const std::string big(1 << 20, 'p');
+  const std::string path = WriteTestPack(dir.path, "0001.mvkr", {{"a.bin", "first"}, {"big.bin", big}});
+  ResourcePack pack;
+  ASSERT_EQ(pack.Open(path.c_str()), 0);
+  ASSERT_EQ(truncate(path.c_str(), 10), 0);
+  const unsigned char* data;
+  int size;
+  ASSERT_TRUE(pack.Lookup("GameData\\big.bin", &data, &size));
+  ASSERT_EQ(size, static_cast<int>(big.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size)), big);
 }
 
 TEST_F(PackFixture, GameFontComesFromTheImagePack) {
