@@ -24,7 +24,10 @@ int Convert(const std::string& source, std::string* out) {
   TempDir dir;
   const std::string in = dir.path + "/in.cpp", copy = dir.path + "/out.cpp";
   EXPECT_TRUE(WriteWholeFile(in, source));
-  const std::string command = "'" + ToolPath() + "' '" + in + "' '" + copy + "' 2>/dev/null";
+  std::string command = "'";
+  for (const std::string& part : {ToolPath(), std::string("' '"), in, std::string("' '"), copy})
+    command += part;
+  command += "' 2>/dev/null";
   const int status = std::system(command.c_str());
   *out = ReadWholeFile(copy);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   const std::string src((std::istreambuf_iterator<char>(inFile)), std::istreambuf_iterator<char>());
 
   enum class State { Code, LineComment, BlockComment, Literal, RawLiteral } state = State::Code;
-  char quote = 0;          // '"' or '\'' in a literal
-  std::string rawEnd;      // ")delimiter\"" of a raw string literal
+  char quote = 0;            // '"' or '\'' in a literal
+  std::string rawDelimiter;  // of a raw string literal, which ends with )delimiter"
   std::string out;
   int line = 1;
   for (size_t i = 0; i < src.size();) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                                                               src[i - 2] == 'u' || src[i - 2] == 'U')) {
           const size_t open = src.find('(', i);
           if (open == std::string::npos) return Fail(argv[1], line, "a raw string literal without its '('");
-          rawEnd = ")" + src.substr(i + 1, open - i - 1) + "\"";
+          rawDelimiter = src.substr(i + 1, open - i - 1);
           state = State::RawLiteral;
           out.append(src, i, open + 1 - i);
           i = open + 1;
@@ -128,9 +128,11 @@ int main(int argc, char** argv) {
         }
         break;
       case State::RawLiteral:
-        if (src.compare(i, rawEnd.size(), rawEnd) == 0) {
-          out += rawEnd;
-          i += rawEnd.size();
+        if (c == ')' && src.compare(i + 1, rawDelimiter.size(), rawDelimiter) == 0 &&
+            i + 1 + rawDelimiter.size() < src.size() && src[i + 1 + rawDelimiter.size()] == '"') {
+          const size_t length = rawDelimiter.size() + 2;
+          out.append(src, i, length);
+          i += length;
           state = State::Code;
           continue;
         }
