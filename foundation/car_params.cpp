@@ -12,7 +12,10 @@ constexpr int kNoFace = 0;
 // lengthwise values run with the car's length, the sideways ones with its
 // width, within the common bounds; cars under 3.85 m use the small wheels.
 // The collision capsule is the common one (front 58, rear -69, radius 47)
-// for every car but the four with a capsule of their own: 0, 8, 31 and 58.
+// for every car but the four with a capsule of their own (0, 8, 31, 58) and
+// the three 3.4 m cars of car 8's size (9, 44, 61): the common capsule is
+// 4.1 m long and would reach about 0.35 m past their bodies at each end, so
+// they keep a capsule scaled from car 8's by their length.
 struct Geometry {
   double frontAxle, rearAxle, halfTrack, wheelScale, rideHeight, shadowHeight,
       shadowScaleX, shadowScaleY, capsuleFront, capsuleRear, capsuleRadius;
@@ -28,7 +31,7 @@ constexpr Geometry kGeometry[CarModelCount] = {
     {56, -57.1, 32.6, 0.45, 15, -15, 0.4, 0.93, 58, -69, 47},  // 6
     {68.1, -66.7, 33, 0.5, 17, -16, 0.41, 1.09, 58, -69, 47},  // 7
     {49, -53.5, 27.5, 0.45, 15, -15, 0.34, 0.84, 50, -62, 39},  // 8
-    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 58, -69, 47},  // 9
+    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 51, -63, 41},  // 9
     {64, -62, 33.1, 0.5, 17, -16, 0.41, 1.03, 58, -69, 47},  // 10
     {68.1, -66.7, 35.1, 0.5, 17, -16, 0.43, 1.09, 58, -69, 47},  // 11
     {66, -64.3, 35.1, 0.5, 17, -16, 0.43, 1.06, 58, -69, 47},  // 12
@@ -63,7 +66,7 @@ constexpr Geometry kGeometry[CarModelCount] = {
     {62.1, -60.2, 34.5, 0.5, 17, -16, 0.42, 1, 58, -69, 47},  // 41
     {69.7, -68.6, 33, 0.5, 17, -16, 0.41, 1.11, 58, -69, 47},  // 42
     {65.3, -63.5, 31.8, 0.5, 17, -16, 0.39, 1.05, 58, -69, 47},  // 43
-    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 58, -69, 47},  // 44
+    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 51, -63, 41},  // 44
     {64.9, -63, 33, 0.5, 17, -16, 0.41, 1.04, 58, -69, 47},  // 45
     {64.2, -62.2, 34.4, 0.5, 17, -16, 0.42, 1.03, 58, -69, 47},  // 46
     {66.8, -65.3, 33.8, 0.5, 17, -16, 0.42, 1.07, 58, -69, 47},  // 47
@@ -80,7 +83,7 @@ constexpr Geometry kGeometry[CarModelCount] = {
     {74.8, -74.5, 40, 0.51, 17, -16, 0.47, 1.19, 78, -80, 48},  // 58
     {70.5, -69.5, 34.4, 0.5, 17, -16, 0.42, 1.13, 58, -69, 47},  // 59
     {62.1, -60.2, 34.5, 0.5, 17, -16, 0.42, 1, 58, -69, 47},  // 60
-    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 58, -69, 47},  // 61
+    {50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 51, -63, 41},  // 61
     {64.2, -62.2, 34.4, 0.5, 17, -16, 0.42, 1.03, 58, -69, 47},  // 62
     {65.7, -63.9, 33.8, 0.5, 17, -16, 0.42, 1.05, 58, -69, 47},  // 63
     {71.5, -70.7, 34.6, 0.5, 17, -16, 0.42, 1.14, 58, -69, 47},  // 64

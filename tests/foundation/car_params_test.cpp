@@ -72,6 +72,7 @@ TEST(CarParams, GivenGeometryAndBodyVariants) {
       {58, 1, 4, 74.8, -74.5, 40, 0.51, 17, -16, 0.47, 1.19, 78, -80, 48, 0},
       {5, 0, 0, 66.6, -65, 34.4, 0.5, 17, -16, 0.42, 1.07, 58, -69, 47, 0},
       {27, 0, 0, 62.7, -60.5, 34.2, 0.5, 17, -16, 0.42, 1.01, 58, -69, 47, 0},  // car 0's body
+      {44, 0, 0, 50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 51, -63, 41, 0},   // 3.4 m long
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "car " << c.car << " aero " << c.aero);
@@ -141,7 +142,8 @@ TEST(CarParams, CompleteAeroChangesOnlyItsListedFields) {
 
 TEST(CarParams, CarsWithoutACapsuleOfTheirOwnUseTheCommonOne) {
   for (int car = 0; car < CarModelCount; ++car) {
-    if (car == 0 || car == 8 || car == 31 || car == 58) continue;
+    // Their own capsules, and the three cars of car 8's size.
+    if (car == 0 || car == 8 || car == 31 || car == 58 || car == 9 || car == 44 || car == 61) continue;
     SCOPED_TRACE(car);
     SetCarParams(car, 0, 0, 0);
     EXPECT_EQ(ActiveCarParams.capsuleFront, 58);
