@@ -1,5 +1,6 @@
-// Resource packs: the three memory-mapped pack files and the loaders that hand
-// the kit pointers into them.
+// Resource packs: the three pack files, mapped as a private copy read at open
+// (so a pack file changed on disk while the game runs never reaches a
+// decoder), and the loaders that hand the kit pointers into them.
 //
 // A pack is a small directory followed by the packed files back to back. Each
 // directory entry is the file size in decimal digits (each stored as digit +

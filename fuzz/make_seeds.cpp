@@ -22,6 +22,7 @@
 #include "foundation/rival_catalogue.h"
 #include "platform/headless.h"
 #include "platform/sound_decode.h"
+#include "race/race_datagram.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,18 @@ int main(int argc, char** argv) {
       if (rival >= 0) Seed("rival_data", p.filename().string(), std::string(1, static_cast<char>(rival)) + text);
     }
   }
+
+  // Replays: the demo replays of the demo set.
+  for (const fs::path& p : Smallest(data / "0001", ".dat", 3)) Seed("replay", p.filename().string(), Read(p));
+
+  // The race datagram: a zero record and one with a car under way.
+  NetRaceRecord datagram{};
+  unsigned char bytes[NetRaceRecordBytes];
+  EncodeNetRaceRecord(datagram, bytes);
+  Seed("race_datagram", "zero", Bytes(bytes, sizeof bytes));
+  datagram = NetRaceRecord{{100.5f, 0, -2000}, {0, 0, 1}, 1, 0, 0.25, 0, 120.0, 0, 2};
+  EncodeNetRaceRecord(datagram, bytes);
+  Seed("race_datagram", "moving", Bytes(bytes, sizeof bytes));
 
   // Models of the demo set.
   for (const fs::path& p : Smallest(data, ".mqo", 8)) Seed("mqo_model", p.filename().string(), Read(p));
