@@ -249,7 +249,7 @@ void RunRestoreCallback() {
 
 }  // namespace
 
-// ---- configuration ------------------------------------------------------------------
+// ---- message boxes and the log ----------------------------------------------------------
 
 bool KitModalBoxBegin() {
   if (g_signalled || g_state.closing) return false;
@@ -273,8 +273,6 @@ void KitModalBoxEnd() {
   g_boxSignalsDefault = false;
 }
 
-int SetLogFileOutput(int) { return 0; }
-
 int WriteLogLine(const char* format, ...) {
   if (!format) return 0;
   char line[1024];
@@ -286,6 +284,10 @@ int WriteLogLine(const char* format, ...) {
   if (KitIsHeadless()) KitHeadlessLogLine(line);
   return 0;
 }
+
+// ---- configuration ------------------------------------------------------------------
+
+int SetLogFileOutput(int) { return 0; }
 int ChangeWindowMode(int windowed) {
   g_config.windowed = windowed != 0;
   return 0;
