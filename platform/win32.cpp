@@ -96,10 +96,12 @@ const void* MapViewOfFile(HANDLE mapping, unsigned, unsigned offsetHigh, unsigne
   // The view is a private copy of the file's bytes, read now: a mapping of
   // the file itself faults (SIGBUS) when the file is cut short on disk while
   // the program runs, as copying a new pack over it does. The copy is then
-  // made read-only, as a view is.
+  // made read-only, as a view is. Large pages, where the system gives them,
+  // make the copy of a large pack several times cheaper.
   const size_t size = static_cast<size_t>(o->size);
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
+  madvise(p, size, MADV_HUGEPAGE);
   size_t done = 0;
   while (done < size) {
     ssize_t n = pread(o->fd, static_cast<char*>(p) + done, size - done, static_cast<off_t>(done));
