@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/course_files.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/sounds.h"
@@ -85,6 +86,7 @@ bool ToGameText(const std::string& utf8, std::string& out) {
 std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   fs::path dest = opt.out / PackFolder(e.pack) / e.bareName;
   std::string error;
+  if (IsCourseKind(e.kind)) return MakeCourseEntry(e, dest.string());
   if (IsPictureKind(e.kind)) {
     Image img;
     if (!MakePicture(e, font, img, error)) return error;
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text") {
+        e.kind != "text" && !IsCourseKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }
