@@ -87,13 +87,13 @@ void PlaceProps(CourseBuild& b) {
       double sign = side == 0 ? -1 : 1;
       double extent = std::min(b.sides[side][k].extent, b.sides[side][k + 1].extent);
       if (extent < 560 || st.treeSpacing <= 0) continue;
-      double expect = ds / st.treeSpacing;
+      double expect = ds / (st.treeSpacing * 1.4);
       while (expect > 0) {
         double chance = std::min(1.0, expect);
         expect -= 1;
         if (rng.Uniform() > chance) continue;
         double s = p0.s + rng.Uniform() * ds;
-        double l = rng.Range(500, std::min(extent, 1450.0));
+        double l = rng.Range(500, std::min(extent, 1300.0));
         RoadPoint p = g.At(s);
         double x, z;
         RoadOffset(p, sign * l, &x, &z);
@@ -189,7 +189,7 @@ void PlaceScenery(CourseBuild& b) {
     }
   }
   // Distant tree cards on the forest.
-  int budget = std::min(9000, int(g.length / 35));
+  int budget = std::min(5500, int(g.length / 45));
   int made = 0;
   for (int tries = 0; tries < budget * 6 && made < budget; ++tries) {
     const RoadPoint& p = g.dense[size_t(rng.Uniform() * double(g.dense.size() - 1))];

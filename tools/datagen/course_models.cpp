@@ -227,7 +227,7 @@ std::vector<MqoMaterial> NearMaterials(const CourseInfo& info) {
 
 // A cone tree: a trunk and two layers of needles.
 void ConeTree(MqoObject& o, const RoadProp& t) {
-  const int sides = 6;
+  const int sides = 5;
   double r = t.size, h = t.height;
   auto ring = [&](double y, double rad, double a0) {
     std::vector<int> v;
@@ -247,14 +247,16 @@ void ConeTree(MqoObject& o, const RoadProp& t) {
       o.Tri(a, b, top, kNeedle, uv, mx, 0.3, mz);
     }
   };
-  // Trunk: a thin box.
+  // Trunk: a thin three-sided post.
   double tr = r * 0.12, th = h * 0.25;
-  std::vector<int> b0 = ring(t.y, tr, t.angle), b1 = ring(t.y + th, tr, t.angle);
-  for (int k = 0; k < sides; k += 2) {
-    int kk = (k + 2) % sides;
-    double a = t.angle + 2 * kPi * (k + 1) / sides;
+  for (int k = 0; k < 3; ++k) {
+    double a0 = t.angle + 2 * kPi * k / 3, a1 = t.angle + 2 * kPi * (k + 1) / 3, am = (a0 + a1) / 2;
+    int v0 = o.Vertex(t.x + std::sin(a0) * tr, t.y, t.z + std::cos(a0) * tr);
+    int v1 = o.Vertex(t.x + std::sin(a1) * tr, t.y, t.z + std::cos(a1) * tr);
+    int v2 = o.Vertex(t.x + std::sin(a1) * tr, t.y + th, t.z + std::cos(a1) * tr);
+    int v3 = o.Vertex(t.x + std::sin(a0) * tr, t.y + th, t.z + std::cos(a0) * tr);
     const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    o.Quad(b0[size_t(k)], b0[size_t(kk)], b1[size_t(kk)], b1[size_t(k)], kTrunk, uv, std::sin(a), 0, std::cos(a));
+    o.Quad(v0, v1, v2, v3, kTrunk, uv, std::sin(am), 0, std::cos(am));
   }
   cone(t.y + h * 0.18, r, t.y + h * 0.75, t.angle);
   cone(t.y + h * 0.5, r * 0.7, t.y + h, t.angle + kPi / sides);
@@ -326,27 +328,26 @@ std::string NearModelText(const CourseBuild& b) {
       for (size_t k = 0; k < n; ++k) {
         const RoadPoint& p = st.p[k];
         double ext = b.sides[side][st.side[k]].extent;
-        double offs[5] = {250, 300, 420, 420 + (ext - 420) * 0.45, ext};
+        double offs[4] = {250, 420, 420 + (ext - 420) * 0.45, ext};
         std::vector<int> cur;
         std::vector<double> ys;
-        for (int j = 0; j < 5; ++j) {
+        for (int j = 0; j < 4; ++j) {
           double x, z;
           Offset(p, sign * offs[j], &x, &z);
           double y;
           if (j == 0) y = p.y + 5.5;
-          else if (j == 1) y = p.y + 5;
-          else if (j == 2) y = p.y + 2;
-          else y = std::min(t.Height(x, z), j == 3 ? p.y + 2 + (offs[j] - 420) * 1.1 : 1e18);
-          if (offs[j] <= offs[2] + 1 && j > 2) y = p.y + 2;
+          else if (j == 1) y = p.y + 2;
+          else y = std::min(t.Height(x, z), j == 2 ? p.y + 2 + (offs[j] - 420) * 1.1 : 1e18);
+          if (offs[j] <= offs[1] + 1 && j > 1) y = p.y + 2;
           cur.push_back(o.Vertex(x, y, z));
           ys.push_back(y);
         }
         if (!prev.empty()) {
           float v0 = float(ps / 400), v1 = float(p.s / 400);
-          for (int j = 0; j < 4; ++j) {
+          for (int j = 0; j < 3; ++j) {
             double w = offs[j + 1] - offs[j];
             double rise = std::fabs(ys[size_t(j) + 1] - ys[size_t(j)]) / std::max(w, 1.0);
-            int mat = j < 2 ? kVerge : (rise > 0.85 ? kRock : kGrass);
+            int mat = j < 1 ? kVerge : (rise > 0.85 ? kRock : kGrass);
             float u0 = float(offs[j] / 400), u1 = float(offs[j + 1] / 400);
             const float uv[8] = {u0, v0, u0, v1, u1, v1, u1, v0};
             o.Quad(prev[size_t(j)], cur[size_t(j)], cur[size_t(j) + 1], prev[size_t(j) + 1], mat, uv, 0, 1, 0);
@@ -380,7 +381,7 @@ std::string NearModelText(const CourseBuild& b) {
           int d = o.Vertex(x1, p1.y + 50, z1), e = o.Vertex(x0, p0.y + 50, z0);
           const float uv[8] = {u0, 1, u1, 1, u1, 0, u0, 0};
           o.Quad(a, c, d, e, kRail, uv, rx * toRoad, 0, rz * toRoad);
-          for (; nextPost < p1.s; nextPost += 220) {
+          for (; nextPost < p1.s; nextPost += 300) {
             if (nextPost < p0.s) continue;
             RoadPoint q = g.At(nextPost);
             double px, pz, qx, qz;
@@ -484,7 +485,8 @@ std::vector<MqoMaterial> FarMaterials(const CourseInfo& info) {
   const CourseStyle& st = info.style;
   std::vector<MqoMaterial> m(kFarMaterials);
   Rgb forest = FromHex(st.forest);
-  m[kFarGrass] = Mat("grass", FromHex(st.grass), "CrsGrass.png");
+  Rgb grass = FromHex(st.grass);
+  m[kFarGrass] = Mat("grass", {(grass.r + forest.r) / 2, (grass.g + forest.g) / 2, (grass.b + forest.b) / 2}, "CrsGrass.png");
   m[kFarForest] = Mat("forest", forest, "CrsForest.png");
   m[kFarRock] = Mat("rock", FromHex(st.rock), "CrsRock.png");
   m[kFarSnow] = Mat("snow", {0.95, 0.96, 1.0}, "CrsSnow.png", 0.85, 0.8, 0.8);
@@ -504,7 +506,7 @@ std::vector<MqoMaterial> FarMaterials(const CourseInfo& info) {
 void TerrainFrame(const CourseBuild& b, MqoObject& o) {
   const TerrainField& t = *b.terrain;
   const CourseStyle& st = b.geometry.info->style;
-  const double unit = 400;
+  const double unit = b.geometry.course == 13 ? 500 : 400;
   int levels = 0;
   while (unit * double(int64_t(1) << levels) < t.size) ++levels;
   const int64_t rootCells = int64_t(1) << levels;
@@ -518,8 +520,8 @@ void TerrainFrame(const CourseBuild& b, MqoObject& o) {
     stack.pop_back();
     double half = c.size * unit / 2;
     double cx = t.originX + c.x * unit + half, cz = t.originZ + c.z * unit + half;
-    double d = std::max(0.0, t.Road().RoughDistance(cx, cz) - half * 1.42 - 1000);
-    double want = std::clamp(d / 2.4, unit, 24000.0);
+    double d = std::max(0.0, t.Road().RoughDistance(cx, cz) - half * 1.42 - 400);
+    double want = std::clamp(d / 1.8, unit, 48000.0);
     if (c.size > 1 && c.size * unit > want) {
       int64_t h = c.size / 2;
       stack.push_back({c.x, c.z, h});
