@@ -42,7 +42,7 @@ double SteerSpeed(double k, double vtop) {
   double lo = 0, hi = vtop;
   for (int i = 0; i < 40; ++i) {
     double m = (lo + hi) / 2;
-    (m * k <= 1.1 * SteerLimit(m * 4) * kPi / 180 ? lo : hi) = m;
+    (m * k <= SteerLimit(m * 4) * kPi / 180 ? lo : hi) = m;
   }
   return lo;
 }
@@ -69,17 +69,24 @@ struct DirectionPath {
 
 // The road of a direction as a racing path: from the start point, a lane
 // change to the racing line, which keeps to the inside of the bends.
-DirectionPath MakePath(const CourseGeometry& g, int d, double startOffset, bool racing) {
+DirectionPath MakePath(const CourseGeometry& g, int d, bool racing) {
   DirectionPath dp;
   const CourseInfo& info = *g.info;
   double s0 = g.startS[d];
+  // The start point's offset from the road centre, to the right of its direction
+  // (80 units to the left, as the start table puts it).
+  RoadPoint c0 = g.At(s0);
+  double rx = std::cos(c0.th), rz = -std::sin(c0.th);
+  double startOffset = (info.start[d].x - c0.x) * rx + (info.start[d].z - c0.z) * rz;
+  if (d == 1) startOffset = -startOffset;
   double span = g.closed ? g.length * 2.6 : (d == 0 ? g.length - s0 : s0);
   double sign = d == 0 ? 1 : -1;
-  int n = int(span / 10) + 1;
+  const double step = 4;  // fine enough that a frame's turn does not alias on the samples
+  int n = int(span / step) + 1;
   std::vector<RoadPoint> c(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
-    RoadPoint rp = g.At(s0 + sign * 10 * j);
-    rp.s = s0 + sign * 10 * j;
+    RoadPoint rp = g.At(s0 + sign * step * j);
+    rp.s = s0 + sign * step * j;
     if (d == 1) {
       rp.th += kPi;
       rp.k = -rp.k;
@@ -94,7 +101,7 @@ DirectionPath MakePath(const CourseGeometry& g, int d, double startOffset, bool 
     std::vector<double> acc(size_t(n) + 1, 0), out(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) acc[size_t(j) + 1] = acc[size_t(j)] + ks[size_t(j)];
     for (int j = 0; j < n; ++j) {
-      int a = std::max(0, j - 15), b = std::min(n, j + 16);
+      int a = std::max(0, j - 37), b = std::min(n, j + 38);
       out[size_t(j)] = (acc[size_t(b)] - acc[size_t(a)]) / (b - a);
     }
     ks.swap(out);
@@ -102,15 +109,28 @@ DirectionPath MakePath(const CourseGeometry& g, int d, double startOffset, bool 
   dp.p.resize(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) {
     const RoadPoint& rp = c[size_t(j)];
-    double sd = 10.0 * j;
+    double sd = step * j;
     double o = racing ? 100 * std::tanh(ks[size_t(j)] * 1200) : startOffset;
     o = startOffset + (o - startOffset) * Smooth(0, 600, sd);
     PathSample& ps = dp.p[size_t(j)];
     ps.x = rp.x + std::cos(rp.th) * o;
     ps.z = rp.z - std::sin(rp.th) * o;
-    ps.y = rp.y + 23;
+    // The car stands rideHeight + 6 above the road; near the start it comes
+    // from the start point's own height.
+    ps.y = rp.y + 23 + (info.start[d].y - (c[0].y + 23)) * (1 - Smooth(0, 500, sd));
     ps.grade = rp.grade;
     ps.roadS = g.Wrap(rp.s);
+  }
+  // Smooth out the small kinks that the lane offset leaves.
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<double> sx(static_cast<size_t>(n)), sz(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+      int a = std::max(0, j - 6), b = std::min(n - 1, j + 6);
+      double ax = 0, az = 0;
+      for (int m = a; m <= b; ++m) ax += dp.p[size_t(m)].x, az += dp.p[size_t(m)].z;
+      sx[size_t(j)] = ax / (b - a + 1), sz[size_t(j)] = az / (b - a + 1);
+    }
+    for (int j = 1; j + 1 < n; ++j) dp.p[size_t(j)].x = sx[size_t(j)], dp.p[size_t(j)].z = sz[size_t(j)];
   }
   // The first point is the start point itself.
   dp.p[0].x = info.start[d].x;
@@ -133,13 +153,22 @@ DirectionPath MakePath(const CourseGeometry& g, int d, double startOffset, bool 
   }
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<double> out(kr);
-    for (int j = 2; j + 2 < n; ++j)
-      out[size_t(j)] = (kr[size_t(j) - 2] + kr[size_t(j) - 1] + kr[size_t(j)] + kr[size_t(j) + 1] + kr[size_t(j) + 2]) / 5;
+    for (int j = 5; j + 5 < n; ++j) {
+      double sum = 0;
+      for (int m = j - 5; m <= j + 5; ++m) sum += kr[size_t(m)];
+      out[size_t(j)] = sum / 11;
+    }
     kr.swap(out);
   }
-  for (int j = 0; j < n; ++j) dp.p[size_t(j)].k = kr[size_t(j)];
+  // The speed limits take the sharpest curvature nearby.
+  for (int j = 0; j < n; ++j) {
+    double peak = kr[size_t(j)];
+    for (int m = std::max(0, j - 10); m <= std::min(n - 1, j + 10); ++m)
+      if (std::fabs(kr[size_t(m)]) > std::fabs(peak)) peak = kr[size_t(m)];
+    dp.p[size_t(j)].k = peak;
+  }
   auto sigmaAtRoad = [&](double sd) {
-    size_t j = std::min(size_t(std::max(0.0, sd / 10)), dp.p.size() - 1);
+    size_t j = std::min(size_t(std::max(0.0, sd / step)), dp.p.size() - 1);
     return dp.p[j].sigma;
   };
   double finishSd = d == 0 ? g.finishS[0] - s0 : s0 - g.finishS[1];
@@ -297,6 +326,11 @@ void KeepPoints(const DirectionPath& dp, const std::vector<Frame>& frames, bool 
     }
     const LinePoint& last = out->points.back();
     double dd = (lp.x - last.x) * (lp.x - last.x) + (lp.y - last.y) * (lp.y - last.y) + (lp.z - last.z) * (lp.z - last.z);
+    if (n + 1 == frames.size() && dd < 1 && !everyFrame) {
+      out->points.back().kmh = lp.kmh;  // stopped where the last point lies
+      out->points.back().brake = lp.brake;
+      continue;
+    }
     if (everyFrame || dd >= 100 || n + 1 == frames.size()) {
       out->points.push_back(lp);
       if (out->finishPoint < 0 && f.sigma >= dp.finishSigma) out->finishPoint = int(out->points.size()) - 1;
@@ -323,7 +357,7 @@ std::string Num(double v, bool position) {
 }  // namespace
 
 double FastestCourseFrames(const CourseGeometry& g, int direction) {
-  DirectionPath dp = MakePath(g, direction, -80, true);
+  DirectionPath dp = MakePath(g, direction, true);
   Profile pr = SpeedProfile(dp, 1e9, 1e9);
   double ff = 0;
   Drive(dp, pr, false, 0.6, &ff);
@@ -331,7 +365,7 @@ double FastestCourseFrames(const CourseGeometry& g, int direction) {
 }
 
 bool BuildCourseLine(const CourseGeometry& g, int direction, double targetFrames, CourseLine* out, std::string* error) {
-  DirectionPath dp = MakePath(g, direction, -80, true);
+  DirectionPath dp = MakePath(g, direction, true);
   // Room to stop after the finish: 500 units short of the road's end.
   double room = dp.open ? dp.endSigma - dp.finishSigma - 500 : 1e9;
   double runOut = 0.6;
@@ -374,7 +408,7 @@ bool BuildCourseLine(const CourseGeometry& g, int direction, double targetFrames
 }
 
 bool BuildRollingLine(const CourseGeometry& g, int direction, CourseLine* out, std::string* error) {
-  DirectionPath dp = MakePath(g, direction, -80, false);
+  DirectionPath dp = MakePath(g, direction, false);
   // Direction 0 rolls off at once and passes the first intro camera near the
   // end of its shot; direction 1 waits for its first shot to end.
   const int frames = 4500;
