@@ -137,7 +137,11 @@ void PlaceProps(CourseBuild& b) {
       RoadOffset(p, o, &x, &z);
       if (NearCamera(b, x, z, 500)) continue;
       double face = d == 0 ? p.th + kPi : p.th;  // it faces the cars coming at it
-      b.props.push_back({2, x, p.y, z, 60, 150, face});
+      RoadProp sign{2, x, p.y, z, 60, 150, face};
+      // Its chevrons point the way the cars turn: right for a right bend of
+      // direction 0, which direction 1 drives as a left bend.
+      sign.o = ((apex.k > 0) == (d == 0)) ? 1 : -1;
+      b.props.push_back(sign);
     }
   }
 }

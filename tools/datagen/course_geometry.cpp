@@ -620,10 +620,8 @@ bool BuildCourseGeometry(int course, double targetLength, CourseGeometry* out, s
   const double clearance = 1250;
   for (int attempt = 0; attempt < 60; ++attempt) {
     uint64_t seed = uint64_t(st.seed) * 1000 + uint64_t(attempt);
-    std::vector<Waypoint> w;
     std::vector<Piece> pieces;
     double rmin = 0;
-    V2 start;
     double hi = 7.0;
     bool ok = false;
     int legs = st.hairpinLegs;
@@ -640,8 +638,6 @@ bool BuildCourseGeometry(int course, double targetLength, CourseGeometry* out, s
         double room[2] = {600, 600};
         if (!FilletPlan(ww, false, ww.front().p, room, &pieces, &rmin)) return -1;
       }
-      w = ww;
-      start = st0;
       return PiecesLength(pieces);
     };
     // Scan the bend width for a bracket of the wanted length, then bisect;
@@ -733,8 +729,6 @@ bool BuildCourseGeometry(int course, double targetLength, CourseGeometry* out, s
       i = j;
     }
     PickStations(&g);
-    (void)w;
-    (void)start;
     return true;
   }
   *error = "no road layout of course " + std::to_string(course) + " keeps the rules";

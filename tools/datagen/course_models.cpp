@@ -384,12 +384,11 @@ std::string NearModelText(const CourseBuild& b) {
           for (; nextPost < p1.s; nextPost += 300) {
             if (nextPost < p0.s) continue;
             RoadPoint q = g.At(nextPost);
-            double px, pz, qx, qz;
+            double px, pz;
             Offset(q, sign * 250, &px, &pz);
             double fx = std::sin(q.th) * 5, fz = std::cos(q.th) * 5;
             int v0 = o.Vertex(px - fx, q.y + 6, pz - fz), v1 = o.Vertex(px + fx, q.y + 6, pz + fz);
             int v2 = o.Vertex(px + fx, q.y + 48, pz + fz), v3 = o.Vertex(px - fx, q.y + 48, pz - fz);
-            (void)qx, (void)qz;
             const float puv[8] = {0, 1, 0.1f, 1, 0.1f, 0, 0, 0};
             o.Quad(v0, v1, v2, v3, kPole, puv, rx * toRoad, 0, rz * toRoad);
           }
@@ -437,7 +436,6 @@ std::string NearModelText(const CourseBuild& b) {
     if (pr.kind == 3) {
       MqoObject& o = obj[3];
       double hs = pr.length / 2, ho = pr.size / 2;
-      RoadPoint c = g.At(pr.s);
       int v[4];
       double ss[4] = {-hs, hs, hs, -hs}, oo[4] = {-ho, -ho, ho, ho};
       for (int k = 0; k < 4; ++k) {
@@ -446,7 +444,6 @@ std::string NearModelText(const CourseBuild& b) {
         Offset(q, std::clamp(pr.o + oo[k], -250.0, 250.0), &x, &z);
         v[k] = o.Vertex(x, q.y + 6.9, z);
       }
-      (void)c;
       const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
       o.Quad(v[0], v[1], v[2], v[3], kShade, uv, 0, 1, 0);
     } else if (pr.kind == 0) {
@@ -468,8 +465,10 @@ std::string NearModelText(const CourseBuild& b) {
       double y0 = pr.y + pr.height - 60, y1 = pr.y + pr.height;
       int v0 = o.Vertex(pr.x - ax + fx, y0, pr.z - az + fz), v1 = o.Vertex(pr.x + ax + fx, y0, pr.z + az + fz);
       int v2 = o.Vertex(pr.x + ax + fx, y1, pr.z + az + fz), v3 = o.Vertex(pr.x - ax + fx, y1, pr.z - az + fz);
-      const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-      o.Quad(v0, v1, v2, v3, kSign, uv, std::sin(pr.angle), 0, std::cos(pr.angle));
+      // Seen from the front, v0 is on the viewer's right: the picture's
+      // right-pointing chevrons run from v1 to v0 for a right bend.
+      const float right[8] = {1, 1, 0, 1, 0, 0, 1, 0}, left[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+      o.Quad(v0, v1, v2, v3, kSign, pr.o > 0 ? right : left, std::sin(pr.angle), 0, std::cos(pr.angle));
     }
   }
   return MqoText(mats, obj, kScale);
