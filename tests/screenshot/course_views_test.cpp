@@ -140,12 +140,17 @@ TEST(CourseViews, ThreeCourseStartsShowSkyAndRoadAndDiffer) {
     KitDrawLogClear();
     shots.push_back(Draw(c));
     const Shot& s = shots.back();
-    double sky[3], road[3];
-    s.Mean(0, 0, kW, kH / 10, sky);                                 // the top band
-    s.Mean(kW / 2 - 20, kH - 30, kW / 2 + 20, kH - 10, road);       // under the car
-    // Sky: bright and not green; road: a grey with no strong hue.
-    EXPECT_GT(sky[0] + sky[1] + sky[2], 3 * 90.0);
-    EXPECT_GE(sky[2] + 10, sky[1]);
+    // Sky: a good share of the top quarter is bright and not green (trees
+    // stand into it); road: a grey with no strong hue under the car.
+    int skyPixels = 0;
+    for (int y = 0; y < kH / 4; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const unsigned char* q = &s.px[(static_cast<size_t>(y) * kW + x) * 4];
+        if (q[0] + q[1] + q[2] > 3 * 120 && q[2] + 8 >= q[1] && q[2] + 20 >= q[0]) ++skyPixels;
+      }
+    EXPECT_GT(skyPixels, kW * kH / 4 / 6) << "too little sky";
+    double road[3];
+    s.Mean(kW / 2 - 20, kH - 30, kW / 2 + 20, kH - 10, road);  // under the car
     double mean = (road[0] + road[1] + road[2]) / 3;
     EXPECT_GT(mean, 35);
     EXPECT_LT(mean, 190);

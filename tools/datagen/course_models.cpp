@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "tools/datagen/course_build.h"
-#include "tools/datagen/course_mqo.h"
+#include "tools/datagen/course_frame.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ Rgb FromHex(uint32_t c) { return {((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 
 MqoMaterial Mat(const char* name, Rgb c, const char* tex, double dif = 0.85, double amb = 0.7, double emi = 0.5) {
   MqoMaterial m;
   m.name = name;
-  m.r = c.r, m.g = c.g, m.b = c.b;
-  m.dif = dif, m.amb = amb, m.emi = emi;
-  m.texture = tex ? tex : "";
+  m.r = float(c.r), m.g = float(c.g), m.b = float(c.b);
+  m.dif = float(dif), m.amb = float(amb), m.emi = float(emi);
+  m.tex = tex ? tex : "";
   return m;
 }
 
@@ -83,7 +83,7 @@ std::vector<RoadPoint> Span(const CourseGeometry& g, double s0, double s1) {
 }
 
 // A flat strip across the road from s0 to s1, offsets o0..o1, lifted dy.
-void StripFaces(MqoObject& obj, const CourseGeometry& g, double s0, double s1, double o0, double o1, double dy,
+void StripFaces(CourseFrame& obj, const CourseGeometry& g, double s0, double s1, double o0, double o1, double dy,
                 int material, double uvScaleS) {
   std::vector<RoadPoint> span = Span(g, s0, s1);
   int prevA = -1, prevB = -1;
@@ -110,14 +110,14 @@ std::string CollisionModelText(const CourseBuild& b) {
   const CourseGeometry& g = b.geometry;
   std::vector<MqoMaterial> mats = {Mat("road", {0.5, 0.5, 0.5}, nullptr), Mat("wall", {0.8, 0.3, 0.3}, nullptr),
                                    Mat("gate", {0.3, 0.8, 0.3}, nullptr)};
-  std::vector<MqoObject> obj;
+  std::vector<CourseFrame> obj;
   const char* names[13] = {"ground", "wall", "goal1", "goal2", "half1", "half2", "noboost", "unused",
                            "story1", "story2", "story3", "story4", "gutter"};
-  for (const char* n : names) obj.emplace_back(n);
+  for (const char* n : names) obj.emplace_back(n, kScale);
   StationList st = Stations(g);
   // Frame 0: the road surface, 20 units beyond each wall.
   {
-    MqoObject& o = obj[0];
+    CourseFrame& o = obj[0];
     int pa = -1, pb = -1;
     for (const RoadPoint& p : st.p) {
       double xa, za, xb, zb;
@@ -133,7 +133,7 @@ std::string CollisionModelText(const CourseBuild& b) {
   }
   // Frame 1: walls in long straight pieces, facing the road.
   {
-    MqoObject& o = obj[1];
+    CourseFrame& o = obj[1];
     for (int side = 0; side < 2; ++side) {
       double off = side == 0 ? -240 : 240;
       size_t a = 0;
@@ -187,7 +187,7 @@ std::string CollisionModelText(const CourseBuild& b) {
     }
   }
   for (const RoadStrip& s : g.strips) StripFaces(obj[size_t(s.frame)], g, s.s0, s.s1, s.o0, s.o1, s.dy, 2, 100);
-  return MqoText(mats, obj, kScale);
+  return CourseModelText(mats, obj);
 }
 
 namespace {
@@ -207,12 +207,12 @@ std::vector<MqoMaterial> NearMaterials(const CourseInfo& info) {
   Rgb asphaltTint = {asphalt.r * lift, asphalt.g * lift, asphalt.b * lift};
   std::vector<MqoMaterial> m(kNearMaterials);
   m[kAsphalt] = Mat("asphalt", asphaltTint, st.yellowCentreLine ? "CrsAsphaltY.png" : "CrsAsphaltW.png", 0.8, 0.7, 0.6);
-  m[kAsphalt].spc = 0.15;
+  m[kAsphalt].spc = 0.15f;
   m[kVerge] = Mat("verge", verge, "CrsGravel.png");
   m[kGrass] = Mat("grass", grass, "CrsGrass.png");
   m[kRock] = Mat("rock", rock, "CrsRock.png");
   m[kRail] = Mat("rail", {0.92, 0.93, 0.95}, "CrsRail.png", 0.8, 0.7, 0.6);
-  m[kRail].spc = 0.5;
+  m[kRail].spc = 0.5f;
   m[kConcrete] = Mat("concrete", {0.85, 0.84, 0.8}, "CrsConcrete.png");
   m[kShade] = Mat("shade", {0, 0, 0}, "CrsShade.png", 0, 0, 0);
   m[kNeedle] = Mat("needle", needle, "CrsNeedle.png");
@@ -226,7 +226,7 @@ std::vector<MqoMaterial> NearMaterials(const CourseInfo& info) {
 }
 
 // A cone tree: a trunk and two layers of needles.
-void ConeTree(MqoObject& o, const RoadProp& t) {
+void ConeTree(CourseFrame& o, const RoadProp& t) {
   const int sides = 5;
   double r = t.size, h = t.height;
   auto ring = [&](double y, double rad, double a0) {
@@ -263,7 +263,7 @@ void ConeTree(MqoObject& o, const RoadProp& t) {
 }
 
 // A vertical box (pole, house) with its own material per face kind.
-void Box(MqoObject& o, double x, double y, double z, double w, double dpt, double h, double yaw, int wallMat,
+void Box(CourseFrame& o, double x, double y, double z, double w, double dpt, double h, double yaw, int wallMat,
          int roofMat, double uvPerUnit) {
   double c = std::cos(yaw), s = std::sin(yaw);
   double hw = w / 2, hd = dpt / 2;
@@ -295,13 +295,13 @@ std::string NearModelText(const CourseBuild& b) {
   const CourseGeometry& g = b.geometry;
   const TerrainField& t = *b.terrain;
   std::vector<MqoMaterial> mats = NearMaterials(*g.info);
-  std::vector<MqoObject> obj;
-  for (const char* n : {"road", "rails", "verges", "shade", "trees", "poles"}) obj.emplace_back(n);
+  std::vector<CourseFrame> obj;
+  for (const char* n : {"road", "rails", "verges", "shade", "trees", "poles"}) obj.emplace_back(n, kScale);
   StationList st = Stations(g);
   size_t n = st.p.size();
   // Frame 0: the asphalt, markings in its texture (repeats every 600 units).
   {
-    MqoObject& o = obj[0];
+    CourseFrame& o = obj[0];
     int pa = -1, pb = -1;
     double ps = 0;
     for (const RoadPoint& p : st.p) {
@@ -319,7 +319,7 @@ std::string NearModelText(const CourseBuild& b) {
   }
   // Frame 2: verges and embankments, out to each station's extent.
   {
-    MqoObject& o = obj[2];
+    CourseFrame& o = obj[2];
     for (int side = 0; side < 2; ++side) {
       double sign = side == 0 ? -1 : 1;
       std::vector<int> prev;
@@ -362,7 +362,7 @@ std::string NearModelText(const CourseBuild& b) {
   // Frame 1: guard rails and walls where the collision walls stand, the goal
   // lines, and the gutters or the slowing strip.
   {
-    MqoObject& o = obj[1];
+    CourseFrame& o = obj[1];
     for (int side = 0; side < 2; ++side) {
       double sign = side == 0 ? -1 : 1;
       double nextPost = 0;
@@ -434,7 +434,7 @@ std::string NearModelText(const CourseBuild& b) {
   // Frames 3, 4 and 5: shade on the road, trees, poles and signs.
   for (const RoadProp& pr : b.props) {
     if (pr.kind == 3) {
-      MqoObject& o = obj[3];
+      CourseFrame& o = obj[3];
       double hs = pr.length / 2, ho = pr.size / 2;
       int v[4];
       double ss[4] = {-hs, hs, hs, -hs}, oo[4] = {-ho, -ho, ho, ho};
@@ -451,14 +451,14 @@ std::string NearModelText(const CourseBuild& b) {
     } else if (pr.kind == 1) {
       Box(obj[5], pr.x, pr.y - 20, pr.z, pr.size * 2, pr.size * 2, pr.height, pr.angle, kPole, kPole, 1.0 / 200);
       // A cross arm.
-      MqoObject& o = obj[5];
+      CourseFrame& o = obj[5];
       double ax = std::sin(pr.angle + kPi / 2) * 60, az = std::cos(pr.angle + kPi / 2) * 60;
       int v0 = o.Vertex(pr.x - ax, pr.y + pr.height - 60, pr.z - az), v1 = o.Vertex(pr.x + ax, pr.y + pr.height - 60, pr.z + az);
       int v2 = o.Vertex(pr.x + ax, pr.y + pr.height - 50, pr.z + az), v3 = o.Vertex(pr.x - ax, pr.y + pr.height - 50, pr.z - az);
       const float uv[8] = {0, 0.1f, 0.6f, 0.1f, 0.6f, 0, 0, 0};
       o.Quad(v0, v1, v2, v3, kPole, uv, std::sin(pr.angle), 0, std::cos(pr.angle));
     } else if (pr.kind == 2) {
-      MqoObject& o = obj[5];
+      CourseFrame& o = obj[5];
       Box(o, pr.x, pr.y, pr.z, 6, 6, pr.height - 40, pr.angle, kPole, -1, 1.0 / 200);
       double ax = std::sin(pr.angle + kPi / 2) * pr.size / 2, az = std::cos(pr.angle + kPi / 2) * pr.size / 2;
       double fx = std::sin(pr.angle) * 4, fz = std::cos(pr.angle) * 4;
@@ -471,7 +471,7 @@ std::string NearModelText(const CourseBuild& b) {
       o.Quad(v0, v1, v2, v3, kSign, pr.o > 0 ? right : left, std::sin(pr.angle), 0, std::cos(pr.angle));
     }
   }
-  return MqoText(mats, obj, kScale);
+  return CourseModelText(mats, obj);
 }
 
 namespace {
@@ -502,7 +502,7 @@ std::vector<MqoMaterial> FarMaterials(const CourseInfo& info) {
 // Terrain cells: a quadtree over the land, fine near the road and coarse far
 // from it; every cell is a fan over the corner points of its finer
 // neighbours, so that no cracks open between cells of different sizes.
-void TerrainFrame(const CourseBuild& b, MqoObject& o) {
+void TerrainFrame(const CourseBuild& b, CourseFrame& o) {
   const TerrainField& t = *b.terrain;
   const CourseStyle& st = b.geometry.info->style;
   const double unit = b.geometry.course == 13 ? 500 : 400;
@@ -618,7 +618,7 @@ void TerrainFrame(const CourseBuild& b, MqoObject& o) {
   }
 }
 
-void TreeCard(MqoObject& o, const RoadProp& p) {
+void TreeCard(CourseFrame& o, const RoadProp& p) {
   for (int k = 0; k < 2; ++k) {
     double a = p.angle + k * kPi / 2;
     double ax = std::sin(a) * p.size / 2, az = std::cos(a) * p.size / 2;
@@ -629,7 +629,7 @@ void TreeCard(MqoObject& o, const RoadProp& p) {
   }
 }
 
-void Lamp(MqoObject& post, MqoObject& light, const RoadProp& p) {
+void Lamp(CourseFrame& post, CourseFrame& light, const RoadProp& p) {
   Box(post, p.x, p.y, p.z, 10, 10, p.height, 0, kFarPole, kFarPole, 1.0 / 200);
   for (int k = 0; k < 2; ++k) {
     double a = k * kPi / 2 + 0.4;
@@ -647,8 +647,8 @@ void Lamp(MqoObject& post, MqoObject& light, const RoadProp& p) {
 std::string FarModelText(const CourseBuild& b) {
   const CourseGeometry& g = b.geometry;
   std::vector<MqoMaterial> mats = FarMaterials(*g.info);
-  std::vector<MqoObject> obj;
-  for (const char* n : {"land", "night", "day", "trees"}) obj.emplace_back(n);
+  std::vector<CourseFrame> obj;
+  for (const char* n : {"land", "night", "day", "trees"}) obj.emplace_back(n, kScale);
   TerrainFrame(b, obj[0]);
   bool dayNight = g.course == 13;  // frame 1 only at night, frame 2 only by day
   for (const RoadProp& p : b.props) {
@@ -661,5 +661,5 @@ std::string FarModelText(const CourseBuild& b) {
       TreeCard(obj[3], p);
     }
   }
-  return MqoText(mats, obj, kScale);
+  return CourseModelText(mats, obj);
 }

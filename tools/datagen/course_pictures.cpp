@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "tools/datagen/course_mqo.h"
+#include "tools/datagen/course_frame.h"
 
 namespace {
 
@@ -267,8 +267,8 @@ std::string SkyModelText(const std::string& tex) {
   MqoMaterial m;
   m.name = "sky";
   m.dif = 0, m.amb = 0, m.emi = 1;
-  m.texture = tex;
-  MqoObject o("sky");
+  m.tex = tex;
+  CourseFrame o("sky", 1.0);
   const int seg = 32, rings = 16;
   const double r = 370;
   std::vector<int> idx;
@@ -296,9 +296,9 @@ std::string SkyModelText(const std::string& tex) {
         o.Quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), 0, uv, nx, ny, nz);
       }
     }
-  std::vector<MqoObject> objs;
-  objs.push_back(std::move(o));
-  return MqoText({m}, objs, 1.0);
+  std::vector<CourseFrame> frames;
+  frames.push_back(std::move(o));
+  return CourseModelText({m}, frames);
 }
 
 namespace {
