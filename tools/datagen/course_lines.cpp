@@ -379,7 +379,7 @@ bool BuildCourseLine(const CourseGeometry& g, int direction, double targetFrames
     lo = hi;  // cannot be reached: drive as fast as the cars can
   } else {
     hi = 50;
-    for (int it = 0; it < 50; ++it) {
+    for (int it = 0; it < 30; ++it) {
       double m = std::sqrt(lo * hi);
       double fr = 0;
       Drive(dp, SpeedProfile(dp, m, finishCap), false, runOut, &fr);

@@ -657,6 +657,8 @@ std::string FarModelText(const CourseBuild& b) {
       if (dayNight) Box(obj[1], p.x, p.y, p.z, p.size, p.size * 0.8, p.height, p.angle, kHouseNight, kRoof, 1.0 / 300);
     } else if (p.kind == 5) {
       Lamp(obj[2], obj[1], p);
+      // On course 13 the day frame goes at night: the post stands in both.
+      if (dayNight) Box(obj[1], p.x, p.y, p.z, 10, 10, p.height, 0, kFarPole, kFarPole, 1.0 / 200);
     } else if (p.kind == 6) {
       TreeCard(obj[3], p);
     }
