@@ -89,9 +89,10 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   // Car models and the generated comment texts.
   if (IsModelKind(e.kind) || IsCommentKind(e.kind)) {
     std::string text, bytes;
-    if (IsModelKind(e.kind) ? !MakeModel(e, text, error) : !MakeComments(e, text, error)) return error;
+    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error) : MakeComments(e, text, error);
+    if (!ok) return error;
     if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
-    if (IsModelKind(e.kind)) bytes = text;
+    if (!IsCommentKind(e.kind)) bytes = text;
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "text") {
