@@ -91,18 +91,24 @@ void CommonSteps(int count, int selected) {
   StepBarMenuScroll(MainMenu.anim, selected);
 }
 
-void ReleaseSlot(int* slot) {
-  ReleaseImage(slot);
-  *slot = -1;
+// Calendar order of two dates, by year, month and day: <0, 0 or >0.
+int CompareDays(const DateRecord& a, const DateRecord& b) {
+  if (a.year != b.year) return a.year < b.year ? -1 : 1;
+  if (a.month != b.month) return a.month < b.month ? -1 : 1;
+  if (a.day != b.day) return a.day < b.day ? -1 : 1;
+  return 0;
 }
 
-// The award is due on the first visit of the main menu on a day other than
-// the one the last award was given on.
+// The award is due on the first visit of the main menu on a day later than
+// the one the last award was given on. A stored day still to come (the clock
+// was set back) becomes today without an award: a clock set back pays
+// nothing, and a day stored far ahead does not stop the awards for good.
 bool LoginBonusDue() {
   DateRecord today{};
   GetLocalDateTime(&today);
-  const DateRecord& last = Profile.loginBonusDate;
-  return today.year != last.year || today.month != last.month || today.day != last.day;
+  const int order = CompareDays(today, Profile.loginBonusDate);
+  if (order < 0) Profile.loginBonusDate = today;
+  return order > 0;
 }
 
 }  // namespace
@@ -341,11 +347,11 @@ void MainMenuEnd() {
     DeleteHandle(m.font);
     if (TipLineFont == m.font) TipLineFont = -1;  // the ticker drew with this font
     m.font = -1;
-    for (int& bar : m.bars) ReleaseSlot(&bar);
+    for (int& bar : m.bars) ReleaseImageSlot(&bar);
     int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,
                       &m.yes,     &m.no,     &m.plateBase, &m.amountLabel};
-    for (int* slot : singles) ReleaseSlot(slot);
-    for (int& plate : m.plates) ReleaseSlot(&plate);
+    for (int* slot : singles) ReleaseImageSlot(slot);
+    for (int& plate : m.plates) ReleaseImageSlot(&plate);
     Profile.soundtrackAlbum = m.album;
     m.initialised = 0;
   }

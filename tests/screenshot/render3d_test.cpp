@@ -18,36 +18,15 @@
 #include "platform/render3d.h"
 #include "platform/renderer.h"
 #include "platform/shader.h"
+#include "tests/screenshot/gl_window.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool ok = false;
-  Window() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("render3d", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    if (!window) return;
-    context = SDL_GL_CreateContext(window);
-    if (!context) return;
-    ok = KitRendererInit(kW, kH) == 0;
-  }
-  ~Window() {
-    KitDrawLogClear();  // the records hold pictures that must go while the renderer lives
-    KitRender3DShutdown();
-    if (ok) KitRendererShutdown();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+struct Window : GlWindow {
+  Window() : GlWindow(kW, kH) {}
 };
 
 std::string SourceDir() {
@@ -116,16 +95,7 @@ Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
   return Pixel{p[0], p[1], p[2]};
 }
 
-// Closes the frame, plays it into the back buffer and reads it back.
-std::vector<unsigned char> PresentAndRead() {
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  int bw = 0, bh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
-  EXPECT_EQ(bw, kW);
-  return rgba;
-}
+std::vector<unsigned char> PresentAndRead() { return PresentAndReadBack(kW, kH); }
 
 // A pixel expected inside [lo, hi] per channel.
 struct PixelCheck {
@@ -311,6 +281,107 @@ TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
       {"half-transparent red quad", 222, 120, {120, 0, 0}, {136, 5, 5}},
   });
   DeleteHandle(white);
+}
+
+namespace {
+
+// 2 x 1 TGA: a black texel, then a white one.
+int ReadBlackWhite(const char* path, const void** data, int* size, void*) {
+  static std::string t;
+  if (t.empty()) {
+    t.assign(18, '\0');
+    t[2] = 2, t[12] = 2, t[14] = 1, t[16] = 32, t[17] = 0x28;
+    t += std::string("\0\0\0\xff\xff\xff\xff\xff", 8);
+  }
+  if (std::string(path) != "bw.tga") return -1;
+  *data = t.data();
+  *size = static_cast<int>(t.size());
+  return 0;
+}
+
+}  // namespace
+
+// A model samples its texture with its own filter: nearest keeps the two
+// texels apart, bilinear (the start) blends them, and the 2D draw filter,
+// which passes leave at nearest, changes neither.
+TEST(Render3d, ModelsSampleWithTheirOwnTextureFilter) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  static const std::string text =
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n"
+      "\t\"bw\" col(1 1 1 1) dif(0) amb(0) emi(1) spc(0) power(5) tex(\"bw.tga\")\n}\n" +
+      Quad("q", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n";
+  int sharp = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), ReadBlackWhite, nullptr, nullptr);
+  int soft = DuplicateModel(sharp);
+  ASSERT_NE(sharp, -1);
+  ASSERT_NE(soft, -1);
+  ASSERT_EQ(SetModelTextureFilter(sharp, 0), 0);
+  SetModelPosition(soft, {0, 7, 0});
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetDefaultLightOn(0);
+  SetFogOn(0);
+  SetCameraEyeLookAt({0, 3.5f, -12}, {0, 3.5f, 0});
+  SetCameraPerspectiveFov(3.14159265f / 2);
+  SetCameraClipRange(1, 100);
+  SetDrawFilter(1);
+  DrawWholeModel(sharp);
+  SetDrawFilter(0);
+  DrawWholeModel(soft);
+  SetDefaultLightOn(1);
+  std::vector<unsigned char> rgba = PresentAndRead();
+  // Both quads span x 120..200 on screen; at 3/8 of the way the nearest texel
+  // is black, the blend about a quarter white.
+  ExpectPixels(rgba, {
+      {"nearest: still the black texel", 150, 160, {0, 0, 0}, {8, 8, 8}},
+      {"bilinear: the texels blend", 150, 60, {30, 30, 30}, {110, 110, 110}},
+  });
+  DeleteModel(sharp);
+  DeleteModel(soft);
+}
+
+// User shaders switched on without a loaded pair (never loaded, or deleted),
+// or with a pair that does not compile, draw with the built-in shading, not
+// black.
+TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  int panel = LoadModel(std::string(kHeader) + Quad("panel", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n");
+  ASSERT_NE(panel, -1);
+  int vs = LoadShaderFile("Spot/SpotLight_PhongVS.vso", false), ps = LoadShaderFile("Spot/SpotLight_PhongPS.pso", true);
+  ASSERT_EQ(SetActiveVertexShader(vs), 0);
+  ASSERT_EQ(SetActivePixelShader(ps), 0);
+  DeleteShader(vs);
+  DeleteShader(ps);
+  EXPECT_EQ(SetActiveVertexShader(-1), -1);  // refused, changes nothing
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetModelUseUserShaders(1);
+  DrawWholeModel(panel);
+  // A pair that does not compile: drawn lower down.
+  static const char kBroken[] = "void main() { this is not GLSL }";
+  int badVs = LoadVertexShaderFromMemory(kBroken, sizeof kBroken - 1);
+  int badPs = LoadPixelShaderFromMemory(kBroken, sizeof kBroken - 1);
+  ASSERT_EQ(SetActiveVertexShader(badVs), 0);
+  ASSERT_EQ(SetActivePixelShader(badPs), 0);
+  SetModelPosition(panel, {0, -3.5f, 0});
+  DrawWholeModel(panel);
+  SetModelUseUserShaders(0);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 100, {0, 150, 0}, {10, 210, 10}},
+                      {"the panel of the broken pair, the same", 160, 215, {0, 150, 0}, {10, 210, 10}}});
+  DeleteModel(panel);
+  DeleteShader(badVs);
+  DeleteShader(badPs);
 }
 
 // The first 2D draw after a model keeps its own blend mode: an additive box
