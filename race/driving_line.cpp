@@ -84,20 +84,20 @@ void SetNoData(DrivingLine* line, int i) {
 }
 
 // Cuts the text into lines (LF or CR LF; a lone CR is data; the last line
-// counts without its end) and keeps at most LineTextBytes - 1 bytes of each.
+// counts without its end) and keeps at most slotBytes - 1 bytes of each.
 class LineReader {
  public:
   LineReader(const unsigned char* bytes, int size) : p_(bytes), end_(bytes + (size > 0 ? size : 0)) {}
 
-  // The next line into `slot` (zero-ended); false at the end of the text.
-  bool Next(char (&slot)[LineTextBytes]) {
-    if (p_ == nullptr || p_ >= end_) return false;
+  // The next line into `slot` of `slotBytes` (zero-ended); false at the end.
+  bool Next(char* slot, int slotBytes) {
+    if (p_ == nullptr || p_ >= end_ || slot == nullptr || slotBytes < 1) return false;
     const unsigned char* lineEnd = static_cast<const unsigned char*>(std::memchr(p_, '\n', end_ - p_));
     const unsigned char* next = lineEnd ? lineEnd + 1 : end_;
     if (lineEnd == nullptr) lineEnd = end_;
     if (lineEnd > p_ && lineEnd < end_ && lineEnd[-1] == '\r') --lineEnd;  // CR LF
     long n = lineEnd - p_;
-    if (n > LineTextBytes - 1) n = LineTextBytes - 1;
+    if (n > slotBytes - 1) n = slotBytes - 1;
     std::memcpy(slot, p_, static_cast<size_t>(n));
     slot[n] = 0;
     p_ = next;
@@ -167,7 +167,7 @@ int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, D
   int points = 0;
   for (; points < LinePointCount; ++points) {
     int got = 0;
-    while (got < valuesPerPoint && reader.Next(text[got])) ++got;
+    while (got < valuesPerPoint && reader.Next(text[got], LineTextBytes)) ++got;
     if (got < valuesPerPoint) break;  // the file ends inside this point
     // The skipped character is skipped only when the line has one.
     const char* t[LineValuesPerPoint];
@@ -185,6 +185,16 @@ int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, D
   }
   for (int i = points; i < LinePointCount; ++i) SetNoData(line, i);
   return points;
+}
+
+int ReadPackLines(const char* path, char* slots, int slotBytes, int count) {
+  const unsigned char* data = nullptr;
+  int size = 0;
+  if (!ImagePackForLookup().Lookup(path, &data, &size)) return -1;
+  LineReader reader(data, size);
+  int n = 0;
+  while (n < count && reader.Next(slots + static_cast<long>(n) * slotBytes, slotBytes)) ++n;
+  return n;
 }
 
 int LoadComLine(int course, int direction, int toCourseLine) {

@@ -82,6 +82,13 @@ int LoadRollingStartLine(int course, int direction);
 // no-data marker. Does not touch lineCounter or the loaded tags.
 int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, DrivingLine* line);
 
+// Reads the first `count` lines of the image-pack text file at `path` into
+// `count` slots of `slotBytes` bytes at `slots` (LF or CR LF ends a line; each
+// slot keeps at most slotBytes - 1 bytes and its zero, the rest of a longer
+// line is dropped; slots past the end of the file are left as they are).
+// The number of lines read, or -1 when the file is not in the pack.
+int ReadPackLines(const char* path, char* slots, int slotBytes, int count);
+
 // Writes `line` in the line-file format (every one of the 14,400 points,
 // `valuesPerPoint` lines each) so that ParseDrivingLine reads back the same
 // values. 0, or -1 when the file cannot be written.
