@@ -140,8 +140,8 @@ void DrawCharaActionRedLine() {
   for (int q = 0; q < kRedLineQuads; ++q) {
     int k = a.redLineFrom + q;
     if (k < 0) k = 0;
-    if (k > LinePointCount - 1) k = LinePointCount - 1;
-    const int k1 = k + 1 > LinePointCount - 1 ? LinePointCount - 1 : k + 1;
+    if (k > DrivingLinePointCount - 1) k = DrivingLinePointCount - 1;
+    const int k1 = k + 1 > DrivingLinePointCount - 1 ? DrivingLinePointCount - 1 : k + 1;
     const Vec3f p0 = SubtractVectors(l.pointPosition[k], {0.0f, 10.0f, 0.0f});
     const Vec3f p1 = SubtractVectors(l.pointPosition[k1], {0.0f, 10.0f, 0.0f});
     const Vec3f d = NormalizeVector(SubtractVectors(p1, p0));

@@ -72,15 +72,15 @@ int LineInt(const char* text) {
 }
 
 void SetNoData(DrivingLine* line, int i) {
-  line->pointPosition[i] = {LineNoData, LineNoData, LineNoData};
-  line->pointFacing[i] = {LineNoData, LineNoData, LineNoData};
-  line->pointSpeed[i] = LineNoData;
+  line->pointPosition[i] = {DrivingLineNoData, DrivingLineNoData, DrivingLineNoData};
+  line->pointFacing[i] = {DrivingLineNoData, DrivingLineNoData, DrivingLineNoData};
+  line->pointSpeed[i] = DrivingLineNoData;
   line->pointBrake[i] = 5;
   line->pointDriftLeft[i] = 5;
   line->pointDriftRight[i] = 5;
-  line->pointSteerLeft[i] = LineNoData;
-  line->pointSteerRight[i] = LineNoData;
-  line->pointRpm[i] = LineNoData;
+  line->pointSteerLeft[i] = DrivingLineNoData;
+  line->pointSteerRight[i] = DrivingLineNoData;
+  line->pointRpm[i] = DrivingLineNoData;
 }
 
 // Cuts the text into lines (LF or CR LF; a lone CR is data; the last line
@@ -144,13 +144,13 @@ bool RollingStartPath(int course, int direction, char* out, int outBytes) {
 }
 
 bool IsNoDataPoint(const DrivingLine& line, int i) {
-  if (i < 0 || i >= LinePointCount) return true;
+  if (i < 0 || i >= DrivingLinePointCount) return true;
   const Vec3f& p = line.pointPosition[i];
-  return p.x == LineNoData && p.y == LineNoData && p.z == LineNoData;
+  return p.x == DrivingLineNoData && p.y == DrivingLineNoData && p.z == DrivingLineNoData;
 }
 
 void ClearDrivingLine() {
-  for (int i = 0; i < LinePointCount; ++i) SetNoData(&OpponentLine, i);
+  for (int i = 0; i < DrivingLinePointCount; ++i) SetNoData(&OpponentLine, i);
   OpponentLine.lineCounter = 0;
   OpponentLine.loadedCourse = -1;
   OpponentLine.loadedDirection = -1;
@@ -165,7 +165,7 @@ int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, D
   LineReader reader(bytes, size);
   char text[LineValuesPerPoint][LineTextBytes];
   int points = 0;
-  for (; points < LinePointCount; ++points) {
+  for (; points < DrivingLinePointCount; ++points) {
     int got = 0;
     while (got < valuesPerPoint && reader.Next(text[got], LineTextBytes)) ++got;
     if (got < valuesPerPoint) break;  // the file ends inside this point
@@ -183,7 +183,7 @@ int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, D
     line->pointSteerRight[i] = LineNumber(t[11]);
     line->pointRpm[i] = valuesPerPoint == LineValuesPerPoint ? LineNumber(t[12]) : 0.0;
   }
-  for (int i = points; i < LinePointCount; ++i) SetNoData(line, i);
+  for (int i = points; i < DrivingLinePointCount; ++i) SetNoData(line, i);
   return points;
 }
 
@@ -235,7 +235,7 @@ int SaveDrivingLine(const DrivingLine& line, int valuesPerPoint, const char* pat
   FILE* f = nullptr;
   if (fopen_s(&f, path, "wb") != 0 || f == nullptr) return -1;
   bool ok = true;
-  for (int i = 0; i < LinePointCount && ok; ++i) {
+  for (int i = 0; i < DrivingLinePointCount && ok; ++i) {
     const double v[LineValuesPerPoint] = {
         line.pointPosition[i].x, line.pointPosition[i].y, line.pointPosition[i].z,
         line.pointFacing[i].x,   line.pointFacing[i].y,   line.pointFacing[i].z,
@@ -264,7 +264,7 @@ void RecordLineFrame(Vec3f position, Vec3f facing, double shownSpeed, int brake,
   l.loadedDirection = -1;
   int n = l.lineCounter;
   if (n < 0) n = 0;
-  if (n > LinePointCount - 1) n = LinePointCount - 1;  // full: the last point is overwritten
+  if (n > DrivingLinePointCount - 1) n = DrivingLinePointCount - 1;  // full: the last point is overwritten
   l.pointPosition[n] = position;
   l.pointFacing[n] = facing;
   l.pointSpeed[n] = shownSpeed;
@@ -283,13 +283,13 @@ void RecordLineFrame(Vec3f position, Vec3f facing, double shownSpeed, int brake,
   const float dy = position.y - prev.y;
   const float dz = position.z - prev.z;
   const float d2 = dx * dx + dy * dy + dz * dz;
-  l.lineCounter = (d2 >= 100.0f && n + 1 < LinePointCount) ? n + 1 : n;
+  l.lineCounter = (d2 >= 100.0f && n + 1 < DrivingLinePointCount) ? n + 1 : n;
 }
 
 void AdvanceLineCounter() {
   DrivingLine& l = OpponentLine;
   if (l.lineCounter < 0) l.lineCounter = 0;
-  if (l.lineCounter >= LinePointCount) return;
+  if (l.lineCounter >= DrivingLinePointCount) return;
   const int i = l.lineCounter;
   const Vec3f& p = l.pointPosition[i];
   const bool endPoint = p.x == 0.0f && p.y == 0.0f && p.z == 0.0f && l.pointSpeed[i] == 0.0;

@@ -24,22 +24,22 @@
 
 #include "platform/math3d.h"
 
-constexpr int LinePointCount = 14400;
+constexpr int DrivingLinePointCount = 14400;
 constexpr int LineValuesPerPoint = 13;         // computer lines
 constexpr int RollingStartValuesPerPoint = 12; // no rpm
 constexpr int LineTextBytes = 35;              // a value line keeps at most 34 bytes
-constexpr float LineNoData = 5.0f;
+constexpr float DrivingLineNoData = 5.0f;
 
 struct DrivingLine {
-  Vec3f pointPosition[LinePointCount];
-  Vec3f pointFacing[LinePointCount];
-  double pointSpeed[LinePointCount];       // shown speed, km/h
-  int pointBrake[LinePointCount];          // 1 while the brake was held
-  int pointDriftLeft[LinePointCount];      // 0..3
-  int pointDriftRight[LinePointCount];
-  double pointSteerLeft[LinePointCount];
-  double pointSteerRight[LinePointCount];
-  double pointRpm[LinePointCount];         // eased rev-meter needle angle, radians
+  Vec3f pointPosition[DrivingLinePointCount];
+  Vec3f pointFacing[DrivingLinePointCount];
+  double pointSpeed[DrivingLinePointCount];       // shown speed, km/h
+  int pointBrake[DrivingLinePointCount];          // 1 while the brake was held
+  int pointDriftLeft[DrivingLinePointCount];      // 0..3
+  int pointDriftRight[DrivingLinePointCount];
+  double pointSteerLeft[DrivingLinePointCount];
+  double pointSteerRight[DrivingLinePointCount];
+  double pointRpm[DrivingLinePointCount];         // eased rev-meter needle angle, radians
   int lineCounter;                         // OpponentLine: the point counter 0..14400
   // Which computer line the arrays hold (-1 none): lets the OpponentLine take
   // the CourseLine's points instead of parsing the same file twice.

@@ -463,7 +463,7 @@ void OpponentTargetSpeed(const TargetSpeedInputs& in) {
   const double lead = in.lead;
   int point = o.lineIndex;
   if (point < 0) point = 0;
-  if (point > LinePointCount - 1) point = LinePointCount - 1;
+  if (point > DrivingLinePointCount - 1) point = DrivingLinePointCount - 1;
   const double u = OpponentLine.pointSpeed[point];
   const double v = o.shownSpeed;
   double f = o.speedFactor;

@@ -155,7 +155,7 @@ TEST_F(CharaActionTest, TheRedLineFadesInByFiveAndOutByTen) {
 }
 
 TEST_F(CharaActionTest, TheRedLineFollowsTheLineUpToItsLastPoint) {
-  for (int i = 0; i < LinePointCount; ++i) OpponentLine.pointPosition[i] = {0.0f, 100.0f, 10.0f * i};
+  for (int i = 0; i < DrivingLinePointCount; ++i) OpponentLine.pointPosition[i] = {0.0f, 100.0f, 10.0f * i};
   CharaActionState.line = &OpponentLine;
   CharaActionState.triggers[0] = 14350;
   SetRivalTuning(14, 0, 4, 0, 3, 0);

@@ -117,7 +117,7 @@ TEST(DrivingLineReader, LineEndsAndShortFiles) {
   text = PointsText(3) + Join({"P1", "2"});
   ASSERT_EQ(Parse(text, &line), 3);
   EXPECT_EQ(line.pointPosition[2].x, 20.0f);
-  for (int i : {3, 4, LinePointCount - 1}) {
+  for (int i : {3, 4, DrivingLinePointCount - 1}) {
     EXPECT_TRUE(IsNoDataPoint(line, i));
     EXPECT_EQ(line.pointSpeed[i], 5.0);
     EXPECT_EQ(line.pointBrake[i], 5);
@@ -128,9 +128,9 @@ TEST(DrivingLineReader, LineEndsAndShortFiles) {
 
 TEST(DrivingLineReader, AFileLongerThanTheArraysStopsAtTheLastPoint) {
   static DrivingLine line;
-  std::string text = PointsText(LinePointCount + 2);
-  ASSERT_EQ(Parse(text, &line), LinePointCount);
-  EXPECT_EQ(line.pointPosition[LinePointCount - 1].x, 10.0f * (LinePointCount - 1));
+  std::string text = PointsText(DrivingLinePointCount + 2);
+  ASSERT_EQ(Parse(text, &line), DrivingLinePointCount);
+  EXPECT_EQ(line.pointPosition[DrivingLinePointCount - 1].x, 10.0f * (DrivingLinePointCount - 1));
 }
 
 TEST(DrivingLineReader, RollingStartPointsHaveTwelveLines) {
@@ -216,14 +216,14 @@ TEST(DrivingLineRecorder, KeepsAPointEveryTenUnitsAndStopsAtTheLast) {
   EXPECT_EQ(OpponentLine.pointRpm[1], 0.75);
 
   // Full arrays: the last point is overwritten, nothing is written past it.
-  OpponentLine.lineCounter = LinePointCount - 2;
+  OpponentLine.lineCounter = DrivingLinePointCount - 2;
   for (int k = 0; k < 5; ++k) RecordLineFrame({0, 0, 1000.0f * k}, f, 30 + k, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(OpponentLine.lineCounter, LinePointCount - 1);
-  EXPECT_EQ(OpponentLine.pointSpeed[LinePointCount - 1], 34.0);
-  OpponentLine.lineCounter = LinePointCount;
+  EXPECT_EQ(OpponentLine.lineCounter, DrivingLinePointCount - 1);
+  EXPECT_EQ(OpponentLine.pointSpeed[DrivingLinePointCount - 1], 34.0);
+  OpponentLine.lineCounter = DrivingLinePointCount;
   RecordLineFrame({0, 0, 0}, f, 40, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(OpponentLine.lineCounter, LinePointCount - 1);
-  EXPECT_EQ(OpponentLine.pointSpeed[LinePointCount - 1], 40.0);
+  EXPECT_EQ(OpponentLine.lineCounter, DrivingLinePointCount - 1);
+  EXPECT_EQ(OpponentLine.pointSpeed[DrivingLinePointCount - 1], 40.0);
 }
 
 TEST(DrivingLineRecorder, ARecordingSavedReadsBackToTheSamePoints) {
@@ -239,8 +239,8 @@ TEST(DrivingLineRecorder, ARecordingSavedReadsBackToTheSamePoints) {
   ASSERT_EQ(SaveDrivingLine(OpponentLine, LineValuesPerPoint, path.c_str()), 0);
   static DrivingLine back;
   const std::string text = ReadWholeFile(path);
-  ASSERT_EQ(Parse(text, &back), LinePointCount);
-  for (int i = 0; i < LinePointCount; ++i) {
+  ASSERT_EQ(Parse(text, &back), DrivingLinePointCount);
+  for (int i = 0; i < DrivingLinePointCount; ++i) {
     ASSERT_EQ(std::memcmp(&back.pointPosition[i], &OpponentLine.pointPosition[i], sizeof(Vec3f)), 0) << i;
     ASSERT_EQ(std::memcmp(&back.pointFacing[i], &OpponentLine.pointFacing[i], sizeof(Vec3f)), 0) << i;
     ASSERT_EQ(back.pointSpeed[i], OpponentLine.pointSpeed[i]) << i;
@@ -261,8 +261,8 @@ TEST(DrivingLineCounter, StopsAtTheEndPointAndAtTheArrayEnd) {
   for (int k = 0; k < 10; ++k) AdvanceLineCounter();
   EXPECT_EQ(OpponentLine.lineCounter, 3);
   OpponentLine.pointSpeed[3] = 0.5;  // moving: not an end point
-  for (int k = 0; k < 2 * LinePointCount; ++k) AdvanceLineCounter();
-  EXPECT_EQ(OpponentLine.lineCounter, LinePointCount);
+  for (int k = 0; k < 2 * DrivingLinePointCount; ++k) AdvanceLineCounter();
+  EXPECT_EQ(OpponentLine.lineCounter, DrivingLinePointCount);
 }
 
 }  // namespace

@@ -481,7 +481,7 @@ TEST_F(TargetSpeed, APhaseOutsideTheTableCountsAsTheLast) {
   in.lead = -5;  // above phase 3's catch-up lead of -10
   OpponentTargetSpeed(in);
   EXPECT_LT(RivalTuning.gapBudget, 2500);
-  OpponentDriver.lineIndex = LinePointCount + 5;  // the line point is held inside the line
+  OpponentDriver.lineIndex = DrivingLinePointCount + 5;  // the line point is held inside the line
   OpponentTargetSpeed(in);
 }
 
