@@ -86,6 +86,10 @@ struct OpponentDriverRecord {
   Vec3f probePoints[2]{};   // front points left and right of travel; [1] is the ground probe
   Vec3f velocity{}, travelDir{}, facing{}, travelSideA{}, travelSideB{}, facingSideA{}, facingSideB{};
   Mat4f sideRotMinus{}, sideRotPlus{};  // RotY(-pi/2), RotY(+pi/2)
+
+  // Network battle: 1 once a datagram of the peer has been accepted (until
+  // then the opponent holds still where it was placed). Per race.
+  int peerHeard = 0;
 };
 
 extern OpponentDriverRecord OpponentDriver;
