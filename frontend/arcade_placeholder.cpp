@@ -3,8 +3,8 @@
 #include "frontend/arcade.h"
 #include "frontend/placeholder_frame.h"
 
-ArcadeMenuState ArcadeMenu = {0, 0};
-ArcadeRunState ArcadeRun = {0, 0, 0};
+ArcadeMenuState ArcadeMenu = {};
+ArcadeRunState ArcadeRun = {};
 
 void ArcadeInit() {
   ArcadeMenu.arcadeFlag = 1;

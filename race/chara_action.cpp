@@ -7,6 +7,8 @@
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "platform/kit.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
 #include "race/rival_tuning.h"
 
 CharaActionStateRecord CharaActionState;
@@ -125,6 +127,13 @@ void UpdateCharaAction(int characterId, int rivalIndex, int playerIndex, Vec3f /
     a.redLineShown = 1;
     a.redLineFrom = rivalIndex;
   }
+}
+
+void StepCharaAction() {
+  const OpponentDriverRecord& o = OpponentDriver;
+  const int phase = o.phase;
+  const int counter = (phase >= 0 && phase < TuningPhaseCount) ? RivalTuning.phases[phase].burstCounter : 0;
+  UpdateCharaAction(o.characterId, o.lineIndex, PlayerCar.lineIndex, PlayerCar.position, counter, phase);
 }
 
 void DrawCharaActionRedLine() {

@@ -62,6 +62,12 @@ void ResetCharaAction();
 void UpdateCharaAction(int characterId, int rivalIndex, int playerIndex, Vec3f playerPosition,
                        int counter, int phase);
 
+// UpdateCharaAction for the race's opponent and player: the opponent's
+// characterId, lineIndex and phase with the burst counter of that phase (0 for
+// a phase outside 0..3), the player's lineIndex and position. Called in the
+// frame order from the third start state on, in races with an opponent.
+void StepCharaAction();
+
 // Rival 14's red line as the last UpdateCharaAction left it: 150 textured
 // quads along the line ahead of the rival, 10 units below it, 10 units wide.
 void DrawCharaActionRedLine();

@@ -6,7 +6,11 @@
 
 #include "platform/kit.h"
 #include "race/driving_line.h"
+#include "race/chara_action.h"
 #include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_random.h"
+#include "race/race_settings.h"
 
 RivalTuningRecord RivalTuning{};
 
@@ -324,18 +328,18 @@ void DrawRivalForRivalOne(int r, int level, int* drawn, int* variant) {
   int redraws = 0;
   if (level <= 4) {
     while (OneOf(r, {1, 5, 6, 9, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22}) && redraws < 10000) {
-      r = GetRandomUpTo(20);
+      r = RaceRandomUpTo(20);
       ++redraws;
     }
     if (OneOf(r, {1, 5, 6, 9, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22})) r = 0;
     *variant = 0;
   } else {
     while (OneOf(r, {1, 14, 17, 20, 21, 22}) && redraws < 10000) {
-      r = GetRandomUpTo(25);
+      r = RaceRandomUpTo(25);
       ++redraws;
     }
     if (OneOf(r, {1, 14, 17, 20, 21, 22})) r = 0;
-    *variant = GetRandomUpTo(1);
+    *variant = RaceRandomUpTo(1);
   }
   *drawn = r;
 }
@@ -382,7 +386,7 @@ int ClampComputerLevel(int level) {
 }
 
 void SetRivalTuning(int id, int variant, int level, int generic, int course, int direction) {
-  const int first = GetRandomUpTo(25);  // drawn at every call, whatever the id
+  const int first = RaceRandomUpTo(25);  // drawn at every call, whatever the id
   level = ClampComputerLevel(level);
   variant = variant == 1 ? 1 : 0;
   RivalTuningRecord& t = RivalTuning;
@@ -564,4 +568,15 @@ void OpponentTargetSpeed(const TargetSpeedInputs& in) {
   } else if ((id == 0 && t.variant == 1) || id == 18) {
     if (lead > r.catchUpLead - 2.0f) AddBudget(-1);
   }
+}
+
+void OpponentTargetSpeed() {
+  TargetSpeedInputs in;
+  in.lead = PlayerCar.lead;
+  in.playerSpeed = PlayerCar.speed;
+  in.wallHitNow = PlayerCar.wallHitNow;
+  in.actionState = CharaActionState.state;
+  in.course = RaceSettings.course;
+  in.direction = RaceSettings.direction;
+  OpponentTargetSpeed(in);
 }

@@ -62,7 +62,8 @@ double CourseFactor(int course, int direction);
 int ClampComputerLevel(int level);
 
 // Fills the record for rival `id` (generic 1: the generic rows), `variant`
-// and `level` on the course. Draws random numbers (rival 1 draws its rival).
+// and `level` on the course. Draws from the race's random numbers (rival 1
+// draws its rival).
 void SetRivalTuning(int id, int variant, int level, int generic, int course, int direction);
 // The budget from the stored gap distance and level, and the burst counters
 // from their starts.

@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
+#include "race/race_random.h"
 #include "race/rival_tuning.h"
 
 namespace {
@@ -268,10 +269,10 @@ TEST_F(RivalTuningTest, RivalOneDrawsAnAllowedRival) {
     }
   }
   // The same seed draws the same rival.
-  KitHeadlessSetRandomSeed(77);
+  SeedRaceRandom(77);
   SetRivalTuning(1, 0, 6, 0, 3, 0);
   const RivalTuningRecord first = RivalTuning;
-  KitHeadlessSetRandomSeed(77);
+  SeedRaceRandom(77);
   SetRivalTuning(1, 0, 6, 0, 3, 0);
   EXPECT_EQ(std::memcmp(&first, &RivalTuning, sizeof first), 0);
 }

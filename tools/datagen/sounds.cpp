@@ -1,5 +1,7 @@
 #include "tools/datagen/sounds.h"
 
+#include "tools/datagen/race_sounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -296,7 +298,7 @@ bool Jingle(const ManifestEntry& e, std::vector<float>& s) {
 }  // namespace
 
 bool IsSoundKind(const std::string& kind) {
-  return kind == "sfx" || kind == "bgm" || kind == "jingle";
+  return kind == "sfx" || kind == "bgm" || kind == "jingle" || IsRaceSoundKind(kind);
 }
 
 bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::string& error) {
@@ -311,6 +313,7 @@ bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::s
   }
   if (e.kind == "bgm") return Music(e, samples, error);
   if (e.kind == "jingle") return Jingle(e, samples);
+  if (IsRaceSoundKind(e.kind)) return SynthesizeRaceSound(e, samples, error);
   error = "unknown sound kind " + e.kind;
   return false;
 }
