@@ -2,3 +2,5 @@
 #include "race_view/race_lights.h"
 
 RaceLightRecord RaceLights[3];
+float HeadlightRange = 34000.0f;
+OpponentHeadlightWords OpponentHeadlight;
