@@ -11,39 +11,11 @@
 #include "platform/render3d.h"
 #include "race/opponent.h"
 #include "race/opponent_motion.h"
+#include "tests/race/opponent_fixture.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A model of `frames` objects; each object is a list of quads (corner lists).
-int QuadModel(const std::vector<std::vector<std::vector<Vec3f>>>& frames) {
-  std::string s = "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n\t\"m\" col(1 1 1 1)\n}\n";
-  char b[160];
-  for (const auto& quads : frames) {
-    s += "Object \"o\" {\n\tvertex " + std::to_string(quads.size() * 4) + " {\n";
-    for (const auto& q : quads)
-      for (Vec3f p : q) {
-        std::snprintf(b, sizeof b, "\t\t%.4f %.4f %.4f\n", p.x, p.y, p.z);
-        s += b;
-      }
-    s += "\t}\n\tface " + std::to_string(quads.size()) + " {\n";
-    for (size_t k = 0; k < quads.size(); ++k) {
-      std::snprintf(b, sizeof b, "\t\t4 V(%zu %zu %zu %zu) M(0)\n", 4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3);
-      s += b;
-    }
-    s += "\t}\n}\n";
-  }
-  s += "Eof\n";
-  static std::vector<std::string> keep;
-  keep.push_back(s);
-  return LoadModelFromMemory(keep.back().data(), static_cast<int>(keep.back().size()), nullptr, nullptr, nullptr);
-}
-
-// A flat square at height y from -half to +half in x and z, facing up.
-std::vector<Vec3f> Flat(float y, float half, float x0 = 0.0f) {
-  return {{x0 - half, y, -half}, {x0 - half, y, half}, {x0 + half, y, half}, {x0 + half, y, -half}};
-}
 
 class OpponentMotion : public ::testing::Test {
  protected:
@@ -212,9 +184,9 @@ TEST_F(OpponentMotion, ASlopeTiltsTheTravelDirection) {
 TEST_F(OpponentMotion, GuttersAndTheCourseNineStrip) {
   OpponentDriverRecord& o = OpponentDriver;
   // Frame 12 holds a strip under the left wheels only (x below 0).
-  std::vector<std::vector<std::vector<Vec3f>>> frames(13);
+  std::vector<std::vector<Quad>> frames(13);
   frames[0] = {Flat(0, 5000)};
-  frames[12] = {Flat(0, 40, -60)};
+  frames[12] = {Flat(0, 40, -60, 0)};
   const int course = QuadModel(frames);
   o.position = {0, 16, -100};
   MoveOpponentAndWheels();
