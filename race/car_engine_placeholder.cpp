@@ -1,7 +1,8 @@
 // PLACEHOLDER for the player's car simulation: goes when the real code lands.
 // The car takes the start at GO and then runs along the course line at a
-// fixed speed, counting goal and halfway passes from its line point, so a
-// race runs to the finish.
+// fixed speed, counting a goal pass where the line starts (the line files
+// start at the goal) and the halfway pass at its middle, so a race runs to
+// the finish.
 #include <cmath>
 
 #include "foundation/input_pacing.h"
@@ -23,6 +24,19 @@ int UsablePoints() {
   return n;
 }
 
+int NearestPoint(Vec3f position, int points) {
+  int best = 0;
+  float bestDistance = 0;
+  for (int i = 0; i < points; ++i) {
+    const float d = VectorLength(SubtractVectors(CourseLine.pointPosition[i], position));
+    if (i == 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void ResetGearAccel() {
@@ -30,8 +44,10 @@ void ResetGearAccel() {
 }
 
 void UpdatePlayerCar() {
+  const int points = UsablePoints();
   if (StartSequence.startState == StartGo) {
     RacePhase = RacePhaseRacing;
+    if (points >= 2) PlayerCar.lineIndex = NearestPoint(PlayerCar.position, points);
     StartSequence.startState = StartRacing;
     PlayerCar.rollingStart = 0;
   } else if (RacePhase == RacePhaseRacing) {
@@ -39,13 +55,12 @@ void UpdatePlayerCar() {
   }
   // The retire key.
   const int retireCode = RaceSettings.raceKeys[RaceKeyRetire];
-  if ((RacePhase == RacePhaseRacing || PlayerCar.rollingStart == 1) && RaceSettings.retireOption == 1 &&
+  if (RacePhase == RacePhaseRacing && RaceSettings.retireOption == 1 &&
       retireCode >= 0 && retireCode < InputCodeCount && Input.hold[retireCode] >= 1 &&
       RaceSettings.extraRace != 1 && PlayerCar.rollingStart == 0 && RaceSettings.playback == 0 &&
       !PlayerCar.capturedByRival && PlayerCar.retireState == RetireNone) {
     PlayerCar.retireState = RetireAsked;
   }
-  const int points = UsablePoints();
   if (RacePhase == RacePhaseRacing && PlayerCar.retireState == RetireNone && points >= 2) {
     PlayerCar.speed = kStandInSpeed;
   }
@@ -79,6 +94,5 @@ void UpdatePlayerCar() {
     PlayerCar.halfwayPassed = 0;
   }
   if (before < points / 2 && index >= points / 2 && PlayerCar.goalPasses >= 1) PlayerCar.halfwayPassed = 1;
-  if (PlayerCar.goalPasses == 0 && RacePhase == RacePhaseRacing) PlayerCar.goalPasses = 1;
   if (PlayerCar.goalPasses >= PlayerCar.lapsToRun + 1) FinishRace();
 }

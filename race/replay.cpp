@@ -24,6 +24,7 @@ ReplayCursorRecord ReplayCursor = {0, 1, 0};
 DriveInputs ReplayLiveFrame;
 
 const char* const ReplayFileName = "ReplayData/ReplayData.dat";
+const char* ReplayFilePath = ReplayFileName;
 const char* const DemoReplayPaths[5] = {
     "GameData\\Replay\\DEMO\\DEMO_001.dat", "GameData\\Replay\\DEMO\\DEMO_002.dat",
     "GameData\\Replay\\DEMO\\DEMO_004.dat", "GameData\\Replay\\DEMO\\DEMO_005.dat",
@@ -308,7 +309,7 @@ int LoadReplayFrom(const char* path) {
 
 int LoadReplayFile() {
   RaceRequest.replaySource = 0;
-  if (LoadReplayFrom(ReplayFileName) == 0) {
+  if (LoadReplayFrom(ReplayFilePath) == 0) {
     ReplayLiveFrame = DriveInputs{};
     ResetCursor();
     return 0;

@@ -164,8 +164,10 @@ int DecodeReplayData(const void* bytes, size_t size, ReplayDataRecord* out);
 // 0..68 and level 0..8), else -1.
 int CheckReplayHeaders(const ReplayDataRecord& data);
 
-// The replay file "ReplayData/ReplayData.dat" in the working folder.
+// The replay file: "ReplayData/ReplayData.dat" in the working folder (the
+// race runner points it elsewhere).
 extern const char* const ReplayFileName;
+extern const char* ReplayFilePath;
 // The demo files in the image pack, by GetRandomUpTo(4).
 extern const char* const DemoReplayPaths[5];
 
