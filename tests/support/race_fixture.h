@@ -10,9 +10,10 @@
 //
 // Collision model frames (the stage model is stored at 1/30 of world size):
 //   0 road (normals up), 1 walls (normals towards the road), 2/3 goal pair at
-//   z -1060..-990 and -820..-750, 4/5 halfway pair on the left straight at
-//   z 990..1060 and 750..820, 6 a no-boost patch, 7 empty, 8..11 story gates,
-//   12 a gutter strip along the inner edge of the top half circle.
+//   z -1060..-990 and -990..-920, 4/5 halfway pair on the left straight at
+//   z 990..1060 and 920..990 (the gates of a pair touch), 6 a no-boost patch,
+//   7 empty, 8..11 story gates, 12 a gutter strip along the inner edge of the
+//   top half circle.
 #pragma once
 
 #include <string>
@@ -23,10 +24,12 @@
 
 constexpr float RaceFixtureRoadY = -70.0f;
 constexpr float RaceFixtureLineY = -47.0f;  // the car's height over the road on the driving line
-constexpr double RaceFixtureLineSpeed = 100.0;  // km/h of every line point
+constexpr double RaceFixtureLineSpeed = 120.0;  // km/h of every line point
 
-// The loop's centre line in driving order for `direction`, one point per 10
-// world units, starting between the two goal gates.
+// The loop's centre line in driving order for `direction` as a recorded drive
+// at the line's speed: one point per frame of it (30 world units at
+// 120 km/h), from beside the grid start, over the race's two laps and 1500
+// units on.
 std::vector<Vec3f> RaceFixtureCentreLine(int direction);
 
 // The text of a computer-line file of the centre line (14,400 points of 13
