@@ -1,5 +1,6 @@
 #include "race/race_settings.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/car_aura.h"
@@ -367,6 +368,9 @@ void PlaceCarsOnGrid() {
     c.position = start.position;
     c.travelDir = c.facing = c.prevFacing = start.heading;
   }
+  // The body turned along the heading: no round starts with the yaw the last
+  // one ended with (a replayed round would differ from its recording).
+  c.yaw = std::atan2(c.facing.x, c.facing.z);
   BuildSideRotations();
   c.travelSideA = TransformDirection(c.travelDir, c.sideRotMinus);
   c.travelSideB = TransformDirection(c.travelDir, c.sideRotPlus);
