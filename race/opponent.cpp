@@ -350,6 +350,16 @@ void PlaceOpponent(Vec3f start, int direction, int course) {
     const Mat4f& side = RaceSettings.startSideSwap == 1 ? o.sideRotMinus : o.sideRotPlus;
     o.position = AddVectors(start, ScaleVector(TransformDirection(o.travelDir, side), 160.0f));
   }
+  // The body starts turned along the start direction, so no round begins
+  // with the yaw of the last one (the first frame would turn it by at most a
+  // quarter turn and a replayed round would differ from its recording).
+  o.yaw = std::atan2(static_cast<double>(o.travelDir.x), static_cast<double>(o.travelDir.z));
+  o.pitch = std::atan2(static_cast<double>(o.travelDir.y), 1.0);
+  // Wheels and probes from the grid, so the first ground probe of a round
+  // never reads where the last round ended.
+  o.travelSideA = TransformDirection(o.travelDir, o.sideRotMinus);
+  o.travelSideB = TransformDirection(o.travelDir, o.sideRotPlus);
+  PlaceOpponentWheelsAndProbes(NormalizeVector(o.travelDir));
   o.phase = o.gateState = o.goalPasses = o.opponentFinished = o.lineIndex = o.braking = o.driveMode = 0;
   o.speed = o.shownSpeed = o.rpm = o.brakePitch = o.bodyRoll = o.brakeDiscGlow = 0.0;
   o.gutterState = o.gutterSide = 0;

@@ -159,19 +159,24 @@ void UpdateOpponentAttitude() {
   if (o.wheelSpin < -100.0) o.wheelSpin = 0.0;
 }
 
+void PlaceOpponentWheelsAndProbes(Vec3f forward) {
+  OpponentDriverRecord& o = OpponentDriver;
+  o.facingSideA = TransformDirection(forward, o.sideRotMinus);
+  o.facingSideB = TransformDirection(forward, o.sideRotPlus);
+  o.wheelCentres[0] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.facingSideA);
+  o.wheelCentres[1] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.facingSideB);
+  o.wheelCentres[2] = Offset(o.position, o.rearAxle, forward, o.halfTrack, o.facingSideA);
+  o.wheelCentres[3] = Offset(o.position, o.rearAxle, forward, o.halfTrack, o.facingSideB);
+  o.probePoints[0] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.travelSideA);
+  o.probePoints[1] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.travelSideB);
+  for (int w = 0; w < 4; ++w) SetModelPosition(o.wheelModels[w], o.wheelCentres[w]);
+}
+
 void MoveOpponentAndWheels() {
   OpponentDriverRecord& o = OpponentDriver;
-  o.facingSideA = TransformDirection(o.facing, o.sideRotMinus);
-  o.facingSideB = TransformDirection(o.facing, o.sideRotPlus);
   o.position = AddVectors(o.position, o.velocity);
   SetModelPosition(o.bodyModel, o.position);
-  o.wheelCentres[0] = Offset(o.position, o.frontAxle, o.facing, o.halfTrack, o.facingSideA);
-  o.wheelCentres[1] = Offset(o.position, o.frontAxle, o.facing, o.halfTrack, o.facingSideB);
-  o.wheelCentres[2] = Offset(o.position, o.rearAxle, o.facing, o.halfTrack, o.facingSideA);
-  o.wheelCentres[3] = Offset(o.position, o.rearAxle, o.facing, o.halfTrack, o.facingSideB);
-  o.probePoints[0] = Offset(o.position, o.frontAxle, o.facing, o.halfTrack, o.travelSideA);
-  o.probePoints[1] = Offset(o.position, o.frontAxle, o.facing, o.halfTrack, o.travelSideB);
-  for (int w = 0; w < 4; ++w) SetModelPosition(o.wheelModels[w], o.wheelCentres[w]);
+  PlaceOpponentWheelsAndProbes(o.facing);
   // S x RotX(pitch - brakePitch) x RotZ(roll / 10) x RotY(yaw + pi) x T.
   Mat4f m = MakeScaleMatrix(GetModelScale(o.bodyModel));
   m = MultiplyMatrices(m, MakeRotationMatrixX(static_cast<float>(o.pitch - o.brakePitch)));

@@ -11,6 +11,8 @@
 // NaN: a probe that finds no direction keeps the travel direction it had.
 #pragma once
 
+#include "platform/math3d.h"
+
 // The ground probe against frame 0 of `courseCollision`: the travel direction
 // follows the road's slope and the car moves 1 unit per frame towards ride
 // height. Without ground it sinks 1 unit per frame while `startState` is 2
@@ -29,6 +31,11 @@ void RenderOpponentPaintShade(int nearStageModel);
 // Yaw and pitch (at most a quarter turn per frame), brake pitch, body roll,
 // gutter tilt, wheel rotations and spin.
 void UpdateOpponentAttitude();
+
+// The facing side vectors, wheel centres and probe points (and the wheel
+// models) from the position, the travel side vectors and `forward`, without
+// moving the car.
+void PlaceOpponentWheelsAndProbes(Vec3f forward);
 
 // Moves the car by its velocity and places the body (its world matrix) and
 // the wheels, the wheel centres and the probes.
