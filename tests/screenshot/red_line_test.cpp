@@ -98,6 +98,5 @@ TEST(RedLine, ShowsByDayAndUnderTheNightLight) {
   // black where no race light reaches it (the renderer's lighting of unlit
   // geometry is being reworked apart from this).
 }
-}
 
 }  // namespace
