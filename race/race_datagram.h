@@ -70,7 +70,8 @@ void EncodeNetRaceRecord(const NetRaceRecord& record, unsigned char out[NetRaceR
 int DecodeNetRaceRecord(const void* bytes, int size, NetRaceRecord* out);
 // 0 when every field is usable: finite floats and doubles inside the world
 // bounds (|x| <= NetWorldBound, |shownSpeed| <= 1000, steering 0..10), brake 0
-// or 1, the zero word 0, result 0..2, start-sync 0..2; else -1.
+// or 1, the zero word 0, result 0..2, start-sync 0..3 (a side that timed out
+// in its link wait raises its counter once more); else -1.
 int CheckNetRaceRecord(const NetRaceRecord& record);
 
 // Fills NetSendRecord from the player's car and the replay log's brake input

@@ -378,6 +378,16 @@ void PlaceCarsOnGrid() {
   if (s.startSideSwap == 1 && s.course != 13) {
     c.position = AddVectors(c.position, ScaleVector(c.travelSideB, kSideSwapOffset));
   }
+  // The rest of the motion group starts from the grid too, so a round never
+  // depends on where the previous one left the car (a replay holds one round).
+  c.prevPosition = c.movedPosition = c.position;
+  c.velocity = Vec3f{0, 0, 0};
+  c.prevFacingAttitude = c.facing;
+  c.facingSideA = c.travelSideA;
+  c.facingSideB = c.travelSideB;
+  c.yaw = std::atan2(static_cast<double>(c.facing.x), static_cast<double>(c.facing.z));
+  for (Vec3f& w : c.wheelCentres) w = c.position;
+  for (Vec3f& p : c.probePoints) p = c.position;
   c.sceneBrightness = 1;
   // 5.
   RaceTimers.totalMs = 0;

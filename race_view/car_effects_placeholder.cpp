@@ -1,6 +1,6 @@
 // PLACEHOLDER for the car effects: goes when the real code lands. Loads the
-// two effect pictures and makes the glow render targets, so the per-round
-// releases have something to release.
+// two effect pictures and makes the glow render targets (without deleting the
+// previous ones), so the per-round releases have something to release.
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 #include "race_view/car_effects.h"
@@ -23,10 +23,12 @@ void ResetCarEffects(CarEffectsRecord* effects) {
 }
 
 void CreatePostEffectScreens(PostEffectRecord* effect, float width, float height, int quality) {
-  ReleasePostEffectScreens(effect);
   effect->width = static_cast<int>(width);
   effect->height = static_cast<int>(height);
-  if (quality != 2) return;
+  if (quality != 2) {
+    effect->glowTarget = effect->glowSmall = effect->glowBlur = -1;
+    return;
+  }
   effect->glowTarget = CreateRenderTargetImage(effect->width, effect->height, 0);
   effect->glowSmall = CreateRenderTargetImage(effect->width / 8, effect->height / 8, 0);
   effect->glowBlur = CreateRenderTargetImage(effect->width / 8, effect->height / 8, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -264,7 +265,10 @@ std::string RaceFixtureLineFile(int direction) {
 }
 
 PackFiles RaceFixtureImageFiles() {
-  return {{"Tensen_Normal.txt", RaceFixtureLineFile(0)}, {"Tensen_Reverse.txt", RaceFixtureLineFile(1)}};
+  return {{"Tensen_Normal.txt", RaceFixtureLineFile(0)},
+          {"Tensen_Reverse.txt", RaceFixtureLineFile(1)},
+          {"Graph_Effect_Aura2.png", SolidPng(8, 8, 0xFFFFFF80u)},
+          {"Graph_Effect_Squeal.png", SolidPng(4, 4, 0x202020FFu)}};
 }
 
 PackFiles RaceFixtureModelFiles() {

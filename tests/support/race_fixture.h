@@ -37,7 +37,7 @@ std::vector<Vec3f> RaceFixtureCentreLine(int direction);
 std::string RaceFixtureLineFile(int direction);
 
 // The three packs' files.
-PackFiles RaceFixtureImageFiles();  // 0001.mvkr: the driving lines
+PackFiles RaceFixtureImageFiles();  // 0001.mvkr: the driving lines, the aura and skid pictures
 PackFiles RaceFixtureModelFiles();  // 0002.mvkr: stage, sky, car 0, wheels, flame, shadow
 PackFiles RaceFixtureSoundFiles();  // 0003.mvkr: none
 

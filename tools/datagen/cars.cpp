@@ -316,7 +316,7 @@ void Cap(MqoObject& o, const CarShape& s, const Section& c, float outZ) {
       PaintUv(s, centre, uv[0]);
       PaintUv(s, a, uv[1]);
       PaintUv(s, b, uv[2]);
-      o.Tri(centre, a, b, k == 0 ? kUnder : kPaint1, {0, 0, outZ}, uv);
+      o.Tri(centre, a, b, kPaint1, {0, 0, outZ}, uv);
     }
 }
 
@@ -572,7 +572,7 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
     float yT = TopAt(s, 0.985f);
     for (float side : {-1.f, 1.f}) {
       float x0 = side * hw * 0.55f, x1 = side * hw * 0.9f;
-      o.Box({std::min(x0, x1), yT - 0.09f * H, s.zRear - 4}, {std::max(x0, x1), yT - 0.02f * H, s.zRear + 1.5f}, kTail);
+      o.Box({std::min(x0, x1), yT - 0.12f * H, s.zRear - 4}, {std::max(x0, x1), yT - 0.02f * H, s.zRear + 1.5f}, kTail);
     }
     float yP = (s.yBottom + yT) / 2 - 2;
     float uv[4][2] = {{0, 0.773f}, {1, 0.773f}, {1, 0.227f}, {0, 0.227f}};
@@ -633,7 +633,7 @@ std::vector<MqoMaterial> BodyMaterials(int extraPaint) {
       M("Paint2", 1, 1, 1, 1, 0.3f, 30, paint2),
       M("Paint3", 1, 1, 1, 1, 0.3f, 30, paint3),
       M("Plate", 1, 1, 1, 1, 0.1f, 10, "CarPlate.png"),
-      M("Window", 0.1f, 0.13f, 0.18f, 0.6f, 0.9f, 60, ""),
+      M("Window", 0.22f, 0.3f, 0.38f, 0.6f, 0.9f, 60, ""),
       M("BlackTrim", 0.07f, 0.07f, 0.08f, 1, 0.2f, 10, ""),
       M("Chrome", 0.78f, 0.78f, 0.82f, 1, 1.0f, 60, ""),
       M("Interior", 0.2f, 0.19f, 0.18f, 1, 0.05f, 5, ""),

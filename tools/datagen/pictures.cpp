@@ -450,7 +450,11 @@ const std::map<std::string, std::function<void(const ManifestEntry&, Font&, Imag
 bool IsPictureKind(const std::string& kind) { return Kinds().count(kind) != 0 || IsRacePictureKind(kind); }
 
 bool MakePicture(const ManifestEntry& e, Font& font, Image& out, std::string& error) {
-  if (IsRacePictureKind(e.kind) && e.width > 0 && e.height > 0) {
+  if (IsRacePictureKind(e.kind)) {
+    if (e.width <= 0 || e.height <= 0) {
+      error = "a picture needs a size";
+      return false;
+    }
     out = Image(e.width, e.height);
     MakeRacePicture(e, font, out);
     return true;

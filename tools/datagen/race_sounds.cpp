@@ -41,7 +41,7 @@ void Periodic(std::vector<float>& out, size_t begin, size_t length, double perio
   for (int k = 1; double(k) * base <= maxHz; ++k) {
     double f = double(k) * base;
     double amp = spectrum(f);
-    if (amp <= 1e-5) continue;
+    if (amp <= 1e-3) continue;  // below the encoder's hearing
     double phase = rng.next() * kTau;
     // Rotate a phasor instead of calling sin per sample.
     double c = std::cos(kTau * f / kSampleRate), s = std::sin(kTau * f / kSampleRate);

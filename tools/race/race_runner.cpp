@@ -86,9 +86,15 @@ struct LineDriver {
   int hint = 0;
   int points = 0;
 
+  // The usable points: up to the no-data marker or an end point (position
+  // (0, 0, 0) at speed 0, what a missing line file leaves).
   void Begin() {
     points = 0;
-    while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) ++points;
+    while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) {
+      const Vec3f p = CourseLine.pointPosition[points];
+      if (p.x == 0 && p.y == 0 && p.z == 0 && CourseLine.pointSpeed[points] == 0) break;
+      ++points;
+    }
   }
 
   RaceScriptEntry Inputs(int frame) {
@@ -284,6 +290,12 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   }
   KitSetHeadless(true);
   KitHeadlessFullReset();
+  // A fresh program: the race records start zeroed.
+  PlayerCar = PlayerCarRecord{};
+  OpponentDriver = OpponentDriverRecord{};
+  RaceTimers = RaceTimersRecord{};
+  RacePhase = 0;
+  RaceResult = 0;
   KitHeadlessSetRandomSeed(o.kitSeed);
   OpenPacks();
   LoadSystemRecord();
