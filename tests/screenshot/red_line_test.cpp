@@ -97,6 +97,11 @@ TEST(RedLine, ShowsByDayAndUnderTheNightLight) {
   // With the default light switched off the kit's shading leaves the line
   // black where no race light reaches it (the renderer's lighting of unlit
   // geometry is being reworked apart from this).
+
+  // The kit's default light as it starts, for the tests that follow.
+  SetDefaultLightOn(1);
+  SetDefaultLightDiffuse({1, 1, 1, 1});
+  SetDefaultLightDirectionVector({1, -1, 1});
 }
 
 }  // namespace
