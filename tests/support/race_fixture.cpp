@@ -161,11 +161,12 @@ std::string StageModel() {
     AddQuad(frames[1], l0, l1, AddVectors(l1, up), AddVectors(l0, up), toRight);
     AddQuad(frames[1], r0, r1, AddVectors(r1, up), AddVectors(r0, up), ScaleVector(toRight, -1));
   }
-  // The two gates of a pair touch: a car leaving both resets the pair.
-  AddGate(frames[2], kRightX, -1060, -990);
-  AddGate(frames[3], kRightX, -990, -920);
-  AddGate(frames[4], kRightX - 2 * kRadius, 990, 1060);
-  AddGate(frames[5], kRightX - 2 * kRadius, 920, 990);
+  // The two gates of a pair meet without a gap (a car between them would
+  // have no gate under it, which resets the crossing) and do not overlap.
+  AddGate(frames[2], kRightX, -1060, -905);
+  AddGate(frames[3], kRightX, -905, -750);
+  AddGate(frames[4], kRightX - 2 * kRadius, 905, 1060);
+  AddGate(frames[5], kRightX - 2 * kRadius, 750, 905);
   AddGate(frames[6], kRightX - 2 * kRadius, -400, -200);
   const double quarter = kLoop / 4;
   for (int g = 0; g < 4; ++g) AddGateAt(frames[static_cast<size_t>(8 + g)], kLineStart[0] + quarter * (g + 0.5), 70);

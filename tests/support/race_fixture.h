@@ -10,10 +10,9 @@
 //
 // Collision model frames (the stage model is stored at 1/30 of world size):
 //   0 road (normals up), 1 walls (normals towards the road), 2/3 goal pair at
-//   z -1060..-990 and -990..-920, 4/5 halfway pair on the left straight at
-//   z 990..1060 and 920..990 (the gates of a pair touch), 6 a no-boost patch,
-//   7 empty, 8..11 story gates, 12 a gutter strip along the inner edge of the
-//   top half circle.
+//   z -1060..-905 and -905..-750, 4/5 halfway pair on the left straight at
+//   z 905..1060 and 750..905, 6 a no-boost patch, 7 empty, 8..11 story gates,
+//   12 a gutter strip along the inner edge of the top half circle.
 #pragma once
 
 #include <string>
