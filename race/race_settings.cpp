@@ -14,6 +14,7 @@
 #include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
+#include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -424,6 +425,9 @@ void ResetRaceState() {
   AfterRaceAction = 0;
   c.capturedByRival = 0;
   c.retireState = RetireNone;
+  // No special action of an earlier race runs on (also in time attack, where
+  // no opponent is placed).
+  ResetCharaAction();
   c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
   ResetPlayerCarRound(s.course);
   // 2.

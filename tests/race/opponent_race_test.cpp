@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "race/chara_action.h"
 #include "race/opponent.h"
 #include "race/race_frame.h"
 #include "tests/race/race_test_env.h"
@@ -84,6 +85,16 @@ TEST_F(OpponentRaceTest, ARecordedRacePlaysBackWithTheSameOpponent) {
     EXPECT_EQ(played.result, recorded.result);
     EXPECT_EQ(played.opponentFinishFrame, recorded.opponentFinishFrame);
   }
+}
+
+TEST_F(OpponentRaceTest, ATimeAttackKeepsNoSpecialActionOfAnEarlierRace) {
+  CharaActionState.state = CharaActionRunning;
+  CharaActionState.alpha = 200;
+  RaceRunOptions options;  // time attack: no opponent is placed
+  RaceRunResult r;
+  ASSERT_EQ(RunHeadlessRace(options, &r), 0) << r.error;
+  EXPECT_EQ(CharaActionState.state, CharaActionIdle);
+  EXPECT_EQ(CharaActionState.alpha, 0);
 }
 
 }  // namespace
