@@ -296,7 +296,7 @@ void LoadOpponentCar() {
   LoadWheelModels(o.wheelBrand, o.wheelNumber, &o.wheelModels[1], &o.wheelModels[0], &o.wheelModels[3],
                   &o.wheelModels[2]);
   for (CarAura& a : OpponentAuras) {
-    LoadPackImage(kAuraPicture, &a.image);
+    a.image = LoadPackImage(kAuraPicture, &a.image);
     InitCarAura(&a, o.auraType, o.auraSecond);
   }
   o.shadowModel = LoadPackModel(kShadowModel);
