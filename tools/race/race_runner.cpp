@@ -333,6 +333,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     if (tap >= 0) in.bits = tap;
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
     RaceFrame();
+    if (RaceResult != 0 && r->resultFrame < 0) r->resultFrame = r->frames;
+    if (!RaceSettings.timeAttack) {
+      if (OpponentDriver.opponentFinished == 1 && r->opponentFinishFrame < 0) r->opponentFinishFrame = r->frames;
+      if (OpponentDriver.phase >= 0 && OpponentDriver.phase <= 4) r->opponentPhasesSeen |= 1 << OpponentDriver.phase;
+    }
     ++r->frames;
     if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
         RaceTimers.framesSinceRetire <= RaceHashFramesAfterResult) {
@@ -341,6 +346,10 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     }
   }
   r->result = RaceResult;
+  if (!RaceSettings.timeAttack) {
+    r->opponentGoalPasses = OpponentDriver.goalPasses;
+    r->opponentSpeed = OpponentDriver.speed;
+  }
   r->totalMs = RaceTimers.totalMs;
   for (int i = 0; i < 4; ++i) r->sectionsMs[i] = RaceTimers.sectionMs[i];
   r->hash = hash;
