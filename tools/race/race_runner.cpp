@@ -24,6 +24,7 @@
 #include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race_view/loading_screen.h"
 #include "race_view/meters.h"
 #include "race_view/result_pages.h"
 
@@ -316,6 +317,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     ReleaseRaceSession();
     r->error = "no driving line for course " + std::to_string(RaceSettings.course) + " direction " +
                std::to_string(RaceSettings.direction) + " in the packs";
+    return -1;
+  }
+  if (RaceLoadState.loadFailed == 1) {
+    ReleaseRaceSession();
+    r->error = "the course or a car model did not load from the packs";
     return -1;
   }
   StartRound();
