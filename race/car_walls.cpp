@@ -152,7 +152,7 @@ void StepHitSoundClock() {
   if (PlayerCar.hitSoundFrames > 0) --PlayerCar.hitSoundFrames;
 }
 
-bool RivalActionRunning() { return IsCharaActionRunning(); }
+bool RivalActionRunning() { return CharaActionState.state == CharaActionRunning; }
 
 void CollideWithWalls() {
   PlayerCarRecord& c = PlayerCar;

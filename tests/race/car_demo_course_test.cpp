@@ -51,7 +51,7 @@ TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
     SetModelScale(model, Vec3f{30, 30, 30});
     SetupModelCollision(model, -1, 8, 8, 8);
     // Start points along the line (the car's world is reset for every run).
-    std::memset(&CourseLine, 0, sizeof CourseLine);
+    ClearDrivingLine();
     LoadComLine(course, 0, 1);
     std::vector<std::pair<int, std::pair<Vec3f, Vec3f>>> starts;
     for (int at = 600; at < 6000 && !IsNoDataPoint(CourseLine, at); at += 900) {

@@ -93,9 +93,8 @@ inline void ResetCarWorld() {
   CourseEnv = CourseEnvironmentRecord{};
   ResultPageState = ResultPageStateRecord{};
   RevMeter = RevMeterRecord{};
-  std::memset(&CourseLine, 0, sizeof CourseLine);
+  ClearDrivingLine();  // also forgets which course's line each instance holds
   std::memset(&RollingStartLine, 0, sizeof RollingStartLine);
-  OpponentLine.lineCounter = 0;
   FramePacer.frameIndex = 1;
   Input = KeyHoldCounters{};
   RaceLights[RaceLightPlayer].on = 0;

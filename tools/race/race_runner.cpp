@@ -26,6 +26,7 @@
 #include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race_view/loading_screen.h"
 #include "race_view/meters.h"
 #include "race_view/result_pages.h"
 
@@ -152,15 +153,25 @@ RaceScriptEntry LineDriver::Inputs(int frame) {
     while (a < -kPi) a += 2 * kPi;
     return a;
   };
-  auto point = [&](int k) { return CourseLine.pointPosition[(hint + k) % points]; };
+  // The point `distance` units along the line after point `from` (a line
+  // recorded at speed holds a point per frame, so the spacing varies).
+  auto along = [&](int from, double distance) {
+    int i = from;
+    for (int n = 1; n < points && distance > 0; ++n) {
+      const int next = (i + 1) % points;
+      distance -= VectorLength(SubtractVectors(CourseLine.pointPosition[next], CourseLine.pointPosition[i]));
+      i = next;
+    }
+    return i;
+  };
+  auto at = [&](int i) { return CourseLine.pointPosition[i]; };
   // Pure pursuit: a point of the line ahead (further at speed), the arc
   // through it (curvature 2 sin(error) / distance), and the steering amount
   // that turns the travel direction along that arc (a turn of amount x pi /
   // divisor per frame), as the stick value that steers to that amount
   // (amount x 800), widened past the pad's dead zone so the car receives it
   // as meant.
-  const int ahead = 20 + static_cast<int>(c.speed * 1.5);
-  const Vec3f to = SubtractVectors(point(ahead), c.position);
+  const Vec3f to = SubtractVectors(at(along(hint, 200 + c.speed * 15)), c.position);
   const double error = wrap(heading(to) - heading(c.travelDir));
   const double distance = std::max(static_cast<double>(VectorLength(Vec3f{to.x, 0, to.z})), 1.0);
   const double divisor = c.spec.steerBaseAccel + 20;
@@ -174,10 +185,11 @@ RaceScriptEntry LineDriver::Inputs(int frame) {
   const double raw = std::fabs(analog) < 1 ? 0.0 : zone + std::fabs(analog) * (1000.0 - zone) / 1000.0 + 1.0;
   in.stickX = static_cast<int>(std::clamp(analog < 0 ? -raw : raw, -1000.0, 1000.0));
   // Speed: the line's, but no faster than the steering limit lets the car
-  // follow the bend of the next 30 points.
-  const double bend = std::fabs(wrap(heading(SubtractVectors(point(31), point(30))) -
-                                     heading(SubtractVectors(point(1), point(0)))));
-  const double radius = bend > 1e-6 ? VectorLength(SubtractVectors(point(30), point(0))) / bend : 1e9;
+  // follow the bend of the 300 units that start 300 units ahead.
+  const int b0 = along(hint, 300), b1 = along(b0, 300);
+  const double bend = std::fabs(wrap(heading(SubtractVectors(at(along(b1, 10)), at(b1))) -
+                                     heading(SubtractVectors(at(along(b0, 10)), at(b0)))));
+  const double radius = bend > 1e-6 ? VectorLength(SubtractVectors(at(b1), at(b0))) / bend : 1e9;
   double want = CourseLine.pointSpeed[hint];
   for (double v = want; v > 20; v -= 5) {
     double limit = 0, drift = 0;
@@ -343,6 +355,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
                std::to_string(RaceSettings.direction) + " in the packs";
     return -1;
   }
+  if (RaceLoadState.loadFailed == 1) {
+    ReleaseRaceSession();
+    r->error = "the course or a car model did not load from the packs";
+    return -1;
+  }
   StartRound();
   uint64_t hash = 1469598103934665603ull;
   size_t scriptAt = 0;
@@ -358,6 +375,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     if (tap >= 0) in.bits = tap;
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
     RaceFrame();
+    if (RaceResult != 0 && r->resultFrame < 0) r->resultFrame = r->frames;
+    if (!RaceSettings.timeAttack) {
+      if (OpponentDriver.opponentFinished == 1 && r->opponentFinishFrame < 0) r->opponentFinishFrame = r->frames;
+      if (OpponentDriver.phase >= 0 && OpponentDriver.phase <= 4) r->opponentPhasesSeen |= 1 << OpponentDriver.phase;
+    }
     if (o.afterFrame) o.afterFrame(r->frames);
     ++r->frames;
     if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
@@ -367,6 +389,10 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     }
   }
   r->result = RaceResult;
+  if (!RaceSettings.timeAttack) {
+    r->opponentGoalPasses = OpponentDriver.goalPasses;
+    r->opponentSpeed = OpponentDriver.speed;
+  }
   r->totalMs = RaceTimers.totalMs;
   for (int i = 0; i < 4; ++i) r->sectionsMs[i] = RaceTimers.sectionMs[i];
   r->hash = hash;
