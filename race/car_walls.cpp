@@ -6,6 +6,8 @@
 
 #include "platform/collision.h"
 #include "platform/input.h"
+#include "platform/math3d.h"
+#include "platform/model.h"
 #include "platform/sound.h"
 #include "race/car_engine.h"
 #include "race/chara_action.h"
@@ -18,7 +20,8 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadToDeg = 180.0 / kPi;
 constexpr int kWallFrame = 1;
 constexpr int kGutterFrame = 12;
 constexpr int kRivalHullFrame = 22;
@@ -210,6 +213,20 @@ void CollideWithRival() {
   }
   // 4.
   FreeCollisionHitList(list);
+}
+
+void PlaceRivalHull() {
+  const OpponentDriverRecord& o = OpponentDriver;
+  // The pose the opponent's move step gives its body: S x RotX(pitch -
+  // brakePitch) x RotZ(roll / 10) x RotY(yaw + pi) x T.
+  SetModelPosition(o.bodyModel, o.position);
+  Mat4f m = MakeScaleMatrix(GetModelScale(o.bodyModel));
+  m = MultiplyMatrices(m, MakeRotationMatrixX(static_cast<float>(o.pitch - o.brakePitch)));
+  m = MultiplyMatrices(m, MakeRotationMatrixZ(static_cast<float>(o.bodyRoll / 10.0)));
+  m = MultiplyMatrices(m, MakeRotationMatrixY(static_cast<float>(o.yaw + kPi)));
+  m = MultiplyMatrices(m, MakeTranslationMatrix(o.position));
+  SetModelMatrix(o.bodyModel, m);
+  RefreshModelCollision(o.bodyModel, kRivalHullFrame);
 }
 
 void CheckGutter() {

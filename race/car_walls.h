@@ -25,6 +25,10 @@ void CollideWithWalls();
 // each query): the slower car is pushed out, unless the car touched a wall in
 // the previous frame.
 void CollideWithRival();
+// The opponent's body posed where a round placed it and frame 22 refreshed,
+// so the first rival query of a round never sees where the last round ended.
+// Called once the opponent is on the grid.
+void PlaceRivalHull();
 // Courses 8 and 9: the front wheels in the gutter (course 8) or on the strip
 // (course 9, which brakes a slow car).
 void CheckGutter();

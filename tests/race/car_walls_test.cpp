@@ -240,6 +240,32 @@ TEST_F(CarWallsTest, TheSlowerCarIsPushedOffTheRivalUnlessAWallWasHit) {
   }
 }
 
+// A round places the opponent's hull where its body stands on the grid: the
+// first rival query sees it there, not where the last round left it.
+TEST_F(CarWallsTest, ARoundPlacesTheRivalHullOnTheGrid) {
+  for (bool placed : {false, true}) {
+    ResetCarWorld();
+    UseCourse(FlatCourseFrames());
+    SetUpTestCar(0, 0, 0);
+    PlaceTestCar({-30, 23, 0}, {0.6f, 0, 0.8f});
+    RaceSettings.timeAttack = 0;
+    RacePhase = RacePhaseRacing;
+    OpponentDriver.bodyModel = OpponentHull();
+    // Where the last round ended: far off.
+    SetModelPosition(OpponentDriver.bodyModel, Vec3f{5000, 0, 5000});
+    RefreshModelCollision(OpponentDriver.bodyModel, 22);
+    // This round's grid: the hull's plane at x = 0 (yaw pi turns it by 2 pi).
+    OpponentDriver.position = Vec3f{0, 0, 0};
+    OpponentDriver.yaw = 3.14159265358979323846;
+    if (placed) PlaceRivalHull();
+    PlayerCar.speed = 20;
+    OpponentDriver.speed = 0;
+    CollideWithRival();
+    EXPECT_NEAR(PlayerCar.position.x, placed ? -30 - 11.99f : -30, 1e-4f);
+    DeleteModel(OpponentDriver.bodyModel);
+  }
+}
+
 TEST_F(CarWallsTest, Gutters) {
   struct Case {
     const char* name;
