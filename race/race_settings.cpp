@@ -14,6 +14,7 @@
 #include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
+#include "race/car_walls.h"
 #include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
@@ -385,7 +386,10 @@ void PlaceCarsOnGrid() {
   RaceTimers.framesSinceRetire = 0;
   s.endState = RaceEndRacing;
   // 6.
-  if (!s.timeAttack) PlaceOpponent(start.position, s.direction, s.course);
+  if (!s.timeAttack) {
+    PlaceOpponent(start.position, s.direction, s.course);
+    PlaceRivalHull();
+  }
   // 7.
   std::memset(RaceSounds.auraSoundWords, 0, sizeof RaceSounds.auraSoundWords);
   RaceSounds.auraTimer = 0;
