@@ -186,8 +186,44 @@ void BM_SetupCollision200k(benchmark::State& state) {
   for (auto _ : state) RefreshModelCollision(c.model, -1);
 }
 
+// A car hull of 200 triangles (a closed box strip), refreshed and queried
+// once, as the rival collision does every frame.
+void BM_RefreshAndQuerySmallHull(benchmark::State& state) {
+  KitSetHeadless(true);
+  static std::string text = [] {
+    std::string s = "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n\t\"m\" col(1 1 1 1)\n}\n";
+    s += "Object \"hull\" {\n\tvertex 202 {\n";
+    char buf[128];
+    for (int i = 0; i <= 100; ++i)
+      for (int k = 0; k < 2; ++k) {
+        float a = 2.0f * kPi * static_cast<float>(i) / 100.0f;
+        std::snprintf(buf, sizeof buf, "\t\t%.4f %.4f %.4f\n", 100.0f * std::cos(a), k * 40.0f,
+                      230.0f * std::sin(a));
+        s += buf;
+      }
+    s += "\t}\n\tface 100 {\n";
+    for (int i = 0; i < 100; ++i) {
+      std::snprintf(buf, sizeof buf, "\t\t4 V(%d %d %d %d) M(0)\n", 2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2);
+      s += buf;
+    }
+    return s + "\t}\n}\nEof\n";
+  }();
+  int model = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, nullptr);
+  float x = 0.0f;
+  for (auto _ : state) {
+    SetModelPosition(model, {x, 0, 0});
+    x = x > 50.0f ? 0.0f : x + 1.0f;
+    RefreshModelCollision(model, 0);
+    CollisionHitList l = CollideModelCapsule(model, 0, {-200, 20, -20}, {-200, 20, 20}, 110.0f);
+    benchmark::DoNotOptimize(l.count);
+    FreeCollisionHitList(l);
+  }
+  DeleteModel(model);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RefreshAndQuerySmallHull);
 BENCHMARK(BM_SegmentTree);
 BENCHMARK(BM_SegmentBrute);
 BENCHMARK(BM_CapsuleTree);

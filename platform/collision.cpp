@@ -24,6 +24,10 @@ inline float Len(Vec3f v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 
 constexpr int kLeafSize = 4;
 constexpr int kBins = 16;
+// Frames of at most this many triangles get no tree: a query tests every
+// triangle, which is as fast for them and makes a refresh cheap (a rival's
+// hull is refreshed every frame).
+constexpr size_t kBruteForceLimit = 256;
 
 struct Box {
   float lo[3] = {INFINITY, INFINITY, INFINITY};
@@ -343,6 +347,10 @@ ModelCollisionFrame BuildCollisionFrame(const Model& model, int frame) {
     tris.push_back(t);
   }
   if (tris.empty()) return out;
+  if (tris.size() <= kBruteForceLimit) {
+    out.triangles = std::move(tris);
+    return out;
+  }
   Builder b{out.triangles, out.nodes, {}, {}, {}};
   b.boxes.resize(tris.size());
   b.centres.resize(tris.size());
@@ -380,7 +388,7 @@ CollisionHit CollideFrameSegmentBrute(const ModelCollisionFrame& f, Vec3f start,
 }
 
 CollisionHit CollideFrameSegment(const ModelCollisionFrame& f, Vec3f start, Vec3f end) {
-  if (f.nodes.empty()) return NoHit();
+  if (f.nodes.empty()) return CollideFrameSegmentBrute(f, start, end);
   Vec3f d = Sub(end, start);
   float bestT = INFINITY;
   const CollisionTriangle* best = nullptr;
@@ -425,7 +433,8 @@ std::vector<CollisionHit> CollideFrameCapsuleBrute(const ModelCollisionFrame& f,
 std::vector<CollisionHit> CollideFrameCapsule(const ModelCollisionFrame& f, Vec3f a, Vec3f b,
                                               float radius) {
   std::vector<CollisionHit> hits;
-  if (f.nodes.empty() || !(radius >= 0.0f)) return hits;
+  if (!(radius >= 0.0f)) return hits;
+  if (f.nodes.empty()) return CollideFrameCapsuleBrute(f, a, b, radius);
   float lo[3] = {std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius, std::min(a.z, b.z) - radius};
   float hi[3] = {std::max(a.x, b.x) + radius, std::max(a.y, b.y) + radius, std::max(a.z, b.z) + radius};
   int stack[64];

@@ -22,8 +22,8 @@ struct CollisionNode {
 
 struct ModelCollisionFrame {
   int frame = 0;
-  std::vector<CollisionTriangle> triangles;  // in leaf order
-  std::vector<CollisionNode> nodes;
+  std::vector<CollisionTriangle> triangles;  // in leaf order (file order without a tree)
+  std::vector<CollisionNode> nodes;          // empty for small frames: queries test every triangle
 };
 
 struct Model;

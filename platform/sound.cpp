@@ -584,6 +584,14 @@ int IsSoundActive(int sound) {
   return s->playing ? 1 : 0;
 }
 
+int GetSoundLengthMs(int sound) {
+  Lock lock(K().mu);
+  Sound* s = Find(sound);
+  if (!s) return -1;
+  if (s->format.rate <= 0) return 0;
+  return static_cast<int>(s->format.frames * 1000 / s->format.rate);
+}
+
 int SetSoundLevel(int sound, int level) {
   Lock lock(K().mu);
   Sound* s = Find(sound);

@@ -29,6 +29,10 @@ int StartSound(int sound, int mode, int restart);
 int HaltSoundPlayback(int sound);
 // 1 playing, 0 stopped, -1 not a sound.
 int IsSoundActive(int sound);
+// The sound's natural length in milliseconds (its file's frames at its file's
+// rate, rounded down), or -1 when it is not a sound. Lets a simulation count
+// a sound's playing time in frames without asking the mixer.
+int GetSoundLengthMs(int sound);
 // 0..255 (clamped), heard as 5000 x log10(v / 255) hundredths of a decibel,
 // at least -10000; 0 is silent. Kept while stopped. 0, or -1.
 int SetSoundLevel(int sound, int level);

@@ -1,4 +1,15 @@
-// Goal line, story gates, mileage and car details of the player's car.
+// Goal line, story gates, mileage and car details of the player's car: the
+// last steps of UpdateCarDynamics (race/car_steering.h) and two pieces the
+// scene drawing calls.
+//
+// Gates are frames of the course collision model probed by a vertical
+// segment from the car's position 100 units down: the goal pair 2 then 3 and
+// the halfway pair 4 then 5 in driving order (direction 1 swaps each pair);
+// story gates 8, 9, 10, 11 (direction 1: 11, 10, 9, 8). A pair counts when
+// its first gate and then its second lie under the car; crossing a pair
+// against the driving order counts a backward pass that the next forward
+// crossing cancels. Gate frames must be wider than a frame's travel and
+// meet without a gap.
 #pragma once
 
 // The story gates' flag and count; the race drivers clear them before a
@@ -9,6 +20,23 @@ struct StoryGateState {
 };
 
 extern StoryGateState StoryGateRecord;
+
+// Goal and halfway passes, the checkpoint banner and sound, and FinishRace
+// once goalPasses reaches lapsToRun + 1 (every frame from then on), or once
+// a network peer has finished.
+void CheckGoalLine();
+// The story gates of a story race (storyChapter above 0), every fourth frame.
+void CheckStoryGates();
+// The distance driven while racing: mileageRaw in units / 100, mileage the
+// whole number of mileageRaw / 44 (on course 13 that number / 1.153).
+void UpdateMileage();
+// The driving-load value at shown speed `shownSpeed` (nothing else reads it).
+void UpdateWearValue(double shownSpeed);
+// Daytime: lays the roadside shade (frame 3 of the near stage model) over the
+// paint swatches into the course's paint-shade targets and puts them on the
+// body as its paint textures. Leaves the draw target and camera as it set
+// them.
+void RenderPaintShade();
 // Called by the scene drawing: the brake discs glow while braking (material
 // 2 of each wheel model).
 void UpdateBrakeDiscGlow();

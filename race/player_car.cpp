@@ -137,6 +137,7 @@ void ResetPlayerCarRound(int course) {
   c.wallHitFrames = 0;
   c.wallHitNow = 0;
   c.rivalHitSound = 0;
+  c.hitSoundFrames = 0;
   c.lineIndex = 0;
   c.lead = 0;
   c.mileageRaw = 0;

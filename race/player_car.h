@@ -144,6 +144,7 @@ struct PlayerCarRecord {
   int gutterSound;
   uint8_t gutterSoundLatch;
   int rivalHitSound;
+  int hitSoundFrames;        // frames the hit sound still plays, counted by the simulation
 
   // Course progress.
   int lineIndex;

@@ -14,6 +14,7 @@
 #include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
+#include "race/car_walls.h"
 #include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
@@ -314,6 +315,10 @@ void SetUpPlayerCar() {
   ApplyTuning(s.handlingSetting, c.spec.gearType, s.course, &c.spec.steerBaseAccel, &c.spec.steerBaseLift,
               c.gearTopBase, &c.settingAccelTrim, s.bodyLevel, s.steerLevel, s.powerLevel);
   for (int g = 1; g <= 6; ++g) c.gearTop[g] = c.gearTopBase[g - 1];
+  // Gear 7 is otherwise first written by the drift step, which a rolling
+  // start does not run; entry 0 is no gear.
+  c.gearTop[7] = c.gearTopBase[6];
+  c.gearTop[0] = 0;
   // 8.
   ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
                s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
@@ -381,7 +386,10 @@ void PlaceCarsOnGrid() {
   RaceTimers.framesSinceRetire = 0;
   s.endState = RaceEndRacing;
   // 6.
-  if (!s.timeAttack) PlaceOpponent(start.position, s.direction, s.course);
+  if (!s.timeAttack) {
+    PlaceOpponent(start.position, s.direction, s.course);
+    PlaceRivalHull();
+  }
   // 7.
   std::memset(RaceSounds.auraSoundWords, 0, sizeof RaceSounds.auraSoundWords);
   RaceSounds.auraTimer = 0;

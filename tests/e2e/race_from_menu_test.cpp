@@ -23,6 +23,7 @@
 #include "tests/support/pack_builder.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
+#include "tools/race/race_runner.h"
 
 namespace {
 
@@ -31,16 +32,22 @@ const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 int g_races = 0;
 int g_lastBits = 0;
 int g_raceTime = 0;
+bool g_inRace = false;
+LineDriver g_driver;
 
 void CountedRace() {
+  g_inRace = true;
+  g_driver = LineDriver{};
   DefaultOuterLoop.runRaceSession();
+  g_inRace = false;
   ++g_races;
   g_raceTime = RaceTimers.totalMs;
 }
 
 // One press per two frames of whatever leads on: through the caution pages
 // and the title to the main menu, round the wheel to Time Attack, and once
-// the race is over, close the window.
+// the race is over, close the window. The race itself is driven along the
+// course's line.
 int Decide() {
   const int accel = 1 << ActiveKeyBindings[ActionAccel];
   const int right = 1 << ActiveKeyBindings[ActionRight];
@@ -75,6 +82,12 @@ TEST(RaceFromMenu, TimeAttackLeadsIntoARaceAndBackToTheMenu) {
   g_races = 0;
   g_lastBits = 0;
   KitHeadlessSetFrameHook([](int frame) {
+    if (g_inRace) {
+      if (g_driver.points < 2) g_driver.Begin();
+      const RaceScriptEntry in = g_driver.Inputs(frame);
+      KitHeadlessScriptPad(frame, in.bits, in.stickX, 0);
+      return;
+    }
     const int bits = g_lastBits == 0 ? Decide() : 0;
     g_lastBits = bits;
     KitHeadlessScriptPad(frame, bits, 0, 0);

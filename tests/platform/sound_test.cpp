@@ -439,6 +439,8 @@ TEST_F(SoundTest, LevelCurve) {
 TEST_F(SoundTest, OnceSoundEndsOnTheClock) {
   int h = Load(MakeWav(44100, 2, 66150));  // 1.5 s
   ASSERT_NE(h, -1);
+  EXPECT_EQ(GetSoundLengthMs(h), 1500);
+  EXPECT_EQ(GetSoundLengthMs(-1), -1);
   EXPECT_EQ(IsSoundActive(h), 0);
   ASSERT_EQ(StartSound(h, SoundPlayOnce, 1), 0);
   Frames(89);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "frontend/challenge.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "race/car_steering.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -81,47 +83,6 @@ int NearestLinePoint(Vec3f p, int hint, int points) {
   return best;
 }
 
-// The line driver: steers at a point a few line points ahead, holds the
-// accelerator unless faster than the line, brakes when much faster.
-struct LineDriver {
-  int hint = 0;
-  int points = 0;
-
-  // The usable points: up to the no-data marker or an end point (position
-  // (0, 0, 0) at speed 0, what a missing line file leaves).
-  void Begin() {
-    points = 0;
-    while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) {
-      const Vec3f p = CourseLine.pointPosition[points];
-      if (p.x == 0 && p.y == 0 && p.z == 0 && CourseLine.pointSpeed[points] == 0) break;
-      ++points;
-    }
-  }
-
-  RaceScriptEntry Inputs(int frame) {
-    RaceScriptEntry in{frame, 0, 0};
-    if (points < 2) return in;
-    const PlayerCarRecord& c = PlayerCar;
-    hint = NearestLinePoint(c.position, hint, points);
-    const Vec3f target = CourseLine.pointPosition[(hint + 6) % points];
-    const Vec3f to = SubtractVectors(target, c.position);
-    double diff = std::atan2(to.x, to.z) - std::atan2(c.facing.x, c.facing.z);
-    while (diff > kPi) diff -= 2 * kPi;
-    while (diff < -kPi) diff += 2 * kPi;
-    double stick = diff * 3000.0;
-    if (stick > 1000) stick = 1000;
-    if (stick < -1000) stick = -1000;
-    in.stickX = static_cast<int>(stick);
-    const double want = CourseLine.pointSpeed[hint];
-    if (c.shownSpeed > want + 30) {
-      in.bits |= ActionBit(ActionBrake);
-    } else if (c.shownSpeed < want + 5) {
-      in.bits |= ActionBit(ActionAccel);
-    }
-    return in;
-  }
-};
-
 // After the result the result pages may wait for a decision: tap Accel.
 int ResultTaps(int frame) {
   const int waited = RaceTimers.framesSinceResult > RaceTimers.framesSinceRetire ? RaceTimers.framesSinceResult
@@ -168,6 +129,81 @@ void SetUpRequest(const RaceRunOptions& o) {
 }
 
 }  // namespace
+
+// The usable points: up to the no-data marker or an end point (position
+// (0, 0, 0) at speed 0, what a missing line file leaves).
+void LineDriver::Begin() {
+  hint = 0;
+  points = 0;
+  while (points < DrivingLinePointCount && !IsNoDataPoint(CourseLine, points)) {
+    const Vec3f p = CourseLine.pointPosition[points];
+    if (p.x == 0 && p.y == 0 && p.z == 0 && CourseLine.pointSpeed[points] == 0) break;
+    ++points;
+  }
+}
+
+RaceScriptEntry LineDriver::Inputs(int frame) {
+  RaceScriptEntry in{frame, 0, 0};
+  if (points < 2) return in;
+  const PlayerCarRecord& c = PlayerCar;
+  hint = NearestLinePoint(c.position, hint, points);
+  auto heading = [](Vec3f v) { return std::atan2(static_cast<double>(v.x), static_cast<double>(v.z)); };
+  auto wrap = [](double a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+  };
+  // The point `distance` units along the line after point `from` (a line
+  // recorded at speed holds a point per frame, so the spacing varies).
+  auto along = [&](int from, double distance) {
+    int i = from;
+    for (int n = 1; n < points && distance > 0; ++n) {
+      const int next = (i + 1) % points;
+      distance -= VectorLength(SubtractVectors(CourseLine.pointPosition[next], CourseLine.pointPosition[i]));
+      i = next;
+    }
+    return i;
+  };
+  auto at = [&](int i) { return CourseLine.pointPosition[i]; };
+  // Pure pursuit: a point of the line ahead (further at speed), the arc
+  // through it (curvature 2 sin(error) / distance), and the steering amount
+  // that turns the travel direction along that arc (a turn of amount x pi /
+  // divisor per frame), as the stick value that steers to that amount
+  // (amount x 800), widened past the pad's dead zone so the car receives it
+  // as meant.
+  const Vec3f to = SubtractVectors(at(along(hint, 200 + c.speed * 15)), c.position);
+  const double error = wrap(heading(to) - heading(c.travelDir));
+  const double distance = std::max(static_cast<double>(VectorLength(Vec3f{to.x, 0, to.z})), 1.0);
+  const double divisor = c.spec.steerBaseAccel + 20;
+  double amount = c.speed * 2 * std::sin(error) / distance * divisor / kPi;
+  // An amount only falls while the stick is centred (a smaller input holds
+  // it): release when it is well above the one wanted.
+  const double current = c.steerRight - c.steerLeft;
+  if (amount * current >= 0 && std::fabs(amount) < std::fabs(current) - 0.04) amount = 0;
+  const double analog = std::clamp(amount * 800.0, -1000.0, 1000.0);
+  const double zone = std::clamp(static_cast<double>(RaceSettings.deadZone), 0.0, 0.99) * 1000.0;
+  const double raw = std::fabs(analog) < 1 ? 0.0 : zone + std::fabs(analog) * (1000.0 - zone) / 1000.0 + 1.0;
+  in.stickX = static_cast<int>(std::clamp(analog < 0 ? -raw : raw, -1000.0, 1000.0));
+  // Speed: the line's, but no faster than the steering limit lets the car
+  // follow the bend of the 300 units that start 300 units ahead.
+  const int b0 = along(hint, 300), b1 = along(b0, 300);
+  const double bend = std::fabs(wrap(heading(SubtractVectors(at(along(b1, 10)), at(b1))) -
+                                     heading(SubtractVectors(at(along(b0, 10)), at(b0)))));
+  const double radius = bend > 1e-6 ? VectorLength(SubtractVectors(at(b1), at(b0))) / bend : 1e9;
+  double want = CourseLine.pointSpeed[hint];
+  for (double v = want; v > 20; v -= 5) {
+    double limit = 0, drift = 0;
+    SteerLimitForSpeed(v, &limit, &drift);
+    if (v * 10 / 40 / radius <= 0.8 * limit * kPi / 180) break;
+    want = v - 5;
+  }
+  if (c.shownSpeed > want + 15) {
+    in.bits |= ActionBit(ActionBrake);
+  } else if (c.shownSpeed < want) {
+    in.bits |= ActionBit(ActionAccel);
+  }
+  return in;
+}
 
 bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out, std::string* error) {
   std::istringstream in(text);
@@ -344,6 +380,7 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
       if (OpponentDriver.opponentFinished == 1 && r->opponentFinishFrame < 0) r->opponentFinishFrame = r->frames;
       if (OpponentDriver.phase >= 0 && OpponentDriver.phase <= 4) r->opponentPhasesSeen |= 1 << OpponentDriver.phase;
     }
+    if (o.afterFrame) o.afterFrame(r->frames);
     ++r->frames;
     if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
         RaceTimers.framesSinceRetire <= RaceHashFramesAfterResult) {

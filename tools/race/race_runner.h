@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct RaceRunOptions {
   std::string playPath;                // --play: play that replay back
   int maxFrames = 36000;               // a race that has not ended by then is stopped
   uint32_t kitSeed = 1;                // the kit's random seed (a recorded race keeps its own)
+  // Tests: called after every race frame with the frame's number (from 0).
+  std::function<void(int frame)> afterFrame;
 };
 
 struct RaceRunResult {
@@ -49,6 +52,18 @@ struct RaceRunResult {
   int opponentGoalPasses = 0;
   int opponentPhasesSeen = 0;
   double opponentSpeed = 0.0;
+};
+
+// The line driver: steers for a point twelve line points ahead on the
+// CourseLine (the stick in proportion to the travel direction's error, past
+// the pad's dead zone), holds the accelerator below the line's speed or the
+// speed at which the car can follow the bend ahead, lifts above it and brakes
+// when much faster. Begin once the race's lines are loaded.
+struct LineDriver {
+  int hint = 0;    // the nearest line point of the last frame
+  int points = 0;  // usable CourseLine points
+  void Begin();
+  RaceScriptEntry Inputs(int frame);
 };
 
 // Parses a script: one entry per line, "frame bits stickX" (bits decimal or
