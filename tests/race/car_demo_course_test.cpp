@@ -36,12 +36,20 @@ fs::path GameDir() {
   return ec ? fs::path() : exe.parent_path().parent_path() / "game";
 }
 
+// Copies of the built packs: a pack is opened for exclusive use, and other
+// tests running at the same time read the built ones.
+void CopyPacks(const fs::path& from, const std::string& to) {
+  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) fs::copy_file(from / pack, fs::path(to) / pack);
+}
+
 class DemoCourseWallsTest : public CarTest {};
 
 TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
   const fs::path dir = GameDir();
   if (!fs::exists(dir / "0002.mvkr")) GTEST_SKIP() << "no data set was built";
-  ScopedWorkingDir cwd(dir.string());
+  TempDir copies;
+  CopyPacks(dir, copies.path);
+  ScopedWorkingDir cwd(copies.path);
   OpenPacks();
   int tested = 0, wallFrames = 0;
   for (int course : {0, 4, 8, 13}) {
@@ -101,11 +109,9 @@ TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
 TEST(DemoCourseRaceTest, TheLineDriverFinishesCourse0InBothDirections) {
   const fs::path game = GameDir();
   if (!fs::exists(game / "0002.mvkr")) GTEST_SKIP() << "no data set was built";
-  // The packs linked into a folder of the test's own (the race writes its saves there).
+  // The packs in a folder of the test's own (the race writes its saves there).
   TempDir dir;
-  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) {
-    fs::create_symlink(fs::absolute(game / pack), fs::path(dir.path) / pack);
-  }
+  CopyPacks(game, dir.path);
   ScopedWorkingDir cwd(dir.path);
   for (int direction : {0, 1}) {
     RaceRunOptions options;
