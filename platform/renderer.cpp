@@ -231,8 +231,7 @@ void Apply2DState() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(glGetUniformLocation(g_r.sprite, "uTex"), 0);
-  g_r.batchBlend = -1;
-  g_r.batchFilter = -1;
+  // batchBlend and batchFilter stay: they belong to the batch being flushed.
   g_r.glStateDirty = false;
 }
 

@@ -371,9 +371,10 @@ TEST(Render3d, ModelsSampleWithTheirOwnTextureFilter) {
   DeleteModel(soft);
 }
 
-// User shaders switched on without a loaded pair (never loaded, or deleted)
-// draw with the built-in shading, not black.
-TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
+// User shaders switched on without a loaded pair (never loaded, or deleted),
+// or with a pair that does not compile, draw with the built-in shading, not
+// black.
+TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
   Window w;
   ASSERT_TRUE(w.ok);
   KitDrawLogClear();
@@ -395,9 +396,46 @@ TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
   SetCameraClipRange(1, 100);
   SetModelUseUserShaders(1);
   DrawWholeModel(panel);
+  // A pair that does not compile: drawn lower down.
+  static const char kBroken[] = "void main() { this is not GLSL }";
+  int badVs = LoadVertexShaderFromMemory(kBroken, sizeof kBroken - 1);
+  int badPs = LoadPixelShaderFromMemory(kBroken, sizeof kBroken - 1);
+  ASSERT_EQ(SetActiveVertexShader(badVs), 0);
+  ASSERT_EQ(SetActivePixelShader(badPs), 0);
+  SetModelPosition(panel, {0, -3.5f, 0});
+  DrawWholeModel(panel);
   SetModelUseUserShaders(0);
   SetDefaultLightDirectionVector({1, -1, 1});
   std::vector<unsigned char> rgba = PresentAndRead();
-  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 120, {0, 150, 0}, {10, 210, 10}}});
+  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 100, {0, 150, 0}, {10, 210, 10}},
+                      {"the panel of the broken pair, the same", 160, 215, {0, 150, 0}, {10, 210, 10}}});
   DeleteModel(panel);
+  DeleteShader(badVs);
+  DeleteShader(badPs);
+}
+
+// The first 2D draw after a model keeps its own blend mode: an additive box
+// adds to the model's pixels instead of replacing them.
+TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  int wall = LoadModel(std::string(kHeader) + Quad("wall", {0, 0, 0}, {20, 0, 0}, {0, 20, 0}, 0) + "Eof\n");
+  ASSERT_NE(wall, -1);
+  EXPECT_EQ(DrawWholeModel(wall), 0);
+  SetDrawBlend(BlendAdd, 255);
+  DrawBoxArea(0, 0, kW, kH, MakeScreenColor(32, 32, 32), 1);
+  SetDrawBlend(BlendNone, 255);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
+  DeleteModel(wall);
 }
