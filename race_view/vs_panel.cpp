@@ -81,7 +81,7 @@ void StepStreak(VsStreak& s, int full) {
       s.state = 2;
     }
   } else if (s.state == 2) {
-    if (s.length < 150) Down(s.alpha, 100, 0);
+    if (s.length < 150) s.alpha = s.alpha > 100 ? s.alpha - 100 : 0;
     if (s.length > 0) {
       s.length -= 60;
     } else {
