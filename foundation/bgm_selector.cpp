@@ -46,12 +46,12 @@ void Colour(int theme) {
   static constexpr int kColours[7][3] = {{255, 255, 255}, {50, 50, 200}, {30, 150, 30}, {200, 25, 25},
                                          {100, 100, 255}, {50, 50, 50},  {255, 255, 255}};
   const int t = theme >= 0 && theme <= 6 ? theme : 0;
-  for (int i = 0; i < 3; ++i) BgmSelection.textColour[i] = kColours[t][i];
+  for (int i = 0; i < 3; ++i) BgmSelection.textColor[i] = kColours[t][i];
 }
 
 int TextColour() {
   const BgmSelectionRecord& b = BgmSelection;
-  return MakeScreenColor(b.textColour[0], b.textColour[1], b.textColour[2]);
+  return MakeScreenColor(b.textColor[0], b.textColor[1], b.textColor[2]);
 }
 
 void Text(int x, int y, int font, const char* text) { DrawTextFormattedWithFont(x, y, TextColour(), font, "%s", text); }
@@ -72,25 +72,25 @@ void RequestSound(int index) {
 void DrawTitles(int qx, int qy, bool single) {
   const BgmSelectionRecord& b = BgmSelection;
   SetDrawBlend(BlendAlpha, b.plateAlpha);
-  if (b.theme == kThemeRandom || b.theme == kThemeNoBgm) {
-    Text(qx - 100, qy - 5, b.largeFont, b.line1);
+  if (b.plateTheme == kThemeRandom || b.plateTheme == kThemeNoBgm) {
+    Text(qx - 100, qy - 5, b.largeFont, b.title1);
   } else {
     DrawTextFormattedWithFont(qx - 140, qy - 5, TextColour(), b.largeFont, "%02d", b.track);
     if (b.album == 3) {
       if (single) {
-        Text(qx - 110, qy - 15, b.largeFont, b.line1);
+        Text(qx - 110, qy - 15, b.largeFont, b.title1);
       } else {
-        SetDrawBlend(BlendAlpha, b.titleAlpha + b.plateAlpha - 255);
-        Text(qx - 110, qy - 15, b.largeFont, b.line1);
-        SetDrawBlend(BlendAlpha, b.plateAlpha - b.titleAlpha);
-        Text(qx - 110, qy - 15, b.largeFont, b.line2);
+        SetDrawBlend(BlendAlpha, b.titleFade + b.plateAlpha - 255);
+        Text(qx - 110, qy - 15, b.largeFont, b.title1);
+        SetDrawBlend(BlendAlpha, b.plateAlpha - b.titleFade);
+        Text(qx - 110, qy - 15, b.largeFont, b.title2);
         SetDrawBlend(BlendAlpha, b.plateAlpha);
       }
     } else if (b.twoLine) {
-      Text(qx - 110, qy - 15, b.smallFont, b.line1);
-      Text(qx - 30, qy - 5, b.smallFont, b.line2);
+      Text(qx - 110, qy - 15, b.smallFont, b.title1);
+      Text(qx - 30, qy - 5, b.smallFont, b.title2);
     } else {
-      Text(qx - 110, qy - 15, b.largeFont, b.line1);
+      Text(qx - 110, qy - 15, b.largeFont, b.title1);
     }
     Text(qx - 50, qy + 10, b.smallFont, b.artist);
   }
@@ -125,21 +125,21 @@ void InitBgmSelector(int course, int randomCourseIndex, int preview, int soundtr
   Colour(0);
   b.slideDirection = 1;
   LookUpTrackTitle(course, randomCourseIndex, 0);
-  b.titleAlpha = 255;
+  b.titleFade = 255;
   b.titleTimer = 0;
   b.iconOffset = b.iconAngle = 0;
   // A second Init without a release keeps no second set.
   ReleaseBgmSelector();
   b.smallFont = CreateFontToHandle("MS ゴシック", 16, -1, FontTypeAntialias);
   b.largeFont = CreateFontToHandle("MS ゴシック", 24, -1, FontTypeAntialias);
-  Load(&b.plateBase, "GameData\\Graph\\Menu\\BGMBase.png");
+  Load(&b.plates[0], "GameData\\Graph\\Menu\\BGMBase.png");
   for (int t = 1; t <= 6; ++t) {
     char path[64];
     std::snprintf(path, sizeof path, "GameData\\Graph\\Menu\\BGMBase%d.png", t);
-    Load(&b.themePlates[t], path);
+    Load(&b.plates[t], path);
   }
-  Load(&b.backPlate, "GameData\\Graph\\Menu\\BGMBase0_2.png");
-  Load(&b.selectorBack, "GameData\\Graph\\Menu\\BGMBase0_1.png");
+  Load(&b.backs[0], "GameData\\Graph\\Menu\\BGMBase0_2.png");
+  Load(&b.backs[1], "GameData\\Graph\\Menu\\BGMBase0_1.png");
   Load(&b.playerIcon, "GameData\\Graph\\Menu\\BGMPlayer.png");
   if (preview == 1) {
     SetAsyncLoading(1);
@@ -156,27 +156,27 @@ void LookUpTrackTitle(int course, int randomCourseIndex, int keep) {
     if (b.track < 0 || b.track > b.randomIndex) b.track = 0;
     b.twoLine = 0;
     if (b.track == b.randomIndex) {
-      CopyText(b.line1, BgmLineBytes, "Random Select");
-      CopyText(b.line2, BgmLineBytes, "");
+      CopyText(b.title1, BgmLineBytes, "Random Select");
+      CopyText(b.title2, BgmLineBytes, "");
       CopyText(b.artist, BgmArtistBytes, " ");
-      b.theme = kThemeRandom;
+      b.plateTheme = kThemeRandom;
     } else if (b.track == 0) {
-      CopyText(b.line1, BgmLineBytes, "NO BGM");
-      CopyText(b.line2, BgmLineBytes, "");
+      CopyText(b.title1, BgmLineBytes, "NO BGM");
+      CopyText(b.title2, BgmLineBytes, "");
       CopyText(b.artist, BgmArtistBytes, " ");
-      b.theme = kThemeNoBgm;
+      b.plateTheme = kThemeNoBgm;
     } else {
       const TrackTitle* t = FindTrackTitle(b.album, b.track);
-      CopyText(b.line1, BgmLineBytes, t->line1);
-      CopyText(b.line2, BgmLineBytes, t->line2);
+      CopyText(b.title1, BgmLineBytes, t->line1);
+      CopyText(b.title2, BgmLineBytes, t->line2);
       CopyText(b.artist, BgmArtistBytes, t->artist);
       b.twoLine = t->twoLine && b.album != 3 ? 1 : 0;
-      b.theme = t->theme;
+      b.plateTheme = t->theme;
     }
   } else {
-    b.theme = 0;
+    b.plateTheme = 0;
   }
-  Colour(b.theme);
+  Colour(b.plateTheme);
   b.plateAlpha = 0;
   b.slideOffset = b.slideDirection == 1 ? 40 : -40;
 }
@@ -202,7 +202,7 @@ void HandleBgmSelectorInput(int course, int randomCourseIndex) {
   if (changed) {
     LookUpTrackTitle(course, randomCourseIndex, 0);
     b.titleTimer = 0;
-    b.titleAlpha = 255;
+    b.titleFade = 255;
     if (b.track >= 1 && b.track <= b.trackCount) IntroPreviewPlay(b.track);
   }
   IntroPreviewCheckEnd();
@@ -211,11 +211,11 @@ void HandleBgmSelectorInput(int course, int randomCourseIndex) {
 void DrawBgmSelector(int x, int y, int slide, int active) {
   BgmSelectionRecord& b = BgmSelection;
   const int X = x - slide, s = b.slideOffset;
-  const int theme = b.theme >= 1 && b.theme <= 6 ? b.themePlates[b.theme] : -1;
+  const int theme = b.plateTheme >= 1 && b.plateTheme <= 6 ? b.plates[b.plateTheme] : -1;
   // 1, 2. The plate, the player icon, the theme plate and the Shift key.
-  DrawImageRotated(X, y, 0.6, 0.0, b.selectorBack, 1, 0);
+  DrawImageRotated(X, y, 0.6, 0.0, b.backs[1], 1, 0);
   DrawImageRotated(static_cast<int>(X - 112 + b.iconOffset), y - 35, 0.7, b.iconAngle, b.playerIcon, 1, 0);
-  DrawImageRotated(X, y, 0.6, 0.0, b.plateBase, 1, 0);
+  DrawImageRotated(X, y, 0.6, 0.0, b.plates[0], 1, 0);
   SetDrawBlend(BlendAlpha, b.plateAlpha);
   DrawImageRotated(X + s, y - s, 0.6, 0.0, theme, 1, 0);
   SetDrawBlend(BlendNone, 255);
@@ -233,33 +233,31 @@ void DrawBgmSelector(int x, int y, int slide, int active) {
     b.iconOffset = b.iconOffset > 0 ? b.iconOffset - 1 : 0;
   }
   StepTitleTimer();
-  if (b.titleTimer >= 180 && b.titleTimer <= 360) b.titleAlpha = b.titleAlpha > 0 ? b.titleAlpha - 9 : 0;
-  if (b.titleTimer >= 361 && b.titleTimer <= 390) b.titleAlpha = b.titleAlpha < 255 ? b.titleAlpha + 9 : 255;
+  if (b.titleTimer >= 180 && b.titleTimer <= 360) b.titleFade = b.titleFade > 0 ? b.titleFade - 9 : 0;
+  if (b.titleTimer >= 361 && b.titleTimer <= 390) b.titleFade = b.titleFade < 255 ? b.titleFade + 9 : 255;
 }
 
 void DrawBgmPlate(int y, int slide, int single) {
   BgmSelectionRecord& b = BgmSelection;
   const int s = b.slideOffset;
   const int px = 190 - slide + s, py = y - s;
-  const int theme = b.theme >= 1 && b.theme <= 6 ? b.themePlates[b.theme] : -1;
+  const int theme = b.plateTheme >= 1 && b.plateTheme <= 6 ? b.plates[b.plateTheme] : -1;
   SetDrawBlend(BlendAlpha, b.plateAlpha);
-  DrawImageRotated(px, py, 0.6, 0.0, b.backPlate, 1, 0);
+  DrawImageRotated(px, py, 0.6, 0.0, b.backs[0], 1, 0);
   DrawImageRotated(px, py, 0.6, 0.0, theme, 1, 0);
   SetDrawBlend(BlendNone, 255);
   DrawTitles(px, py, single != 0);
   StepPlate();
   // The plate switches between a title's two versions without a fade.
   StepTitleTimer();
-  if (b.titleTimer >= 180 && b.titleTimer <= 360) b.titleAlpha = 255;
-  if (b.titleTimer >= 361 && b.titleTimer <= 390) b.titleAlpha = 0;
+  if (b.titleTimer >= 180 && b.titleTimer <= 360) b.titleFade = 255;
+  if (b.titleTimer >= 361 && b.titleTimer <= 390) b.titleFade = 0;
 }
 
 void ReleaseBgmSelector() {
   BgmSelectionRecord& b = BgmSelection;
-  ReleaseImageSlot(&b.plateBase);
-  for (int& t : b.themePlates) ReleaseImageSlot(&t);
-  ReleaseImageSlot(&b.backPlate);
-  ReleaseImageSlot(&b.selectorBack);
+  for (int& t : b.plates) ReleaseImageSlot(&t);
+  for (int& t : b.backs) ReleaseImageSlot(&t);
   ReleaseImageSlot(&b.playerIcon);
   DeleteFont(&b.smallFont);
   DeleteFont(&b.largeFont);

@@ -20,32 +20,28 @@ constexpr int BgmLineBytes = 40;
 constexpr int BgmArtistBytes = 30;
 
 struct BgmSelectionRecord {
-  int textColour[3] = {255, 255, 255};
-  int theme = 0;           // plate theme 0..6 (5 Random Select, 6 NO BGM, 0 an album outside 0..3)
+  int textColor[3] = {255, 255, 255};  // red, green, blue of the plate's texts
+  int plateTheme = 0;      // 0..6 (5 Random Select, 6 NO BGM, 0 an album outside 0..3)
   int plateAlpha = 0;      // 0..255
   int slideOffset = 0;     // -40..40
   int slideDirection = 0;  // 0 none, 1 next, 2 previous
   double iconOffset = 0;   // 0..40
   double iconAngle = 0;    // radians, 0..2 pi
   int titleTimer = 0;      // 0..390
-  int titleAlpha = 255;    // the cross-fade of a title in two versions
+  int titleFade = 255;     // the cross-fade of a title in two versions
   int screenWidth = 0, screenHeight = 0;
-  // Pictures: "BGMBase.png", the theme plates "BGMBase1.png".."BGMBase6.png"
-  // (index = theme; 0 none), the backs "BGMBase0_2.png" and "BGMBase0_1.png",
-  // the player icon "BGMPlayer.png".
-  int plateBase = -1;
-  int themePlates[7] = {-1, -1, -1, -1, -1, -1, -1};
-  int backPlate = -1, selectorBack = -1;
-  int playerIcon = -1;
-  int smallFont = -1, largeFont = -1;  // 16 and 24, antialiased
+  int plates[7] = {-1, -1, -1, -1, -1, -1, -1};  // "BGMBase.png", then the theme plates 1..6
+  int backs[2] = {-1, -1};                       // "BGMBase0_2.png", "BGMBase0_1.png"
+  int playerIcon = -1;                           // "BGMPlayer.png"
+  int smallFont = -1, largeFont = -1;            // 16 and 24, antialiased
   int album = 0;           // 0..3
-  int track = 1;
+  int track = 1;           // 0 NO BGM, 1..trackCount, randomIndex = Random Select
   int trackCount = 16;     // of the album
   int randomIndex = 17;    // trackCount + 1
   int followCourse = 0;    // 1: the track follows the course (course + 1)
-  int twoLine = 0;         // 1: line 1 and line 2 are one title on two lines (albums 0..2)
-  char line1[BgmLineBytes] = {};
-  char line2[BgmLineBytes] = {};
+  int twoLine = 0;         // 1: title 1 and title 2 are one title on two lines (albums 0..2)
+  char title1[BgmLineBytes] = {};
+  char title2[BgmLineBytes] = {};
   char artist[BgmArtistBytes] = {};
 };
 
@@ -67,6 +63,6 @@ void DrawBgmSelector(int x, int y, int slide, int active);
 // The bare plate at (190 - slide, y); with `single` only the first version of
 // a two-version title.
 void DrawBgmPlate(int y, int slide, int single);
-// Releases the ten pictures and the two fonts.
+// Releases the ten pictures and the two fonts (slots back to -1).
 void ReleaseBgmSelector();
 

@@ -56,14 +56,14 @@ TEST_F(BgmSelectorTest, TracksRunRoundThroughNoBgmAndRandomSelect) {
   BgmSelection.track = 16;
   Shift(+1);
   EXPECT_EQ(BgmSelection.track, 17);
-  EXPECT_STREQ(BgmSelection.line1, "Random Select");
-  EXPECT_EQ(BgmSelection.theme, 5);
+  EXPECT_STREQ(BgmSelection.title1, "Random Select");
+  EXPECT_EQ(BgmSelection.plateTheme, 5);
   EXPECT_EQ(SoundRequestFlags[SoundBgmUp], 1);
   Shift(+1);
   EXPECT_EQ(BgmSelection.track, 0);
-  EXPECT_STREQ(BgmSelection.line1, "NO BGM");
+  EXPECT_STREQ(BgmSelection.title1, "NO BGM");
   EXPECT_STREQ(BgmSelection.artist, " ");
-  EXPECT_EQ(BgmSelection.theme, 6);
+  EXPECT_EQ(BgmSelection.plateTheme, 6);
   Shift(-1);
   EXPECT_EQ(BgmSelection.track, 17);
   EXPECT_EQ(SoundRequestFlags[SoundBgmDown], 1);
@@ -93,7 +93,7 @@ TEST_F(BgmSelectorTest, TheCountFollowsTheAlbumInForce) {
   Shift(+1);
   EXPECT_EQ(BgmSelection.track, 13);
   EXPECT_EQ(BgmSelection.randomIndex, 13);
-  EXPECT_STREQ(BgmSelection.line1, "Random Select");
+  EXPECT_STREQ(BgmSelection.title1, "Random Select");
   Shift(+1);
   EXPECT_EQ(BgmSelection.track, 0);
   // Following the course past album 3's twelve tracks: no music rather than
@@ -101,14 +101,14 @@ TEST_F(BgmSelectorTest, TheCountFollowsTheAlbumInForce) {
   BgmSelection.followCourse = 1;
   LookUpTrackTitle(13, 14, 0);
   EXPECT_EQ(BgmSelection.track, 0);
-  EXPECT_STREQ(BgmSelection.line1, "NO BGM");
+  EXPECT_STREQ(BgmSelection.title1, "NO BGM");
   // A peer's track of 99.
   BgmSelection.followCourse = 0;
   BgmSelection.album = 1;
   BgmSelection.track = 99;
   LookUpTrackTitle(0, 14, 1);
   EXPECT_EQ(BgmSelection.track, 0);
-  EXPECT_STREQ(BgmSelection.line1, "NO BGM");
+  EXPECT_STREQ(BgmSelection.title1, "NO BGM");
   BgmSelection.track = -4;
   Shift(-1);
   EXPECT_EQ(BgmSelection.track, 18) << "from NO BGM back to album 1's Random Select";
@@ -138,28 +138,28 @@ TEST_F(BgmSelectorTest, ThemesColoursAndTwoLineTitles) {
   BgmSelection.track = 5;
   LookUpTrackTitle(0, 14, 1);
   EXPECT_EQ(BgmSelection.twoLine, 1);
-  EXPECT_EQ(BgmSelection.theme, 3);
-  EXPECT_EQ(BgmSelection.textColour[0], 200);
-  EXPECT_EQ(BgmSelection.textColour[1], 25);
-  EXPECT_GT(std::strlen(BgmSelection.line2), 0u);
+  EXPECT_EQ(BgmSelection.plateTheme, 3);
+  EXPECT_EQ(BgmSelection.textColor[0], 200);
+  EXPECT_EQ(BgmSelection.textColor[1], 25);
+  EXPECT_GT(std::strlen(BgmSelection.title2), 0u);
   BgmSelection.album = 3;
   BgmSelection.track = 4;
   LookUpTrackTitle(0, 14, 1);
   EXPECT_EQ(BgmSelection.twoLine, 0) << "album 3's two versions are not a two-line title";
-  EXPECT_GT(std::strlen(BgmSelection.line2), 0u);
-  EXPECT_EQ(BgmSelection.theme, 2);
-  EXPECT_EQ(BgmSelection.textColour[1], 150);
+  EXPECT_GT(std::strlen(BgmSelection.title2), 0u);
+  EXPECT_EQ(BgmSelection.plateTheme, 2);
+  EXPECT_EQ(BgmSelection.textColor[1], 150);
   BgmSelection.track = 13;
   LookUpTrackTitle(0, 14, 1);
-  EXPECT_EQ(BgmSelection.textColour[0], 50);
+  EXPECT_EQ(BgmSelection.textColor[0], 50);
   // An album outside 0..3 leaves the texts and shows theme 0 in white.
   char before[BgmLineBytes];
-  std::memcpy(before, BgmSelection.line1, sizeof before);
+  std::memcpy(before, BgmSelection.title1, sizeof before);
   BgmSelection.album = 9;
   LookUpTrackTitle(0, 14, 1);
-  EXPECT_EQ(BgmSelection.theme, 0);
-  EXPECT_EQ(std::memcmp(before, BgmSelection.line1, sizeof before), 0);
-  EXPECT_EQ(BgmSelection.textColour[2], 255);
+  EXPECT_EQ(BgmSelection.plateTheme, 0);
+  EXPECT_EQ(std::memcmp(before, BgmSelection.title1, sizeof before), 0);
+  EXPECT_EQ(BgmSelection.textColor[2], 255);
   DrawBgmSelector(400, 300, 0, 1);  // draws no theme plate, reads nothing outside
 }
 
@@ -193,11 +193,11 @@ TEST_F(BgmSelectorTest, TwoVersionTitlesCrossFadeOnTheSelectorAndJumpOnThePlate)
   BgmSelection.track = 1;
   LookUpTrackTitle(0, 14, 1);
   BgmSelection.titleTimer = 0;
-  BgmSelection.titleAlpha = 255;
+  BgmSelection.titleFade = 255;
   std::vector<int> alpha(400);
   for (int f = 0; f < 400; ++f) {
     DrawBgmSelector(400, 300, 0, 0);
-    alpha[static_cast<size_t>(BgmSelection.titleTimer)] = BgmSelection.titleAlpha;
+    alpha[static_cast<size_t>(BgmSelection.titleTimer)] = BgmSelection.titleFade;
   }
   EXPECT_EQ(alpha[179], 255);
   EXPECT_EQ(alpha[180], 246);
@@ -207,17 +207,17 @@ TEST_F(BgmSelectorTest, TwoVersionTitlesCrossFadeOnTheSelectorAndJumpOnThePlate)
   EXPECT_EQ(alpha[390], 255);
   // The plate switches without a fade.
   BgmSelection.titleTimer = 179;
-  BgmSelection.titleAlpha = 0;
+  BgmSelection.titleFade = 0;
   DrawBgmPlate(300, 0, 0);
   EXPECT_EQ(BgmSelection.titleTimer, 180);
-  EXPECT_EQ(BgmSelection.titleAlpha, 255);
+  EXPECT_EQ(BgmSelection.titleFade, 255);
   BgmSelection.titleTimer = 360;
   DrawBgmPlate(300, 0, 0);
-  EXPECT_EQ(BgmSelection.titleAlpha, 0);
+  EXPECT_EQ(BgmSelection.titleFade, 0);
   BgmSelection.titleTimer = 390;
   DrawBgmPlate(300, 0, 0);
   EXPECT_EQ(BgmSelection.titleTimer, 0);
-  EXPECT_EQ(BgmSelection.titleAlpha, 0) << "unchanged below 180";
+  EXPECT_EQ(BgmSelection.titleFade, 0) << "unchanged below 180";
 }
 
 TEST_F(BgmSelectorTest, InitTwiceAndReleaseLeaveNothing) {
@@ -231,7 +231,7 @@ TEST_F(BgmSelectorTest, InitTwiceAndReleaseLeaveNothing) {
   EXPECT_EQ(KitLiveHandleCount(HandleType::Font), fonts);
   EXPECT_EQ(KitLiveHandleCount(HandleType::Image), images);
   EXPECT_EQ(BgmSelection.smallFont, -1);
-  EXPECT_EQ(BgmSelection.themePlates[3], -1);
+  EXPECT_EQ(BgmSelection.plates[3], -1);
 }
 
 }  // namespace

@@ -554,7 +554,7 @@ TEST_F(RaceSoundSession, TheSelectorsChoicePlaysInTheRace) {
   HandleBgmSelectorInput(0, 14);
   Input.hold[down] = 0;
   EXPECT_EQ(BgmSelection.track, 0);
-  EXPECT_STREQ(BgmSelection.line1, "NO BGM");
+  EXPECT_STREQ(BgmSelection.title1, "NO BGM");
   Input.hold[up] = 1;
   HandleBgmSelectorInput(0, 14);
   Input.hold[up] = 0;
@@ -571,7 +571,8 @@ TEST_F(RaceSoundSession, TheSelectorsChoicePlaysInTheRace) {
     if (RacePhase == RacePhaseRacing && KitSoundState(RaceSounds.raceBgm, &s) && s.playing) {
       played = played || (s.source == bytes && s.sourceSize == size);
     }
-    if (RaceTimers.raceFrameCount >= 400) AfterRaceAction = 3;
+    // The intro and the countdown come first; the music starts with the race.
+    if (played || RaceTimers.raceFrameCount >= 1500) AfterRaceAction = 3;
   });
   RunRaceSession();
   EXPECT_TRUE(played);
