@@ -41,3 +41,10 @@ void BeginArcadeRun() {
   ArcadeRun.stagesBooked = 0;
   for (int& t : ArcadeRun.runTotals) t = 0;
 }
+
+int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC, int stageTimeMs) {
+  const int counters[4] = {distance, counterA, counterB, counterC};
+  for (int i = 0; i < 4; ++i) ArcadeRun.runTotals[i] += counters[i];
+  ++ArcadeRun.stagesBooked;
+  return stageTimeMs;
+}
