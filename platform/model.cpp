@@ -6,14 +6,13 @@
 #include "platform/collision.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
-#include "platform/headless.h"
 #include "platform/image.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
 
 ModelImages::~ModelImages() {
   for (int image : images)
-    if (image != -1) KitReleaseHandleOfType(image, HandleType::Image);
+    if (image != -1) KitReleaseHandleOfType(image, HandleType::ModelTexture);
 }
 
 namespace {
@@ -43,29 +42,39 @@ void ReadTextures(ModelGeometry* g, ModelReadFileFn readFile, ModelReleaseFileFn
   }
 }
 
-// Decodes the texture files into images (with a window only; headless keeps
-// the names and bytes). Runs on the program's thread.
-void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
-  out->images.assign(g->textures.size(), -1);
-  out->translucent.assign(g->textures.size(), 0);
-  if (KitIsHeadless()) return;
-  for (size_t i = 0; i < g->textures.size(); ++i) {
-    const ModelTextureFile& t = g->textures[i];
+// The texture pictures of a model as the loading thread decoded them.
+struct DecodedTextures {
+  std::vector<DecodedPicture> pictures;  // per slot; empty when the file is missing or bad
+  std::vector<bool> ok;
+  std::vector<signed char> translucent;  // per slot: some texel has alpha below 255
+};
+
+// Decodes the texture files (windowed and headless alike, so both know which
+// meshes are translucent). Runs on the loading thread.
+void DecodeTextures(const ModelGeometry& g, DecodedTextures* out) {
+  const size_t n = g.textures.size();
+  out->pictures.resize(n);
+  out->ok.assign(n, false);
+  out->translucent.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const ModelTextureFile& t = g.textures[i];
     if (t.bytes.empty()) continue;
-    out->images[i] = CreateImageFromMemory(
-        t.bytes.data(), static_cast<int>(t.bytes.size()),
-        t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
-        1, 0);
-    // Meshes whose texture has see-through texels draw with the translucent ones.
-    std::shared_ptr<PixelStore> store = KitImageStore(out->images[i]);
-    if (store && store->hasAlpha) {
-      for (size_t k = 3; k < store->rgba.size(); k += 4) {
-        if (store->rgba[k] != 255) {
-          out->translucent[i] = 1;
-          break;
-        }
-      }
-    }
+    out->ok[i] = KitDecodePictureWithAlpha(t.bytes.data(), static_cast<int>(t.bytes.size()),
+                                           t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(),
+                                           static_cast<int>(t.alphaBytes.size()), out->pictures[i]);
+    if (out->ok[i]) out->translucent[i] = KitPictureHasSeeThroughTexels(out->pictures[i]) ? 1 : 0;
+  }
+}
+
+// Turns the decoded pictures into the model's texture handles (program's
+// thread; nothing is decoded here).
+void PublishTextures(DecodedTextures* in, ModelImages* out) {
+  const size_t n = in->pictures.size();
+  out->images.assign(n, -1);
+  out->translucent.assign(in->translucent.begin(), in->translucent.end());
+  for (size_t i = 0; i < n; ++i) {
+    if (!in->ok[i]) continue;
+    out->images[i] = KitCreateDecodedImage(std::move(in->pictures[i]), static_cast<int>(HandleType::ModelTexture));
   }
 }
 
@@ -118,15 +127,18 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
   int handle = KitNewHandle(HandleType::Model, model, DestroyModel);
   auto geometry = std::make_shared<ModelGeometry>();
   auto ok = std::make_shared<bool>(false);
+  auto decoded = std::make_shared<DecodedTextures>();
   const char* text = static_cast<const char*>(data);
   size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, text, length, readFile, releaseFile, user]() {
+      [geometry, ok, decoded, text, length, readFile, releaseFile, user]() {
         *ok = ParseMqo(text, length, geometry.get());
-        if (*ok) ReadTextures(geometry.get(), readFile, releaseFile, user);
+        if (!*ok) return;
+        ReadTextures(geometry.get(), readFile, releaseFile, user);
+        DecodeTextures(*geometry, decoded.get());
       },
-      [handle, geometry, ok]() {
+      [handle, geometry, ok, decoded]() {
         Model* m = KitLookup<Model>(handle, HandleType::Model);
         if (m == nullptr) return;
         if (!*ok) {
@@ -134,7 +146,7 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
           return;
         }
         m->images = std::make_shared<ModelImages>();
-        DecodeTextures(geometry.get(), m->images.get());
+        PublishTextures(decoded.get(), m->images.get());
         m->geometry = geometry;
         ResetState(m);
       });
@@ -290,6 +302,13 @@ int SetModelAlphaTestAll(int model, int on, int compare, int reference) {
   m->alphaTestOn = on ? 1 : 0;
   m->alphaTestMode = compare;
   m->alphaTestRef = reference;
+  return 0;
+}
+
+int SetModelTextureFilter(int model, int filter) {
+  Model* m = KitModel(model);
+  if (m == nullptr) return -1;
+  m->textureFilter = filter == 0 ? 0 : 1;
   return 0;
 }
 

@@ -96,6 +96,7 @@ int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last
   d->alphaTestOn = m->alphaTestOn;
   d->alphaTestMode = m->alphaTestMode;
   d->alphaTestRef = m->alphaTestRef;
+  d->textureFilter = m->textureFilter;
   d->meshes = std::move(opaque);
   d->meshes.insert(d->meshes.end(), translucent.begin(), translucent.end());
   d->geometry = m->geometry;

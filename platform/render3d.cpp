@@ -111,7 +111,7 @@ struct State3D {
   std::map<const ModelGeometry*, ModelBuffers> models;
   GLuint dynVao = 0, dynVbo = 0;
   GLuint white = 0, blackCube = 0;
-  GLuint samplerLinearRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
+  GLuint samplerLinearRepeat = 0, samplerNearestRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
 };
 State3D g_3d;
 
@@ -181,6 +181,7 @@ bool Init() {
   g_3d.white = OnePixelTexture(GL_TEXTURE_2D, white);
   g_3d.blackCube = OnePixelTexture(GL_TEXTURE_CUBE_MAP, black);
   g_3d.samplerLinearRepeat = MakeSampler(GL_LINEAR, GL_REPEAT);
+  g_3d.samplerNearestRepeat = MakeSampler(GL_NEAREST, GL_REPEAT);
   g_3d.samplerLinearClamp = MakeSampler(GL_LINEAR, GL_CLAMP_TO_EDGE);
   g_3d.samplerNearestClamp = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE);
   g_3d.ready = true;
@@ -381,10 +382,16 @@ GLuint ImageTexture(int image, bool* cube, bool* hasAlpha) {
 
 Program* UserProgram(const ShaderState3D& s) {
   if (!s.useUserShaders) return nullptr;
+  auto key = std::make_pair(s.vertexShader, s.pixelShader);
   const ShaderSource* vs = KitShaderSource(s.vertexShader);
   const ShaderSource* ps = KitShaderSource(s.pixelShader);
-  if (vs == nullptr || ps == nullptr || vs->pixel || !ps->pixel) return nullptr;
-  auto key = std::make_pair(s.vertexShader, s.pixelShader);
+  if (vs == nullptr || ps == nullptr || vs->pixel || !ps->pixel) {
+    // A missing (never loaded, or deleted) shader: said once per pair.
+    if (!g_3d.userFailed.count(key))
+      std::fprintf(stderr, "kit: user shaders on without a loaded shader pair, built-in shading used\n");
+    g_3d.userFailed[key] = true;
+    return nullptr;
+  }
   auto it = g_3d.user.find(key);
   if (it != g_3d.user.end()) return it->second.get();
   if (g_3d.userFailed.count(key)) return nullptr;
@@ -458,7 +465,7 @@ void PlayModel(const Draw3DDetail& d, float aspect) {
   glDepthFunc(GL_LEQUAL);
   KitGlSetBlend(BlendAlpha);
   glBindVertexArray(b->vao);
-  glBindSampler(0, g_3d.samplerLinearRepeat);
+  glBindSampler(0, d.textureFilter == 0 ? g_3d.samplerNearestRepeat : g_3d.samplerLinearRepeat);
   glActiveTexture(GL_TEXTURE0);
   for (size_t i = 0; i < d.meshes.size(); ++i) {
     const DrawnMesh& m = d.meshes[i];

@@ -403,6 +403,7 @@ void ResetRaceState() {
   RaceResult = RaceUndecided;
   AfterRaceAction = 0;
   c.capturedByRival = 0;
+  c.closingState = 0;
   c.retireState = RetireNone;
   c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
   ResetPlayerCarRound(s.course);
