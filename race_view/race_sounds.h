@@ -12,6 +12,23 @@ struct RaceSoundsRecord {
 
 extern RaceSoundsRecord RaceSounds;
 
+// Sound requests of the screens that run inside the race frames (the result
+// pages, the after-race menu, the setting screen and the tuning flows shown
+// after a race): a flag set to 1 is played once by UpdateRaceSounds, which
+// clears it. A screen sets a flag only while it is 0.
+struct RaceSoundRequestsRecord {
+  int select;        // "GameData\Sound\Menu\SELECT.ogg"
+  int decide;        // "GameData\Sound\Menu\OK.ogg"
+  int cancel;        // "GameData\Sound\Menu\CANCEL.ogg"
+  int recordCharge;  // "GameData\Sound\KiokuCharge.ogg"
+  int recordFull;    // "GameData\Sound\KiokuFull.ogg"
+  int pointCharge;   // "GameData\Sound\PointCharge.ogg"
+  int couponOn;      // "GameData\Sound\CouponOn.ogg"
+  int couponOff;     // "GameData\Sound\CouponOff.ogg"
+};
+
+extern RaceSoundRequestsRecord RaceSoundRequests;
+
 // Every race effect, the race BGM and the hit sound.
 void LoadRaceSounds();
 // Volumes of every race sound and the 3D ranges.

@@ -5,6 +5,7 @@
 #include "race_view/race_sounds.h"
 
 RaceSoundsRecord RaceSounds;
+RaceSoundRequestsRecord RaceSoundRequests;
 
 void LoadRaceSounds() {}
 void SetRaceSoundVolumes() {}
@@ -14,4 +15,5 @@ void UpdateRaceSounds() {
   StartSequence.countdownSoundRequest = 0;
   StartSequence.goSoundRequest = 0;
   PlayerCar.gearSound = 0;
+  RaceSoundRequests = RaceSoundRequestsRecord{};
 }
