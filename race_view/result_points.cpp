@@ -122,19 +122,20 @@ void DrawPointsPage(int kind) {
   const int w = r.screenWidth, h = r.screenHeight, s = r.pageSlide;
   (void)kind;
   DrawResultPageTitle();
-  // Base and win points beside the normal-point label.
+  // Base and win points above and below the normal-point label's text, the
+  // special points' rows (the car's value, the multiplier, the points) under
+  // the special-point label's text, each right-aligned in its panel.
   const int nx = w / 2 - s - 250, ny = h / 2 - 50;
   DrawImageRotatedAboutPoint(nx, ny, 320, 150, 0.5, 0, p.normalPoint, 1);
-  DrawNumber(nx + 20, ny - 15, r.basePoints, 5, 1, 0);
-  DrawNumber(nx + 20, ny + 30, r.winPoints, 5, 1, 0);
-  // Special points: the car's value, the multiplier and the points.
+  DrawNumber(nx + 150 - 5 * 24, ny - 45, r.basePoints, 5, 1, 0);
+  DrawNumber(nx + 150 - 5 * 24, ny + 45, r.winPoints, 5, 1, 0);
   const int sx = w / 2 - s - 300, sy = h / 2 + 50;
   DrawImageRotatedAboutPoint(sx, sy, 320, 150, 0.5, 0, p.specialPoint, 1);
   for (int i = 0; i < 3; ++i) {
-    const int y = sy - 25 + 30 * i;
-    DrawNumber(sx - 60, y, r.specialRaw[i], 5, 0, 0);
-    DrawSmallNumber(sx - 100, y, static_cast<int>(r.pointMultiplier * 100 + 0.5));
-    DrawNumber(sx + 80, y, r.specialPoints[i], 5, 0, 0);
+    const int y = sy + 20 + 22 * i;
+    DrawNumber(sx - 20 - 5 * 15, y, r.specialRaw[i], 5, 0, 0);
+    DrawSmallNumber(sx + 60 - 159, y, static_cast<int>(r.pointMultiplier * 100 + 0.5));
+    DrawNumber(sx + 150 - 5 * 15, y, r.specialPoints[i], 5, 0, 0);
   }
   // Total, penalty mark, DriPoints.
   DrawImageRotatedAboutPoint(w / 2 + s + 230, h / 2 - 50, 375, 115, 0.6, 0, p.totalPoint, 1);
