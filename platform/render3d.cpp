@@ -463,6 +463,7 @@ void PlayModel(const Draw3DDetail& d, float aspect) {
   glUniform1i(p.Loc("kOpaqueOut"), 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);  // whatever the draw before left: see-through meshes blend
   KitGlSetBlend(BlendAlpha);
   glBindVertexArray(b->vao);
   glBindSampler(0, d.textureFilter == 0 ? g_3d.samplerNearestRepeat : g_3d.samplerLinearRepeat);

@@ -215,6 +215,8 @@ void SetUpCourseEnvironment() {
     SetModelUseUserShaders(1);
     SetActiveVertexShader(env.vertexShaderB);
     SetActivePixelShader(env.pixelShaderB);
+  } else {
+    SetModelUseUserShaders(0);  // an earlier night race may have left them on
   }
   SetUpRaceLights(s.course, s.quality3d, s.headlights, s.timeOfDay, s.timeAttack);
   if (s.playback) ResetReplayCamera(s.course);

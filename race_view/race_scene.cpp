@@ -29,7 +29,6 @@ constexpr int kRival22 = 22;
 constexpr float kNearClip = 10.0f;
 constexpr float kOpponentDrawDistance = 10000.0f;
 constexpr float kShadowDistance = 2000.0f;
-constexpr float kFlameRest = 10.0f;
 
 // The frame's conditions.
 struct SceneConditions {
@@ -131,9 +130,8 @@ void DrawCars(const SceneConditions& c, bool grid) {
     DrawWholeModel(PlayerModels.bodyModel);
   }
   // Turbo flames.
-  if (opponent && o.afterfire >= 1 && (grid || opponentSolid) && CarEffects[1].flameOffset < kFlameRest)
-    DrawWholeModel(CarEffects[1].flameModel);
-  if (PlayerCar.spec.afterfire >= 1 && CarEffects[0].flameOffset < kFlameRest) DrawWholeModel(CarEffects[0].flameModel);
+  if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1]);
+  if (PlayerCar.spec.afterfire >= 1) DrawTurboFire(&CarEffects[0]);
   // Skid marks.
   if (level2) {
     if (opponent && opponentSolid) DrawSkidMarks(&CarEffects[1], eye);

@@ -13,7 +13,7 @@
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
 
-SkillCutIn ResultSkillCutIn;
+SkillCutInRecord ResultSkillCutIn;
 VsCommentRecord VsComment;
 
 namespace {
@@ -220,7 +220,7 @@ void DrawBustUp(int x, int y, int alpha, double scale) {
 
 // ---- skill cut-in -------------------------------------------------------------------
 
-void LoadSkillCutIn(SkillCutIn* cutIn, int characterId, int variant) {
+void LoadSkillCutIn(SkillCutInRecord* cutIn, int characterId, int variant) {
   cutIn->characterId = characterId;
   cutIn->variant = variant;
   ReleaseImageSlot(&cutIn->image);
@@ -231,13 +231,13 @@ void LoadSkillCutIn(SkillCutIn* cutIn, int characterId, int variant) {
   cutIn->image = LoadPackImage(path, &cutIn->image);
 }
 
-void DrawSkillCutIn(int x, int y, int alpha, const SkillCutIn* cutIn, double scale) {
+void DrawSkillCutIn(int x, int y, int alpha, const SkillCutInRecord* cutIn, double scale) {
   SetDrawBlend(BlendAlpha, alpha);
   DrawImageRotated(x, y, scale, 0, cutIn->image, 1);
   SetDrawBlend(BlendNone, 255);
 }
 
-void ReleaseSkillCutIn(SkillCutIn* cutIn) { ReleaseImageSlot(&cutIn->image); }
+void ReleaseSkillCutIn(SkillCutInRecord* cutIn) { ReleaseImageSlot(&cutIn->image); }
 
 // ---- mode band ----------------------------------------------------------------------
 

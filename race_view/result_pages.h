@@ -278,23 +278,23 @@ void LoadBustUp(int characterId, int variant);
 void DrawBustUp(int x, int y, int alpha, double scale);
 
 // A character's skill cut-in picture.
-struct SkillCutIn {
+struct SkillCutInRecord {
   int characterId = -1;
   int variant = 0;
   int image = -1;
 };
 
 // The result pages' cut-in (the after-race menu shows the rival's).
-extern SkillCutIn ResultSkillCutIn;
+extern SkillCutInRecord ResultSkillCutIn;
 
 // Stores id and variant and loads the picture (releasing the one held); an id
 // outside 0..25 loads none.
-void LoadSkillCutIn(SkillCutIn* cutIn, int characterId, int variant);
+void LoadSkillCutIn(SkillCutInRecord* cutIn, int characterId, int variant);
 // The picture centred on (x, y) at `scale`, alpha blended (the kit clamps
 // the factor to 0..255).
-void DrawSkillCutIn(int x, int y, int alpha, const SkillCutIn* cutIn, double scale);
+void DrawSkillCutIn(int x, int y, int alpha, const SkillCutInRecord* cutIn, double scale);
 // Releases the picture (slot -1).
-void ReleaseSkillCutIn(SkillCutIn* cutIn);
+void ReleaseSkillCutIn(SkillCutInRecord* cutIn);
 
 // The mode band: the kind by the race's mode (1 Arcade, 2 Story, 3 Challenge,
 // 4 TimeAttack, 5 Connect), its logo, glow and band pictures, the restart of

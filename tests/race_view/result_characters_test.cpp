@@ -57,7 +57,7 @@ TEST_F(CharacterTest, IdsOutsideTheTableMeanNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    SkillCutIn cut;
+    SkillCutInRecord cut;
     LoadSkillCutIn(&cut, c.id, c.variant);
     EXPECT_EQ(cut.characterId, c.id);
     if (c.skill) {
@@ -74,7 +74,7 @@ TEST_F(CharacterTest, IdsOutsideTheTableMeanNone) {
     ReleaseSkillCutIn(&cut);
   }
   // Skill cut-in alpha blends with the kit's clamp.
-  SkillCutIn cut;
+  SkillCutInRecord cut;
   LoadSkillCutIn(&cut, 24, 0);
   KitDrawLogClear();
   DrawSkillCutIn(100, 100, 20 * 255, &cut, 1.0);

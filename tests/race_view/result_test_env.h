@@ -73,7 +73,7 @@ class ResultTest : public ::testing::Test {
     TaComments = TaCommentsRecord{};
     PartnerChangeComments = PartnerChangeCommentsRecord{};
     VsComment = VsCommentRecord{};
-    ResultSkillCutIn = SkillCutIn{};
+    ResultSkillCutIn = SkillCutInRecord{};
     PlayerCar = PlayerCarRecord{};
     OpponentDriver = OpponentDriverRecord{};
     ArcadeRun = ArcadeRunState{};

@@ -18,36 +18,15 @@
 #include "platform/render3d.h"
 #include "platform/renderer.h"
 #include "platform/shader.h"
+#include "tests/screenshot/gl_window.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool ok = false;
-  Window() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("render3d", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    if (!window) return;
-    context = SDL_GL_CreateContext(window);
-    if (!context) return;
-    ok = KitRendererInit(kW, kH) == 0;
-  }
-  ~Window() {
-    KitDrawLogClear();  // the records hold pictures that must go while the renderer lives
-    KitRender3DShutdown();
-    if (ok) KitRendererShutdown();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+struct Window : GlWindow {
+  Window() : GlWindow(kW, kH) {}
 };
 
 std::string SourceDir() {
@@ -116,16 +95,7 @@ Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
   return Pixel{p[0], p[1], p[2]};
 }
 
-// Closes the frame, plays it into the back buffer and reads it back.
-std::vector<unsigned char> PresentAndRead() {
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  int bw = 0, bh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
-  EXPECT_EQ(bw, kW);
-  return rgba;
-}
+std::vector<unsigned char> PresentAndRead() { return PresentAndReadBack(kW, kH); }
 
 // A pixel expected inside [lo, hi] per channel.
 struct PixelCheck {
@@ -313,32 +283,6 @@ TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
   DeleteHandle(white);
 }
 
-// The first 2D draw after a model keeps its own blend mode: an additive box
-// adds to the model's pixels instead of replacing them.
-TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
-  Window w;
-  ASSERT_TRUE(w.ok);
-  KitDrawLogClear();
-  SetDrawTarget(DrawTargetBackBuffer);
-  ClearDrawTarget();
-  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
-  SetCameraPerspectiveFov(3.14159265f / 3);
-  SetCameraClipRange(1, 100);
-  SetFogOn(0);
-  SetDefaultLightOn(1);
-  SetDefaultLightDirectionVector({0, 0, 1});
-  int wall = LoadModel(std::string(kHeader) + Quad("wall", {0, 0, 0}, {20, 0, 0}, {0, 20, 0}, 0) + "Eof\n");
-  ASSERT_NE(wall, -1);
-  EXPECT_EQ(DrawWholeModel(wall), 0);
-  SetDrawBlend(BlendAdd, 255);
-  DrawBoxArea(0, 0, kW, kH, MakeScreenColor(32, 32, 32), 1);
-  SetDrawBlend(BlendNone, 255);
-  SetDefaultLightDirectionVector({1, -1, 1});
-  std::vector<unsigned char> rgba = PresentAndRead();
-  ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
-  DeleteModel(wall);
-}
-
 namespace {
 
 // 2 x 1 TGA: a black texel, then a white one.
@@ -397,9 +341,10 @@ TEST(Render3d, ModelsSampleWithTheirOwnTextureFilter) {
   DeleteModel(soft);
 }
 
-// User shaders switched on without a loaded pair (never loaded, or deleted)
-// draw with the built-in shading, not black.
-TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
+// User shaders switched on without a loaded pair (never loaded, or deleted),
+// or with a pair that does not compile, draw with the built-in shading, not
+// black.
+TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
   Window w;
   ASSERT_TRUE(w.ok);
   KitDrawLogClear();
@@ -421,9 +366,46 @@ TEST(Render3d, MissingUserShadersFallBackToTheBuiltInShading) {
   SetCameraClipRange(1, 100);
   SetModelUseUserShaders(1);
   DrawWholeModel(panel);
+  // A pair that does not compile: drawn lower down.
+  static const char kBroken[] = "void main() { this is not GLSL }";
+  int badVs = LoadVertexShaderFromMemory(kBroken, sizeof kBroken - 1);
+  int badPs = LoadPixelShaderFromMemory(kBroken, sizeof kBroken - 1);
+  ASSERT_EQ(SetActiveVertexShader(badVs), 0);
+  ASSERT_EQ(SetActivePixelShader(badPs), 0);
+  SetModelPosition(panel, {0, -3.5f, 0});
+  DrawWholeModel(panel);
   SetModelUseUserShaders(0);
   SetDefaultLightDirectionVector({1, -1, 1});
   std::vector<unsigned char> rgba = PresentAndRead();
-  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 120, {0, 150, 0}, {10, 210, 10}}});
+  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 100, {0, 150, 0}, {10, 210, 10}},
+                      {"the panel of the broken pair, the same", 160, 215, {0, 150, 0}, {10, 210, 10}}});
   DeleteModel(panel);
+  DeleteShader(badVs);
+  DeleteShader(badPs);
+}
+
+// The first 2D draw after a model keeps its own blend mode: an additive box
+// adds to the model's pixels instead of replacing them.
+TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  int wall = LoadModel(std::string(kHeader) + Quad("wall", {0, 0, 0}, {20, 0, 0}, {0, 20, 0}, 0) + "Eof\n");
+  ASSERT_NE(wall, -1);
+  EXPECT_EQ(DrawWholeModel(wall), 0);
+  SetDrawBlend(BlendAdd, 255);
+  DrawBoxArea(0, 0, kW, kH, MakeScreenColor(32, 32, 32), 1);
+  SetDrawBlend(BlendNone, 255);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
+  DeleteModel(wall);
 }

@@ -70,14 +70,15 @@ Vec3f Stage(float x, float y, float z) { return Vec3f{x / 30, y / 30, z / 30}; }
 
 // The far model: a magenta wall behind the loop's lower end, facing the grid.
 std::string FarModel() {
-  return Header("Material 1 {\r\n" + Material("wall", RaceSceneWall, 0, 0, 1, 0, 5) + "}\r\n") +
+  return Header("Material 1 {\r\n" + Material("wall", RaceSceneWall, 1, 1, 0, 0, 5) + "}\r\n") +
          BoxObject("behind", Stage(11500, -70, -3520), Stage(14500, 1500, -3500), 0, false) +
          BoxObject("night", Stage(0, -70, 0), Stage(1, -69, 1), 0, false) +
          BoxObject("day", Stage(0, -70, 0), Stage(1, -69, 1), 0, false) + "Eof\r\n";
 }
 
-// Car 0's body (drawn at scale 0.5, so twice the world size): the shell in
-// frame 23, the collision hulls of frames 4 and 22 hidden.
+// Car 0's body (drawn at scale 0.5, so twice the world size; the origin is
+// the car position, above the road by the wheel hubs): the shell in frame
+// 23, the collision hulls of frames 4 and 22 hidden.
 std::string CarBody() {
   const std::string materials = "Material 5 {\r\n" + Material("tail", {0.5f, 0, 0, 1}, 0.8f, 0.5f, 0, 0, 5) +
                                 Material("paint1", RaceScenePaint, 0.8f, 0.5f, 0, 0.6f, 30) +
@@ -88,11 +89,11 @@ std::string CarBody() {
   for (int i = 0; i < 36; ++i) {
     const std::string name = "part" + std::to_string(i);
     if (i == 4 || i == 22) {
-      objects += BoxObject(name, {-90, 0, -230}, {90, 120, 230}, 0, false, 0);
+      objects += BoxObject(name, {-90, -40, -230}, {90, 80, 230}, 0, false, 0);
     } else if (i == 23) {
-      objects += BoxObject(name, {-92, 4, -232}, {92, 122, 232}, 1, false);
+      objects += BoxObject(name, {-92, -38, -232}, {92, 82, 232}, 1, false);
     } else if (i == 32) {
-      objects += BoxObject(name, {-60, 60, 232}, {60, 80, 234}, 0, false);  // tail lamps
+      objects += BoxObject(name, {-60, 20, 232}, {60, 40, 234}, 0, false);  // tail lamps
     } else {
       objects += EmptyObject(name);
     }
