@@ -133,6 +133,7 @@ class MenuPageTest : public ResultTest {
     arcade_ = arcade;
     stage_ = stage;
     OpponentDriver.characterId = opponent;
+    OpponentDriver.genericDriver = opponent >= 0 ? 0 : 1;  // a rival character, or a street driver
     ResultInit();
     ResultMenuSetLayout(outcome, arcade, stage, opponent);
     ResultMenuLoad(outcome, arcade, stage, opponent);
