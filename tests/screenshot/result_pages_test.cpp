@@ -137,6 +137,7 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
   OpponentDriver = OpponentDriverRecord{};
   OpponentDriver.characterId = 5;
+  OpponentDriver.genericDriver = 0;
   OpponentDriver.level = 4;
   PlayerCar = PlayerCarRecord{};
   PlayerCar.boostMeter = 420;
