@@ -20,6 +20,8 @@ class TimePageTest : public ResultTest {
       AddPicture(std::string("GameData\\Graph\\Race\\ResultTA\\") + n, 64, 20);
     AddPicture("GameData\\Graph\\Race\\TimeRank\\NewRecord.png", 50, 12);
     AddPicture("GameData\\Graph\\Race\\TimeRank\\NewRecord2.png", 50, 12);
+    AddPicture("GameData\\Graph\\Race\\totaltime.png", 640, 100);
+    AddPicture("GameData\\Graph\\Race\\ResultVS\\VSResultComment_Base.png", 700, 160);
     Start();
     DigitFontsLoad();
   }
@@ -163,6 +165,41 @@ TEST_F(TimePageTest, ArcadeStageTimesByStageAndResult) {
     int shown = 0;
     for (int i = 0; i < 4; ++i) shown += !DigitsAt(drawn, 270 - 25 + 36 * i).empty();
     EXPECT_EQ(shown, c.shown);
+    ResultEnd();
+  }
+}
+
+// The page after a race against an opponent: the time sits 50 pixels lower
+// after a win or against a driver without a character, and only a lost or
+// retired race against a rival character shows the VS comment.
+TEST_F(TimePageTest, TheOpponentPageByResultAndRival) {
+  struct Case {
+    int kind, generic;
+    int offset;
+    bool comment;
+  };
+  for (const Case& c : {Case{0, 0, 0, true}, Case{2, 0, 0, true}, Case{1, 0, 50, false}, Case{0, 1, 50, false},
+                        Case{1, 1, 50, false}, Case{2, 1, 50, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " generic " << c.generic);
+    OpponentDriver.characterId = c.generic ? -1 : 5;
+    OpponentDriver.genericDriver = static_cast<uint8_t>(c.generic);
+    RaceTimers.totalMs = 100000;
+    ResultInit();
+    ComputeResultSplits();
+    ResultLoad(c.kind == 1 ? 1 : 2);
+    ResultPageState.pageState = ResultPageRun;
+    ResultPageState.headerSlide = 0;
+    ResultPageState.pageSlide = 0;
+    ASSERT_NE(VsComment.base, -1);
+    std::vector<DrawRecord> drawn = Drawn(DrawRunResultPage, c.kind);
+    const int h = ResultPageState.screenHeight;
+    EXPECT_EQ(DigitsAt(drawn, h / 2 + c.offset + 5).empty(), c.kind == 2);
+    EXPECT_TRUE(DigitsAt(drawn, h / 2 + (50 - c.offset) + 5).empty());
+    bool label = false;
+    for (const DrawRecord& r : drawn)
+      if (r.handle == ResultPictures.totalTime) label = std::abs((r.y[0] + r.y[2]) / 2 - (h / 2 + c.offset)) <= 1;
+    EXPECT_TRUE(label);
+    EXPECT_EQ(Count(drawn, VsComment.base), c.comment ? 1 : 0);
     ResultEnd();
   }
 }
