@@ -22,6 +22,10 @@ constexpr int kKiokuCountMax = 99999;
 constexpr int kKiokuFillMax = 99;
 constexpr int kProfileModes = 6;    // kiokuModeFill / kiokuModeCount entries
 constexpr int kProfileCourses = 20; // kiokuCourseFill / kiokuCourseCount entries
+static_assert(sizeof(ProfileRecord::kiokuModeFill) == kProfileModes * sizeof(int) &&
+              sizeof(ProfileRecord::kiokuModeCount) == kProfileModes * sizeof(int));
+static_assert(sizeof(ProfileRecord::kiokuCourseFill) == kProfileCourses * sizeof(int) &&
+              sizeof(ProfileRecord::kiokuCourseCount) == kProfileCourses * sizeof(int));
 
 int Clamp(long long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
 

@@ -174,7 +174,8 @@ struct ActionCase {
   int timeAttack, outcome, arcade, stage, opponent;
   int bar;
   int action;
-  int page;  // the page state afterwards
+  int page;      // the page state afterwards
+  int story = 0;  // the race's story chapter
 };
 
 void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.what; }
@@ -185,6 +186,7 @@ class MenuActions : public MenuPageTest, public ::testing::WithParamInterface<Ac
 TEST_P(MenuActions, EachBarHandsBackItsAction) {
   const ActionCase& c = GetParam();
   Start();
+  RaceSettings.storyChapter = c.story;
   Open(c.timeAttack, c.outcome, c.arcade, c.stage, c.opponent);
   Choose(c.bar);
   if (c.action == 1) {
@@ -208,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"arcade rematch", 0, 2, 1, 2, 5, 0, 1, 11},
                       ActionCase{"arcade lost, leave", 0, 2, 1, 2, 5, 1, 3, 5},
                       ActionCase{"rival 22 rematch", 0, 2, 0, 0, 22, 0, 1, 11},
-                      ActionCase{"rival 22 leave", 0, 2, 0, 0, 22, 1, 3, 5}));
+                      ActionCase{"rival 22 leave", 0, 2, 0, 0, 22, 1, 3, 5},
+                      ActionCase{"story race lost, retry", 0, 2, 0, 0, 5, 0, 1, 11, 1},
+                      ActionCase{"story race lost, story select", 0, 2, 0, 0, 5, 1, 2, 5, 1},
+                      ActionCase{"story race lost, mode select", 0, 2, 0, 0, 5, 2, 3, 5, 1},
+                      ActionCase{"story race won, next", 0, 1, 0, 0, 5, 0, 2, 5, 1},
+                      ActionCase{"story time attack, next", 1, 1, 0, 0, -1, 0, 2, 5, 1},
+                      ActionCase{"story race lost to rival 22, leave", 0, 2, 0, 0, 22, 1, 3, 5, 1}));
 
 // The tuning and maintenance bars open the garage flows inside the race; the
 // stand-in flows hand back at once and the menu is offered again;
