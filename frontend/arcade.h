@@ -36,3 +36,7 @@ void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds);
 void ApplyArcadeStage(int stage);
 // Copies the arcade choice into the ArcadeRun; called before every race.
 void BeginArcadeRun();
+// Books a stage's result (called once per stage by the race HUD): adds the
+// race's distance and three point counters to the run totals, keeps the
+// stage time and returns the sum of the run's stage times.
+int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC, int stageTimeMs);

@@ -49,3 +49,10 @@ void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds) {
   *seconds = ms % 60000 / 1000;
   *milliseconds = ms % 1000;
 }
+
+int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC, int stageTimeMs) {
+  const int counters[4] = {distance, counterA, counterB, counterC};
+  for (int i = 0; i < 4; ++i) ArcadeRun.runTotals[i] += counters[i];
+  ++ArcadeRun.stagesBooked;
+  return stageTimeMs;
+}

@@ -44,7 +44,7 @@ void Load(const char* path, int* slot) { *slot = LoadPackImage(path, slot); }
 int TimeUpdateStyle() {
   const RaceSettingsRecord& s = RaceSettings;
   const int total = RaceTimers.totalMs;
-  if (total < RaceHudState.overallBest.total) return 0;
+  if (total < RaceHud.overallBest.total) return 0;
   const TimeRecord* record = FindTimeRecord(s.course, s.direction, s.carId);
   return record != nullptr && total < record->total ? 1 : -1;
 }

@@ -17,10 +17,12 @@
 
 namespace {
 
+constexpr int kMarkFaster = 2;  // the time panel's difference mark of a faster race
+
 constexpr int kLargeStyle = 2;  // DrawTime scale 0.8
 constexpr int kSmallStyle = 0;  // DrawTime scale 0.3
 
-void DrawSplit(int x, int y, const TimeSplit& t, int mark, int style) {
+void DrawSplit(int x, int y, const SplitParts& t, int mark, int style) {
   DrawTime(x, y, t.minutes, t.seconds, t.milliseconds, mark, style);
 }
 
@@ -63,7 +65,7 @@ bool OpponentHasCharacter() { return OpponentDriver.genericDriver == 0; }
 
 // The compared time of the toggle: the best of all cars (0) or this car's record (1).
 int ComparedTotal(int toggle) {
-  if (toggle == 0) return RaceHudState.overallBest.total;
+  if (toggle == 0) return RaceHud.overallBest.total;
   const RaceSettingsRecord& s = RaceSettings;
   const TimeRecord* record = FindTimeRecord(s.course, s.direction, s.carId);
   return record ? record->total : 0;
@@ -106,7 +108,7 @@ void DrawRunResultPage(int kind) {
   if (kind == 2) {
     DrawTimeDashes(w / 2 - 90, h / 2 + o - s + 5, 0);
   } else {
-    DrawSplit(w / 2 - 90, h / 2 + o - s + 5, ResultSplits.total, 0, kLargeStyle);
+    DrawSplit(w / 2 - 90, h / 2 + o - s + 5, RaceHud.resultSplits.total, 0, kLargeStyle);
   }
   if (kind != 1 && OpponentHasCharacter()) DrawVsComment(h / 2 - s + 90, 0, 255, w / 2, 1.0);
   OpponentPageEnd();
@@ -155,7 +157,7 @@ void DrawTimeAttackResultPage(int kind) {
   TickResultBlink();
   const int w = r.screenWidth, h = r.screenHeight, s = r.pageSlide;
   const bool special = RaceKeyHold(RaceKeySpecial) == 1;
-  int& toggle = RaceHudState.compareToggle;
+  int& toggle = RaceHud.compareToggle;
   if (special) toggle = toggle == 0 ? 1 : 0;
   if (toggle != 0 && toggle != 1) toggle = 0;
 
@@ -172,7 +174,7 @@ void DrawTimeAttackResultPage(int kind) {
   DrawImageRotatedAboutPointScaledXY(w / 2 - 116, h / 2 - s - 65, 320, 50, 0.5, 0.6, 0, p.totalTime, 1, 0);
   DrawImageRotatedAboutPointScaledXY(w / 2 + 116, h / 2 - s - 100, 320, 50, 0.4, 0.45, 0, p.difference[toggle], 1, 0);
   DrawImageRotatedAboutPointScaledXY(w / 2, h / 2 + s + 35, 320, 105, 0.7, 0.82, 0, p.sectionTime[toggle], 1, 0);
-  const ResultSplitsRecord& t = ResultSplits;
+  const ResultSplitsRecord& t = RaceHud.resultSplits;
   if (kind == 2) {
     // 5. No time: dashes everywhere.
     DrawTimeDashes(w / 2 - 209, h / 2 - s - 60, 0);
@@ -184,16 +186,16 @@ void DrawTimeAttackResultPage(int kind) {
   } else {
     // 6. The total and the sections against the compared times.
     const int totalMark = toggle == 0 ? t.bestMark : t.recordMark;
-    const TimeSplit& totalDiff = toggle == 0 ? t.bestDiff : t.recordDiff;
-    bool faster = totalMark == TimeMarkFaster;
-    if (totalMark == TimeMarkFaster) SetDrawBrightness(255, 255, r.fasterBlink);
+    const SplitParts& totalDiff = toggle == 0 ? t.bestDiff : t.recordDiff;
+    bool faster = totalMark == kMarkFaster;
+    if (totalMark == kMarkFaster) SetDrawBrightness(255, 255, r.fasterBlink);
     DrawSplit(w / 2 - 209, h / 2 - s - 60, t.total, 0, kLargeStyle);
     DrawSplit(w / 2 + 50, h / 2 - s - 60, totalDiff, totalMark, 1);
     for (int i = 0; i < 4; ++i) {
       const int mark = toggle == 0 ? t.sectionBestMark[i] : t.sectionRecordMark[i];
-      const TimeSplit& diff = toggle == 0 ? t.sectionBestDiff[i] : t.sectionRecordDiff[i];
+      const SplitParts& diff = toggle == 0 ? t.sectionBestDiff[i] : t.sectionRecordDiff[i];
       const int y = h / 2 + s - 8 + 30 * i;
-      if (mark == TimeMarkFaster) {
+      if (mark == kMarkFaster) {
         SetDrawBrightness(255, 255, r.fasterBlink);
         faster = true;
       }
@@ -228,7 +230,7 @@ void DrawTimeAttackResultPage(int kind) {
   // 8. New-record marks.
   if (kind != 2) {
     const int total = RaceTimers.totalMs;
-    if (total < RaceHudState.overallBest.total) {
+    if (total < RaceHud.overallBest.total) {
       DrawImageRotated(w / 2 + s - 180, h / 2 - 90, 0.4, 0, p.newRecord[0], 1);
     } else if (total < ComparedTotal(1)) {
       DrawImageRotated(w / 2 + s - 180, h / 2 - 90, 0.4, 0, p.newRecord[1], 1);

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "platform/collision.h"
+#include "platform/gl_share.h"
 #include "platform/model.h"
+#include "race_view/mini_map.h"
 #include "tests/support/test_support.h"
 #include "tools/datagen/course_files.h"
 #include "tools/datagen/manifest.h"
@@ -656,6 +658,35 @@ TEST_P(CourseData, TheMiniMapTransformPutsTheRoadInsideItsPicture) {
         }
       EXPECT_TRUE(road) << "no road drawn at " << fx << ", " << fy;
     }
+  }
+}
+
+// The race HUD cuts its mini-map out of these pictures through its own
+// transform: each start point lands on the start marker drawn there (green
+// for direction 0, red for direction 1, white on the lap courses), rows
+// counted from the top, in a window of the course's size.
+TEST_P(CourseData, TheHudsMiniMapFindsEachStartOnItsMarker) {
+  const int ci = GetParam();
+  const std::string png = ReadData(1, std::string("RaceMap_") + kRaceMap[ci] + ".png");
+  DecodedPicture pic;
+  ASSERT_TRUE(KitDecodePicture(png.data(), static_cast<int>(png.size()), pic));
+  ASSERT_EQ(pic.w, 1024);
+  ASSERT_EQ(pic.h, 1024);
+  EXPECT_EQ(CourseMapWindow(ci), kMap[ci].window);
+  const bool lap = ci <= 2;
+  for (int d = 0; d < 2; ++d) {
+    MapPixel p;
+    ASSERT_TRUE(CourseMapPixel(ci, static_cast<float>(kStart[ci][d].x), static_cast<float>(kStart[ci][d].z), &p));
+    ASSERT_TRUE(p.x >= 0 && p.x < 1024 && p.y >= 0 && p.y < 1024) << "direction " << d;
+    // (Direction 1's marker, ringed in black, is drawn over direction 0's.)
+    MapPixel other;
+    CourseMapPixel(ci, static_cast<float>(kStart[ci][1].x), static_cast<float>(kStart[ci][1].z), &other);
+    if (d == 0 && std::hypot(other.x - p.x, other.y - p.y) < 8) continue;
+    const uint8_t* q = &pic.rgba[(static_cast<size_t>(p.y) * 1024 + static_cast<size_t>(p.x)) * 4];
+    const bool red = q[0] > 200, green = q[1] > 200, blue = q[2] > 200;
+    const bool marker = lap ? red && green && blue : d == 0 ? green && !red && !blue : red && !green && !blue;
+    EXPECT_TRUE(marker && q[3] == 255) << "direction " << d << " at " << p.x << ", " << p.y << ": " << int(q[0])
+                                       << " " << int(q[1]) << " " << int(q[2]) << " " << int(q[3]);
   }
 }
 

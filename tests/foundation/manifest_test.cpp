@@ -239,13 +239,16 @@ TEST(DataManifest, EveryFileIsInItsBuiltPack) {
 }
 
 // Every "GameData\\..." literal of the game code names a listed file: an exact
-// path (or a shader of data/shaders/ by its bare name), a folder that listed
+// path, or one whose bare name is listed (the packs look files up by bare
+// name), or a shader of data/shaders/ by its bare name, a folder that listed
 // files lie in, or a printf pattern (%s, %d, %02d) that listed files match.
 // Sounds must be in pack 3, models in pack 2.
 TEST(DataManifest, EveryPathTheCodeNamesIsListed) {
   std::vector<ManifestEntry> entries = LoadManifest();
   std::map<std::string, int> packOf;
+  std::map<std::string, int> packOfBare;
   for (const ManifestEntry& e : entries) packOf[e.path] = e.pack;
+  for (const ManifestEntry& e : entries) packOfBare[e.bareName] = e.pack;
   std::set<std::string> shaders = ShaderNames();
   auto endsWith = [](const std::string& s, const char* tail) {
     size_t n = std::strlen(tail);
@@ -294,13 +297,21 @@ TEST(DataManifest, EveryPathTheCodeNamesIsListed) {
         } else if (endsWith(path, "\\")) {
           for (const ManifestEntry& e : entries) listed = listed || e.path.rfind(path, 0) == 0;
         } else {
+          // The packs find a file by its bare name, so another folder of the
+          // same listed file reads it too (the HUD's "Menu\MVK_Rlogo.png" is
+          // the title's "Title\MVK_Rlogo.png").
           auto it = packOf.find(path);
-          listed = it != packOf.end() || shaders.count(ManifestBareName(path)) != 0;
-          if (listed && endsWith(path, ".ogg")) {
-            EXPECT_EQ(it->second, 3) << where << ": the sound " << path << " must be in pack 3";
+          int pack = it != packOf.end() ? it->second : 0;
+          if (pack == 0) {
+            auto bare = packOfBare.find(ManifestBareName(path));
+            pack = bare != packOfBare.end() ? bare->second : 0;
           }
-          if (listed && endsWith(path, ".mqo")) {
-            EXPECT_EQ(it->second, 2) << where << ": the model " << path << " must be in pack 2";
+          listed = pack != 0 || shaders.count(ManifestBareName(path)) != 0;
+          if (pack != 0 && endsWith(path, ".ogg")) {
+            EXPECT_EQ(pack, 3) << where << ": the sound " << path << " must be in pack 3";
+          }
+          if (pack != 0 && endsWith(path, ".mqo")) {
+            EXPECT_EQ(pack, 2) << where << ": the model " << path << " must be in pack 2";
           }
         }
         EXPECT_TRUE(listed) << where << ": the code loads " << path << ", which data/manifest.txt does not list";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/menu_sound.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "platform/handles.h"
@@ -112,6 +113,8 @@ TEST_F(SessionTest, RetriesKeepTheHandleCountsAndTheReleaseEmptiesThem) {
   EXPECT_GT(countsInRound_[0][3], 0);  // the race did load models
   // The race frame count runs on across retried rounds: nothing was prepared again.
   for (size_t r = 1; r < frameCountAtStart_.size(); ++r) EXPECT_GT(frameCountAtStart_[r], frameCountAtStart_[r - 1]);
+  // The session loads the menu sounds back for the menus that follow.
+  MenuSoundRelease();
   EXPECT_EQ(CountHandles(), before);
   EXPECT_EQ(AfterRaceAction, 3);
 }

@@ -64,7 +64,7 @@ class ResultTest : public ::testing::Test {
     DefaultProfile();
     DefaultSystemRecord();
     Input = KeyHoldCounters{};
-    RaceSoundRequests = RaceSoundRequestsRecord{};
+    RaceSoundRequests = RaceSoundRequestRecord{};
     ResultPageState = ResultPageStateRecord{};
     ResultPictures = ResultPicturesRecord{};
     ResultMenu = ResultMenuStateRecord{};
@@ -78,7 +78,7 @@ class ResultTest : public ::testing::Test {
     OpponentDriver = OpponentDriverRecord{};
     ArcadeRun = ArcadeRunState{};
     RaceTimers = RaceTimersRecord{};
-    RaceHudState = RaceHudStateRecord{};
+    RaceHud = RaceHudStateRecord{};
     RaceResult = RaceUndecided;
     RacePhase = RacePhaseFinished;
     AfterRaceAction = 0;

@@ -36,7 +36,7 @@ class TimePageTest : public ResultTest {
     RaceSettings.timeAttack = 1;
     RaceTimers.totalMs = 100000;
     for (int& t : RaceTimers.sectionMs) t = 25000;
-    RaceHudState.overallBest = TimeRecord{110000, {27500, 27500, 27500, 27500}};
+    RaceHud.overallBest = TimeRecord{110000, {27500, 27500, 27500, 27500}};
     StoreTimeRecord(0, 0, RaceSettings.carId, std::vector<int>{90000, 22500, 22500, 22500, 22500}.data());
     ResultInit();
     ComputeResultSplits();
@@ -91,7 +91,7 @@ TEST_F(TimePageTest, SpecialSwitchesTheComparisonAndReplaysTheSweep) {
   Press(ActionSpecial, 1);
   drawn = Drawn(DrawTimeAttackResultPage, 0);
   Press(ActionSpecial, 0);
-  EXPECT_EQ(RaceHudState.compareToggle, 1);
+  EXPECT_EQ(RaceHud.compareToggle, 1);
   EXPECT_EQ(Count(drawn, ResultPictures.difference[1]), 1);
   EXPECT_EQ(Count(drawn, ResultPictures.sectionTime[1]), 1);
   EXPECT_EQ(Count(drawn, DigitFonts.Num_Symbol[2]), 0);
@@ -101,7 +101,7 @@ TEST_F(TimePageTest, SpecialSwitchesTheComparisonAndReplaysTheSweep) {
   EXPECT_EQ(ResultPageState.sweepWidth, 60);
   Press(ActionSpecial, 1);
   Drawn(DrawTimeAttackResultPage, 0);
-  EXPECT_EQ(RaceHudState.compareToggle, 0);
+  EXPECT_EQ(RaceHud.compareToggle, 0);
 }
 
 // The faster total is tinted by a blue that moves by 8 per frame.
@@ -125,7 +125,7 @@ TEST_F(TimePageTest, RecordMarksAndTheRetiredPage) {
   std::vector<DrawRecord> drawn = Drawn(DrawTimeAttackResultPage, 1);
   EXPECT_EQ(Count(drawn, ResultPictures.newRecord[0]), 1);
   RaceTimers.totalMs = 95000;
-  RaceHudState.overallBest.total = 80000;
+  RaceHud.overallBest.total = 80000;
   StoreTimeRecord(0, 0, RaceSettings.carId, std::vector<int>{99000, 1, 1, 1, 1}.data());
   drawn = Drawn(DrawTimeAttackResultPage, 1);
   EXPECT_EQ(Count(drawn, ResultPictures.newRecord[0]), 0);
@@ -137,7 +137,7 @@ TEST_F(TimePageTest, RecordMarksAndTheRetiredPage) {
   // Special still switches the comparison on the retired page.
   Press(ActionSpecial, 1);
   Drawn(DrawTimeAttackResultPage, 2);
-  EXPECT_EQ(RaceHudState.compareToggle, 1);
+  EXPECT_EQ(RaceHud.compareToggle, 1);
 }
 
 // The stage times of the arcade page: the stages before the current one, or

@@ -150,7 +150,7 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   RaceResult = RaceLose;
   AfterRaceAction = 0;
   Input = KeyHoldCounters{};
-  RaceSoundRequests = RaceSoundRequestsRecord{};
+  RaceSoundRequests = RaceSoundRequestRecord{};
   ResultInit();
 
   // The goal effects, then page 1 until its header and the page are in.

@@ -1,6 +1,7 @@
 #include "tests/support/race_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -286,7 +287,63 @@ PackFiles RaceFixtureModelFiles() {
   };
 }
 
-PackFiles RaceFixtureSoundFiles() { return {}; }
+namespace {
+
+// An 8-bit mono RIFF WAV of `ms` milliseconds of a quiet tone at 8000 Hz (the
+// kit tells the format by its bytes, so it stands under an ".ogg" name).
+std::string ToneWav(int ms, int hz) {
+  constexpr int kRate = 8000;
+  const int frames = kRate * ms / 1000;
+  std::string pcm(static_cast<size_t>(frames), '\0');
+  for (int i = 0; i < frames; ++i) {
+    pcm[static_cast<size_t>(i)] = static_cast<char>(128 + static_cast<int>(40 * std::sin(2 * kPi * hz * i / kRate)));
+  }
+  auto put = [](std::string& out, uint32_t v, int bytes) {
+    for (int b = 0; b < bytes; ++b) out += static_cast<char>((v >> (8 * b)) & 0xFF);
+  };
+  std::string w = "RIFF";
+  put(w, static_cast<uint32_t>(36 + pcm.size()), 4);
+  w += "WAVEfmt ";
+  put(w, 16, 4);
+  put(w, 1, 2);  // PCM
+  put(w, 1, 2);  // mono
+  put(w, kRate, 4);
+  put(w, kRate, 4);
+  put(w, 1, 2);
+  put(w, 8, 2);
+  w += "data";
+  put(w, static_cast<uint32_t>(pcm.size()), 4);
+  return w + pcm;
+}
+
+}  // namespace
+
+PackFiles RaceFixtureSoundFiles() {
+  // Every race sound but the wall hit (whose length the car simulation
+  // counts): loops of a second, short effects, the jingles and result music
+  // of a few seconds, one race track (album 0, track 1) and a 40-second
+  // ending theme.
+  const struct {
+    const char* name;
+    int ms;
+  } sounds[] = {
+      {"engine1.ogg", 1000},   {"engine2.ogg", 1000},     {"engine4.ogg", 1000},    {"Alarm1.ogg", 1000},
+      {"brake.ogg", 1000},     {"squeal.ogg", 1000},      {"Gear.ogg", 200},        {"AfterFire.ogg", 300},
+      {"GutterOn.ogg", 200},   {"GutterRun.ogg", 1000},   {"Count123.ogg", 1000},   {"CountGO!.ogg", 1000},
+      {"Check.ogg", 500},      {"TimeUpdate.ogg", 500},   {"StartAura.ogg", 1000},  {"SyoumaLine.ogg", 1000},
+      {"SELECT.ogg", 200},     {"OK.ogg", 200},           {"CANCEL.ogg", 200},      {"KiokuCharge.ogg", 200},
+      {"KiokuFull.ogg", 200},  {"PointCharge.ogg", 200},  {"CouponOn.ogg", 200},    {"CouponOff.ogg", 200},
+      {"YouWin.ogg", 3000},    {"YouLose.ogg", 3000},     {"retire.ogg", 3000},     {"result.ogg", 4000},
+      {"Result_VSGhost.ogg", 4000}, {"Nozomi-ed.ogg", 40000}, {"timetrial.ogg", 4000},
+  };
+  PackFiles files;
+  int hz = 200;
+  for (const auto& s : sounds) {
+    files.push_back({s.name, ToneWav(s.ms, hz)});
+    hz += 20;
+  }
+  return files;
+}
 
 void WriteRaceFixturePacks(const std::string& dir) {
   static const std::string image = MakePackBytes(RaceFixtureImageFiles());

@@ -38,7 +38,7 @@ std::string RaceFixtureLineFile(int direction);
 // The three packs' files.
 PackFiles RaceFixtureImageFiles();  // 0001.mvkr: the driving lines, the aura and skid pictures
 PackFiles RaceFixtureModelFiles();  // 0002.mvkr: stage, sky, car 0, wheels, flame, shadow
-PackFiles RaceFixtureSoundFiles();  // 0003.mvkr: none
+PackFiles RaceFixtureSoundFiles();  // 0003.mvkr: the race sounds as quiet tones (no wall hit)
 
 // Writes "0001.mvkr", "0002.mvkr" and "0003.mvkr" into `dir` (built once per
 // test program and copied).

@@ -337,6 +337,9 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     }
     const int tap = ResultTaps(r->frames);
     if (tap >= 0) in.bits = tap;
+    // A playback takes its inputs from the replay; a key pressed while it
+    // runs would end it, as a viewer's Accel ends the demo.
+    if (!o.playPath.empty()) in = RaceScriptEntry{r->frames, 0, 0};
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
     RaceFrame();
     if (RaceResult != 0 && r->resultFrame < 0) r->resultFrame = r->frames;

@@ -68,5 +68,6 @@ int RunHeadlessRace(const RaceRunOptions& options, RaceRunResult* result);
 std::string FormatRaceResult(const RaceRunResult& result);
 
 // The frames the trajectory hash covers end once the result has stood this
-// long (a playback ends itself after it).
-constexpr int RaceHashFramesAfterResult = 120;
+// long (a playback ends itself after it: its scene fades out from the result
+// on, 85 frames from full brightness, and then hands back).
+constexpr int RaceHashFramesAfterResult = 60;

@@ -1,0 +1,241 @@
+// The race HUD drawn by the real renderer in a window under Xvfb, with the
+// demo data's pictures and font over a race on the scene fixture's course
+// (tests/support/race_scene_fixture.h): by day in time attack and at night
+// against an opponent at 960 x 540, and the other two at 1920 x 1080. Each
+// frame with the HUD is compared with the same frame's scene alone: the
+// meter, the time panel and the mini-map change the picture where the HUD
+// places them (relative to the screen size) and nowhere else; at night the
+// headlights tint the meter's face. The shots are written to the build
+// folder (screenshots/) for a person to look at.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/digit_fonts.h"
+#include "foundation/image_registry.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/renderer.h"
+#include "race/course_env.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_session.h"
+#include "race/race_settings.h"
+#include "race/start_sequence.h"
+#include "race_view/hud.h"
+#include "race_view/race_lights.h"
+#include "tests/support/race_fixture.h"
+#include "tests/support/race_scene_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  const unsigned char* At(int x, int y) const {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    return &px[(static_cast<size_t>(y) * w + x) * 4];
+  }
+  Rgb Mean(int x0, int y0, int x1, int y1) const {
+    Rgb s;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = At(x, y);
+        s.r += p[0], s.g += p[1], s.b += p[2], ++n;
+      }
+    return n ? Rgb{s.r / n, s.g / n, s.b / n} : s;
+  }
+};
+
+// The mean absolute difference of two shots over a rectangle (0..255).
+double Difference(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = a.At(x, y);
+      const unsigned char* q = b.At(x, y);
+      sum += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2])) / 3.0;
+      ++n;
+    }
+  return n ? sum / n : 0;
+}
+
+Shot Grab(int w, int h, const std::string& name) {
+  Shot s;
+  s.w = w, s.h = h;
+  s.px.assign(static_cast<size_t>(w) * h * 4, 0);
+  int gw = 0, gh = 0;
+  EXPECT_TRUE(KitRendererReadBackBuffer(&gw, &gh, s.px.data(), static_cast<int>(s.px.size())));
+  EXPECT_EQ(gw, w);
+  EXPECT_EQ(gh, h);
+  if (const char* bin = std::getenv("MVKR_BINARY_DIR")) {
+    fs::create_directories(fs::path(bin) / "screenshots");
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(w);
+    img.height = static_cast<png_uint_32>(h);
+    img.format = PNG_FORMAT_RGBA;
+    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
+                            nullptr);
+  }
+  return s;
+}
+
+// The image pack: the scene fixture's course files and shaders first, then
+// every picture, the font and the data of the demo data's image pack.
+std::string CombinedImagePack(const fs::path& demo) {
+  PackFiles files = RaceSceneImageFiles();
+  std::set<std::string> names;
+  for (const auto& f : files) names.insert(f.first);
+  ResourcePack pack;
+  if (pack.Open(demo.c_str()) != 0) return {};
+  for (const PackEntry& e : pack.entries) {
+    if (names.count(e.name)) continue;
+    names.insert(e.name);
+    files.emplace_back(e.name, std::string(reinterpret_cast<const char*>(pack.view + pack.dataStart + e.offset),
+                                           static_cast<size_t>(e.size)));
+  }
+  pack.Close();
+  return MakePackBytes(files);
+}
+
+struct HudCase {
+  const char* name;
+  int width, height;
+  int timeAttack;
+  int timeOfDay;  // 1 night, with the real headlights
+};
+
+class HudShots : public ::testing::TestWithParam<HudCase> {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("MVKR_BINARY_DIR");
+    if (!bin || !fs::exists(fs::path(bin) / "game" / "0001.mvkr")) GTEST_SKIP() << "no demo data packs";
+    static const std::string image = CombinedImagePack(fs::path(bin) / "game" / "0001.mvkr");
+    ASSERT_FALSE(image.empty());
+    WriteWholeFile(dir_.path + "/0001.mvkr", image);
+    WriteWholeFile(dir_.path + "/0002.mvkr", MakePackBytes(RaceSceneModelFiles()));
+    WriteWholeFile(dir_.path + "/0003.mvkr", MakePackBytes(RaceFixtureSoundFiles()));
+    cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
+    KitSetHeadless(false);
+    OpenPacks();
+    DefaultProfile();
+    DefaultSystemRecord();
+    Profile.registered = 1;
+    const HudCase& c = GetParam();
+    Profile.screenWidth = c.width;
+    Profile.screenHeight = c.height;
+    ChangeWindowMode(1);
+    SetWindowCaption("Marivelkaston R");
+    ASSERT_EQ(SetScreenMode(c.width, c.height, 16, 60), 0);
+    ASSERT_EQ(StartupKit(), 0) << "no display";
+    ASSERT_EQ(InstallGameFont(), 0);
+    DigitFontsLoad();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) ShutdownKit();
+    cwd_.reset();
+  }
+  TempDir dir_;
+  std::unique_ptr<ScopedWorkingDir> cwd_;
+  bool started_ = false;
+};
+
+TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
+  const HudCase& c = GetParam();
+  const int W = c.width, H = c.height;
+  Profile.drawLevel = 1;
+  Profile.headlights = c.timeOfDay == 1 ? 1 : 0;
+  RaceRequest = RaceRequestRecord{};
+  RaceRequest.course = 0;
+  RaceRequest.timeOfDay = c.timeOfDay;
+  RaceRequest.mode = c.timeAttack ? 1 : 0;
+  OpponentCar = OpponentCarRecord{};
+  OpponentCar.genericDriver = 1;
+  OpponentCar.characterId = -1;
+  AfterRaceAction = 0;
+  RaceResult = RaceUndecided;
+  RacePhase = RacePhaseBeforeStart;
+  RaceTimers = RaceTimersRecord{};
+  PrepareRace();
+  StartRound();
+  // From the countdown on, 40 frames: the HUD has slid in.
+  int shown = 0;
+  for (int frame = 0; frame < 3000 && shown < 40; ++frame) {
+    PumpMessages();
+    RaceFrame();
+    if (StartSequence.startState >= StartIntroOver) ++shown;
+  }
+  ASSERT_EQ(shown, 40);
+  ASSERT_EQ(RaceHud.hudSlide, 0);
+  if (c.timeOfDay == 1) {
+    ASSERT_EQ(RaceLights[RaceLightPlayer].on, 1) << "the headlights are on at night";
+  }
+  const Shot hud = Grab(W, H, std::string("hud_") + c.name);
+  // The same frame's scene alone, as the frame drew it (full brightness).
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetDrawBrightness(255, 255, 255);
+  SetDrawBlend(BlendNone, 255);
+  DrawImageRotated(W / 2, H / 2, 1.0, 0.0, CourseEnv.screenImages[SceneImageIndex], 1, 0);
+  PresentFrame();
+  const Shot scene = Grab(W, H, std::string("hud_") + c.name + "_scene");
+
+  // The meter in the lower right: its dial about (W - 110, H - 90).
+  EXPECT_GT(Difference(hud, scene, W - 170, H - 150, W - 50, H - 30), 25) << "the meter";
+  // The total time in the upper left, its digits about (66, 65).
+  EXPECT_GT(Difference(hud, scene, 10, 40, 250, 85), 15) << "the total time";
+  // The mini-map about (130, H - 140).
+  EXPECT_GT(Difference(hud, scene, 80, H - 190, 180, H - 90), 25) << "the mini-map";
+  // The player's plate on the right, 125 to 45 above the centre.
+  EXPECT_GT(Difference(hud, scene, W - 220, H / 2 - 120, W - 20, H / 2 - 50), 25) << "the player's plate";
+  // Nothing between them: the middle of the lower half, left of centre.
+  EXPECT_LT(Difference(hud, scene, W / 2 - 200, H / 2 + 60, W / 2 - 100, H / 2 + 150), 2) << "empty scene";
+  if (c.timeAttack) {
+    EXPECT_LT(Difference(hud, scene, W / 2 - 200, 8, W / 2 + 200, 85), 2) << "no mirror in time attack";
+  } else {
+    EXPECT_GT(Difference(hud, scene, W / 2 - 200, 8, W / 2 + 200, 12), 20) << "the mirror's frame";
+    EXPECT_GT(Difference(hud, scene, 20, H / 2 - 120, 200, H / 2 - 50), 25) << "the opponent's plate";
+  }
+  // The meter face's white ticks upper left of the hub: tinted yellow at night.
+  const Rgb ticks = hud.Mean(W - 110 - 50, H - 90 - 50, W - 110 - 35, H - 90 - 35);
+  if (c.timeOfDay == 1) {
+    EXPECT_GT(ticks.r, ticks.b + 20) << "tinted (255, 200, 0)";
+  } else {
+    EXPECT_LT(std::fabs(ticks.r - ticks.b), 25) << "white";
+  }
+  ReleaseRaceSession();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudShots,
+                         ::testing::Values(HudCase{"960_day_timeattack", 960, 540, 1, 0},
+                                           HudCase{"960_night_vs", 960, 540, 0, 1},
+                                           HudCase{"1920_night_timeattack", 1920, 1080, 1, 1},
+                                           HudCase{"1920_day_vs", 1920, 1080, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
