@@ -19,6 +19,8 @@ struct ArcadeRunState {
   int difficulty;       // computer difficulty 0..8
   int stagesBooked;     // stages booked in this run
   int runTotals[4];     // distance and three point counters, summed over the run
+  int stageTimes[4];    // race time in ms of each booked stage
+  int stageTimeSum;     // the sum of the booked stage times
 };
 
 extern ArcadeRunState ArcadeRun;
@@ -26,6 +28,9 @@ extern ArcadeRunState ArcadeRun;
 void ArcadeInit();
 void ArcadeFrame();
 void ArcadeEnd();
+// Splits a time in ms into minutes, seconds and milliseconds (integer
+// division truncating towards zero; a negative time gives parts of 0 or below).
+void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds);
 // Copies stage 0..3 of the ArcadeRun into the race request; a stage outside
 // 0..3 counts as 0.
 void ApplyArcadeStage(int stage);

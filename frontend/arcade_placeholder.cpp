@@ -40,6 +40,14 @@ void BeginArcadeRun() {
   ArcadeRun.stage = 0;
   ArcadeRun.stagesBooked = 0;
   for (int& t : ArcadeRun.runTotals) t = 0;
+  for (int& t : ArcadeRun.stageTimes) t = 0;
+  ArcadeRun.stageTimeSum = 0;
+}
+
+void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds) {
+  *minutes = ms / 60000;
+  *seconds = ms % 60000 / 1000;
+  *milliseconds = ms % 1000;
 }
 
 int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC, int stageTimeMs) {

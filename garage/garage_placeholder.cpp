@@ -1,12 +1,15 @@
 // PLACEHOLDER for the garage screens: goes when the real screens land. The
-// garage reports "back" at once; the tuning and maintenance flows hand back
-// to the after-race menu at once.
+// garage reports "back" at once; the tuning and maintenance flows run by the
+// after-race menu hand back to it at once (page 5, the menu undecided with
+// its cursor on the first bar), as the real flows do when the player leaves.
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
+#include "race_view/after_race_menu.h"
+#include "race_view/result_pages.h"
 
 GarageState Garage = {0};
 
@@ -24,6 +27,16 @@ void GarageFrame() {
 
 void GarageEnd() {}
 
+namespace {
+
+void BackToTheMenu() {
+  ResultPageState.pageState = ResultPageMenu;
+  ResultMenu.decided = 0;
+  ResultMenu.cursor = 0;
+}
+
+}  // namespace
+
 void TuningShopInit(int) {}
-void StepTuningFlow(int, int, int) {}
-void StepMaintenanceFlow(int, int, int) {}
+void StepTuningFlow(int, int, int) { BackToTheMenu(); }
+void StepMaintenanceFlow(int, int, int) { BackToTheMenu(); }

@@ -146,6 +146,12 @@ void CopyRaceKeys(const int bindings[RaceKeyCount], int raceKeys[RaceKeyCount]) 
   raceKeys[RaceKeyShiftDown] = bindings[ActionShiftDown];
 }
 
+int RaceKeyHold(int key) {
+  if (key < 0 || key >= RaceKeyCount) return 0;
+  const int code = RaceSettings.raceKeys[key];
+  return code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
+}
+
 double RoundBrakeDecel(int steerLevel, double brakeOffset, double weight, double current) {
   static const double kBase[6] = {0.14, 0.16, 0.18, 0.19, 0.2, 0.23};
   double decel = current;

@@ -143,3 +143,7 @@ double RoundBrakeDecel(int steerLevel, double brakeOffset, double weight, double
 
 // The raceKeys of the stored key bindings (12 codes in stored order).
 void CopyRaceKeys(const int bindings[RaceKeyCount], int raceKeys[RaceKeyCount]);
+
+// The hold counter of race key 0..11 through RaceSettings.raceKeys (0 for a
+// key or code out of range).
+int RaceKeyHold(int key);

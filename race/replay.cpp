@@ -102,12 +102,6 @@ void ResetCursor() {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-// The hold count of a race key (0 for a code out of range).
-int RaceKeyHold(int key) {
-  const int code = RaceSettings.raceKeys[key];
-  return code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
-}
-
 void CopyPlate(char (&out)[4][15], const NumberPlate& plate) {
   CopyPlateText(out[0], plate.placeName);
   CopyPlateText(out[1], plate.classNumber);

@@ -1,6 +1,8 @@
 // A race driven from the main menu: the whole program on the headless kit
 // with the race fixture packs; a scripted player picks Time Attack, the race
-// runs on course 0 and hands back to the main menu, where the window closes.
+// runs on course 0, the player goes through the result pages and picks Mode
+// select on the after-race menu, which hands back to the main menu, where the
+// window closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@
 #include "race/race_frame.h"
 #include "race/race_session.h"
 #include "race/race_settings.h"
+#include "race_view/after_race_menu.h"
+#include "race_view/result_pages.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
@@ -45,15 +49,21 @@ void CountedRace() {
 }
 
 // One press per two frames of whatever leads on: through the caution pages
-// and the title to the main menu, round the wheel to Time Attack, and once
-// the race is over, close the window. The race itself is driven along the
-// course's line.
+// and the title to the main menu, round the wheel to Time Attack, through the
+// result pages to the after-race menu's Mode select, and once the race is
+// over, close the window. The race itself is driven along the course's line.
 int Decide() {
   const int accel = 1 << ActiveKeyBindings[ActionAccel];
   const int right = 1 << ActiveKeyBindings[ActionRight];
   if (g_races > 0) {
     KitHeadlessRequestClose();
     return 0;
+  }
+  const int page = ResultPageState.pageState;
+  if (page >= ResultPageRun && page <= ResultPageRecord) return accel;
+  if (page == ResultPageMenu) {
+    if (ResultPageState.countdown > 0 || ResultMenu.decided || ResultMenu.slide < 0) return 0;
+    return ResultMenu.cursor < 2 ? right : accel;  // bar 2: back to the main menu
   }
   if (Caution.phase < 5 || Title.phase == 0) return accel;
   if (Title.phase == 1) return Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
@@ -82,7 +92,7 @@ TEST(RaceFromMenu, TimeAttackLeadsIntoARaceAndBackToTheMenu) {
   g_races = 0;
   g_lastBits = 0;
   KitHeadlessSetFrameHook([](int frame) {
-    if (g_inRace) {
+    if (g_inRace && ResultPageState.pageState == 0) {
       if (g_driver.points < 2) g_driver.Begin();
       const RaceScriptEntry in = g_driver.Inputs(frame);
       KitHeadlessScriptPad(frame, in.bits, in.stickX, 0);

@@ -503,7 +503,8 @@ TEST_F(RaceSoundSession, TheSoundsFollowARaceAndNoVoiceOutlivesTheSession) {
       if (racingFrames == 60) RaceResult = RaceWin;
     }
     if (ResultPageState.pageState >= 1) resultMusic = resultMusic || IsSoundActive(r.result) == 1;
-    if (RaceTimers.framesSinceResult == 150) {
+    // The result pages of a won race begin 481 frames after the result.
+    if (RaceTimers.framesSinceResult == 540) {
       handles = {r.engine[0], r.engine[1], r.alarm, r.brake, r.squeal[0], r.squeal[1], r.raceBgm, r.result,
                  r.endingTheme, r.count123, r.youWin};
       AfterRaceAction = 3;

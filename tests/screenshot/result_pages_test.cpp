@@ -1,0 +1,219 @@
+// The result pages drawn by the real renderer from the demo data packs, in a
+// window under Xvfb: page 1 of a challenge race lost to a rival (header,
+// banner, race time, the partner's VS comment), the points page after the
+// count, and the after-race menu. The shots go to the build folder
+// (screenshots/) for a person to look at.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/button_guide.h"
+#include "foundation/digit_fonts.h"
+#include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
+#include "foundation/menu_look.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/renderer.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_session.h"
+#include "race/race_settings.h"
+#include "race_view/after_race_menu.h"
+#include "race_view/banners.h"
+#include "race_view/race_sounds.h"
+#include "race_view/result_pages.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 960, kH = 540;
+
+struct Shot {
+  std::vector<unsigned char> px;
+  struct Mean {
+    double r, g, b;
+  };
+  Mean Of(int x0, int y0, int x1, int y1) const {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+        r += p[0], g += p[1], b += p[2];
+        ++n;
+      }
+    return n ? Mean{r / n, g / n, b / n} : Mean{0, 0, 0};
+  }
+  // Pixels of a rectangle brighter than `level` on every channel.
+  int Bright(int x0, int y0, int x1, int y1, int level) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+        if (p[0] > level && p[1] > level && p[2] > level) ++n;
+      }
+    return n;
+  }
+};
+
+Shot Grab(const std::string& name) {
+  Shot s;
+  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
+  int w = 0, h = 0;
+  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
+  const char* bin = std::getenv("MVKR_BINARY_DIR");
+  if (bin) {
+    fs::create_directories(fs::path(bin) / "screenshots");
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = kW;
+    img.height = kH;
+    img.format = PNG_FORMAT_RGBA;
+    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
+                            nullptr);
+  }
+  return s;
+}
+
+int g_frame = 0;
+
+// One race frame of the pages over a black scene, with Accel held or not.
+void Frame(bool accel) {
+  PumpMessages();
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  const int code = RaceSettings.raceKeys[RaceKeyAccel];
+  Input.hold[code] = accel ? Input.hold[code] + 1 : 0;
+  RunResultPages(0, RaceLose, g_frame, 0, 0);
+  if (RaceSettings.endState == RaceEndMenuReached) RaceSettings.endState = RaceEndSaved;
+  PresentFrame();
+  ++g_frame;
+}
+
+}  // namespace
+
+TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
+  const char* bin = std::getenv("MVKR_BINARY_DIR");
+  if (!bin || !fs::exists(fs::path(bin) / "game" / "0001.mvkr")) GTEST_SKIP() << "no demo data packs";
+  TempDir dir;
+  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
+    fs::copy_file(fs::path(bin) / "game" / pack, fs::path(dir.path) / pack);
+  ScopedWorkingDir cwd(dir.path);
+
+  KitSetHeadless(false);
+  OpenPacks();
+  DefaultProfile();
+  DefaultSystemRecord();
+  Profile.registered = 1;
+  Profile.driPoints = 123456;
+  Profile.partner = 0;  // no partner: partner 3 comments
+  ChangeWindowMode(1);
+  ASSERT_EQ(SetScreenMode(kW, kH, 16, 60), 0);
+  ASSERT_EQ(StartupKit(), 0) << "no display";
+  ASSERT_EQ(InstallGameFont(), 0);
+  DigitFontsLoad();
+  LoadMenuBackdrop(0);
+  CountLogoLoad();
+
+  // A challenge race on course 0 lost to rival 5 (a character).
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.course = 0;
+  RaceSettings.carId = Profile.selectedCar;
+  RaceSettings.driPointsAfter = Profile.driPoints;
+  RaceSettings.deadZone = 0.35f;
+  CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.genericDriver = 0;
+  OpponentDriver.level = 4;
+  PlayerCar = PlayerCarRecord{};
+  PlayerCar.boostMeter = 420;
+  PlayerCar.topShownSpeed = 187;
+  PlayerCar.shiftScoreShown = 33;
+  PlayerCar.mileage = 52;
+  RaceTimers = RaceTimersRecord{};
+  RaceTimers.totalMs = 154321;
+  RaceTimers.sectionMs[0] = 40000;
+  RaceResult = RaceLose;
+  AfterRaceAction = 0;
+  Input = KeyHoldCounters{};
+  RaceSoundRequests = RaceSoundRequestRecord{};
+  ResultInit();
+
+  // The goal effects, then page 1 until its header and the page are in.
+  g_frame = 0;
+  while (g_frame <= 661 + 40) Frame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+  ASSERT_EQ(ResultPageState.headerSlide, 0);
+  ASSERT_EQ(ResultPageState.pageSlide, 0);
+  Shot first = Grab("result_page1");
+  // The challenge header's band, top left, tinted yellow.
+  const Shot::Mean band = first.Of(0, 0, 300, 40);
+  EXPECT_GT(band.r, 40.0);
+  EXPECT_GT(band.r, band.b + 25.0);
+  EXPECT_GT(band.g, band.b + 25.0);
+  // The RESULT logo and the race time (page centre, above the comment).
+  EXPECT_GT(first.Bright(90, 20, 210, 80, 150), 200);
+  EXPECT_GT(first.Bright(kW / 2 - 130, kH / 2 - 20, kW / 2 + 150, kH / 2 + 30, 120), 300);
+  // The VS comment box below it, with its four white lines of text.
+  const Shot::Mean box = first.Of(kW / 2 - 350, kH / 2 + 20, kW / 2 + 350, kH / 2 + 160);
+  EXPECT_GT(box.r + box.g + box.b, 30.0);
+  EXPECT_GT(first.Bright(kW / 2 - 150, kH / 2 + 45, kW / 2 + 250, kH / 2 + 135, 200), 300);
+  // Nothing is drawn in the bottom middle but the button guide's bar.
+  EXPECT_LT(first.Of(kW / 2 - 60, kH - 80, kW / 2 + 60, kH - 60).r, 60.0);
+
+  // Points page: leave page 1, let the award count over.
+  Frame(true);
+  Frame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+  for (int i = 0; i < 60 + 200 && ResultPageState.totalPoints > 0; ++i) Frame(false);
+  for (int i = 0; i < 40; ++i) Frame(false);
+  ASSERT_EQ(ResultPageState.totalPoints, 0);
+  ASSERT_GT(ResultPageState.shownDriPoints, 123456 + 750 + 420 + 187 + 33 - 1);
+  Shot points = Grab("result_points");
+  // The total panel (right, above the centre) and the DriPoints counter
+  // (right, below the centre) with its digits.
+  EXPECT_GT(points.Bright(kW / 2 + 120, kH / 2 - 110, kW / 2 + 420, kH / 2 + 10, 150), 200);
+  EXPECT_GT(points.Bright(kW / 2 + 140, kH / 2 + 75, kW / 2 + 370, kH / 2 + 125, 150), 300);
+  // The normal and special point panels on the left.
+  const Shot::Mean left = points.Of(40, kH / 2 - 120, 420, kH / 2 + 120);
+  EXPECT_GT(left.r + left.g + left.b, 40.0);
+
+  // Through the record page to the menu, slid in.
+  for (int i = 0; i < 600 && ResultPageState.pageState != ResultPageMenu; ++i) Frame(i % 2 == 0);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageMenu);
+  for (int i = 0; i < 60; ++i) Frame(false);
+  ASSERT_EQ(ResultMenu.layout, ResultMenuNext);
+  ASSERT_GE(ResultMenu.slide, 0);
+  Shot menu = Grab("result_menu");
+  // The three bars along y = h - 150, the selected one (Next) largest.
+  const int y = kH - 150;
+  const Shot::Mean next = menu.Of(250 - 80, y - 30, 250 + 80, y + 30);
+  const Shot::Mean tuning = menu.Of(450 - 40, y + 85, 450 + 40, y + 115);  // zoom 0.3, stepped down
+  EXPECT_GT(next.r + next.g + next.b, 150.0);
+  EXPECT_GT(tuning.r + tuning.g + tuning.b, 60.0);
+  // The selection frame pulses red: its outline has more red than blue.
+  const Shot::Mean frame = menu.Of(250 - 140, y - 60, 250 + 140, y - 52);
+  EXPECT_GT(frame.r, frame.b + 20.0);
+  // The description line in white beside the bars.
+  EXPECT_GT(menu.Bright(550, y - 30, 800, y - 10, 200), 100);
+  EXPECT_EQ(AfterRaceAction, 0);
+
+  ResultEnd();
+  DeleteAllImages();
+  ClearImageRegistry();
+  ShutdownKit();
+}
