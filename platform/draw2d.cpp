@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/draw_log.h"
+#include "platform/draw_pool.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
 
@@ -17,7 +18,7 @@ KitDrawStateValues g_state;
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 std::shared_ptr<Kit2DDetail> NewDetail() {
-  auto d = std::make_shared<Kit2DDetail>();
+  std::shared_ptr<Kit2DDetail> d = KitPool<Kit2DDetail>::Take();
   d->target = g_state.targetStore;
   return d;
 }

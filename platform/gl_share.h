@@ -31,6 +31,13 @@ struct PixelStore {
   const void* source = nullptr;    // the caller's encoded bytes (never freed/modified)
   int sourceSize = 0;
   int loadHandle = -1;             // handle the asynchronous load was queued under
+  // The box of the texels whose alpha is not 0 (x0, y0, x1, y1 exclusive;
+  // empty when x1 <= x0), known for decoded pictures: a draw that uses the
+  // picture's alpha draws only that part. `translucent`: some texel's alpha is
+  // below 255.
+  bool boxKnown = false;
+  int box[4] = {0, 0, 0, 0};
+  bool translucent = false;
 
   bool renderTarget = false;
   bool cube = false;               // six faces (3D cube-map target)
@@ -70,10 +77,17 @@ struct DecodedPicture {
   int w = 0, h = 0;
   bool hasAlpha = true;
   std::vector<uint8_t> rgba;
+  // Filled by KitMeasurePicture after decoding (see PixelStore).
+  bool boxKnown = false;
+  int box[4] = {0, 0, 0, 0};
+  bool translucent = false;
 };
 // PNG, JPEG, BMP or TGA; the result is premultiplied. False for anything else.
 bool KitDecodePicture(const void* data, int size, DecodedPicture& out);
 void KitPremultiply(std::vector<uint8_t>& rgba);
+// Finds the box of the texels whose alpha is not 0 and whether any texel is
+// see-through; a picture without alpha is opaque everywhere.
+void KitMeasurePicture(DecodedPicture& picture);
 
 // The pixel store of an image handle (after waiting for its load), or null.
 std::shared_ptr<PixelStore> KitImageStore(int handle);
@@ -85,10 +99,15 @@ int KitImageCount();
 
 // The GL maximum texture size, 0 before the renderer starts (or headless).
 int KitRendererMaxTextureSize();
+// True while the renderer runs (a GL context is current on this thread).
+bool KitRendererReady();
 
 // While the renderer plays a frame: the target the next draw goes to (null
 // store = the back buffer). KitRender3DRecord is called with it bound.
 void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height);
+// Binds the current target's framebuffer and viewport again (after making a
+// texture or a render target bound another one).
+void KitRendererBindCurrentTarget();
 
 // Sets the GL blend equation and factors of a blend mode (premultiplied
 // colours; the target's alpha accumulates coverage). GL thread only.
@@ -101,6 +120,8 @@ void KitSetCreateCubeMap(bool on);
 // names of an earlier renderer start (another GL context) are dropped.
 void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
                         int generation);
+// Vertex arrays and buffers (model buffers) wait the same way.
+void KitGlGraveyardPushBuffers(unsigned vao, const unsigned* buffers, int count, int generation);
 // Counts renderer starts; GL names made under another value are stale.
 int KitRendererGeneration();
 void KitGlGraveyardFlush();
@@ -129,7 +150,8 @@ std::vector<float> KitGaussianWeights(int width);
 // Copies the draw state into a record (target, blend, factor, brightness, filter).
 void KitStampDrawState(DrawRecord& record);
 
-// Payload of 2D records (DrawRecord::detail) for the renderer.
+// Payload of 2D records (DrawRecord::detail) for the renderer, from a pool
+// (platform/draw_pool.h).
 struct Kit2DDetail {
   std::shared_ptr<PixelStore> target;   // draw target (null: back buffer)
   std::shared_ptr<PixelStore> store;    // picture drawn / filter source
@@ -143,7 +165,19 @@ struct Kit2DDetail {
   // text
   std::shared_ptr<KitFontFace> font;
   std::u32string codepoints;
+  std::string text;  // the CP932 bytes DrawRecord::text shows
   bool hasAlpha = true;
+
+  // Back to a fresh detail; the strings keep their capacity.
+  void Recycle() {
+    std::u32string keepCodepoints = std::move(codepoints);
+    std::string keepText = std::move(text);
+    *this = Kit2DDetail{};
+    keepCodepoints.clear();
+    keepText.clear();
+    codepoints = std::move(keepCodepoints);
+    text = std::move(keepText);
+  }
 };
 
 // ---- fonts, for the renderer ------------------------------------------------------
@@ -176,4 +210,6 @@ int KitFontLineHeight(int font);
 // CP932 bytes to code points: a trailing lone lead byte is dropped, an invalid
 // byte becomes U+FFFD, decoding stops at the first NUL.
 std::u32string KitCp932ToCodepoints(const char* bytes, int length);
+// The same into `out` (its capacity is reused).
+void KitCp932ToCodepointsInto(const char* bytes, int length, std::u32string& out);
 std::string KitCodepointsToUtf8(const std::u32string& text);

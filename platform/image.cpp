@@ -240,6 +240,10 @@ int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool
 }
 
 void Publish(PixelStore& store, DecodedPicture& pic) {
+  KitMeasurePicture(pic);
+  store.boxKnown = pic.boxKnown;
+  std::copy(pic.box, pic.box + 4, store.box);
+  store.translucent = pic.translucent;
   store.w = pic.w;
   store.h = pic.h;
   store.hasAlpha = pic.hasAlpha;
@@ -287,6 +291,8 @@ bool LoadInto(const std::shared_ptr<PixelStore>& store, const std::vector<int>& 
           if (!s) return;  // every view was deleted meanwhile
           if (shared->ok) {
             Publish(*s, shared->pic);
+            // Loaded in the background, uploaded while the loading screen runs.
+            if (KitRendererReady()) KitStoreTexture(s.get());
           } else if (s->state == PixelState::Loading) {
             s->state = PixelState::Failed;
           }

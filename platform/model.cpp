@@ -8,8 +8,18 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/image.h"
+#include "platform/model_buffers.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
+
+bool ModelImages::Translucent(size_t slot) {
+  if (slot >= images.size()) return false;
+  if (translucent[slot] < 0) {
+    std::shared_ptr<PixelStore> store = KitImageStore(images[slot]);
+    translucent[slot] = store && store->state == PixelState::Ready && store->hasAlpha && store->translucent ? 1 : 0;
+  }
+  return translucent[slot] != 0;
+}
 
 ModelImages::~ModelImages() {
   for (int image : images)
@@ -47,7 +57,7 @@ void ReadTextures(ModelGeometry* g, ModelReadFileFn readFile, ModelReleaseFileFn
 // the names and bytes). Runs on the program's thread.
 void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
   out->images.assign(g->textures.size(), -1);
-  out->translucent.assign(g->textures.size(), 0);
+  out->translucent.assign(g->textures.size(), -1);
   if (KitIsHeadless()) return;
   for (size_t i = 0; i < g->textures.size(); ++i) {
     const ModelTextureFile& t = g->textures[i];
@@ -56,16 +66,6 @@ void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
         t.bytes.data(), static_cast<int>(t.bytes.size()),
         t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
         1, 0);
-    // Meshes whose texture has see-through texels draw with the translucent ones.
-    std::shared_ptr<PixelStore> store = KitImageStore(out->images[i]);
-    if (store && store->hasAlpha) {
-      for (size_t k = 3; k < store->rgba.size(); k += 4) {
-        if (store->rgba[k] != 255) {
-          out->translucent[i] = 1;
-          break;
-        }
-      }
-    }
   }
 }
 
@@ -122,9 +122,13 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
   size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, text, length, readFile, releaseFile, user]() {
+      [geometry, ok, text, length, readFile, releaseFile, user, headless = KitIsHeadless()]() {
         *ok = ParseMqo(text, length, geometry.get());
-        if (*ok) ReadTextures(geometry.get(), readFile, releaseFile, user);
+        if (!*ok) return;
+        ReadTextures(geometry.get(), readFile, releaseFile, user);
+        // The GPU buffers' arrays; headless, nothing draws them.
+        geometry->drawData = std::make_shared<ModelDrawData>();
+        if (!headless) KitBuildModelDrawData(*geometry, geometry->drawData.get());
       },
       [handle, geometry, ok]() {
         Model* m = KitLookup<Model>(handle, HandleType::Model);
@@ -135,6 +139,9 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
         }
         m->images = std::make_shared<ModelImages>();
         DecodeTextures(geometry.get(), m->images.get());
+        // On the GL thread while the load is published: the first draw finds
+        // the buffers in place.
+        KitUploadModelDrawData(*geometry, geometry->drawData.get());
         m->geometry = geometry;
         ResetState(m);
       });

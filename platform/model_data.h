@@ -9,6 +9,8 @@
 #include "platform/math3d.h"
 #include "platform/model.h"
 
+struct ModelDrawData;
+
 struct ModelMaterial {
   std::string name;       // as written in the file (CP932 bytes)
   ColorF diffuse{1, 1, 1, 1};
@@ -58,13 +60,16 @@ struct ModelGeometry {
   std::vector<ModelMesh> meshes;
   std::vector<ModelMaterial> materials;
   std::vector<ModelTextureFile> textures;
+  std::shared_ptr<ModelDrawData> drawData;  // the meshes as GPU buffers (platform/model_buffers.h)
 };
 
 // Images decoded from a model's texture files (one per slot, -1 when none),
 // shared by a model and its duplicates and deleted with the last of them.
 struct ModelImages {
   std::vector<int> images;
-  std::vector<unsigned char> translucent;  // per slot: some texel has alpha below 255
+  std::vector<signed char> translucent;  // per slot: 1 some texel has alpha below 255, -1 not known yet
+  // Whether slot's picture has see-through texels (waits for its load the first time).
+  bool Translucent(size_t slot);
   ~ModelImages();
 };
 
