@@ -6,10 +6,15 @@
 // title. The steps between the screens are those of the title sequence's end
 // and the outer loop (frontend/title.cpp, foundation/program.cpp).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <set>
+#include "platform/draw_log.h"
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +38,12 @@ namespace {
 
 double WallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 struct Run {
@@ -99,7 +110,14 @@ void BM_TitleToMainMenu(benchmark::State& state) {
   }
   double gapSum = 0, worstSum = 0;
   for (auto _ : state) {
-    // The title as the title sequence shows it after the caution screen.
+    // The outer loop prefetches the main menu's pictures as the opening starts;
+    // the title as the title sequence shows it after the caution screen.
+    MenuLookPrefetch();
+    ButtonGuidePrefetch();
+    PrefetchPackImage("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png");
+    PrefetchPackImage("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png");
+    MainMenuPrefetch();
+    MenuKiokuPrefetch();
     DeleteAllImages();
     ClearImageRegistry();
     DigitFontsLoad();
@@ -108,7 +126,7 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     MenuSoundLoad();
     Title.phase = 1;
     TitleFrameLoop(30);
-    double lastTitle = WallMs();
+    double lastTitle = WallMs(); double cpuTitle = CpuMs();
 
     // The title sequence's end (Main mode decided) ...
     Title.phase = 2;
@@ -128,26 +146,38 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     DigitFontsLoad();
     DeleteAllMasks();
     ResetAllFonts();
+    SetAsyncLoading(std::getenv("NOASYNC") && std::getenv("NOASYNC")[0] == '1' ? 0 : 1);
     LoadMenuBackdrop(0);
     LoadModeArt();
     ButtonGuideLoad(0);
+    SetAsyncLoading(0);
     ReleaseModeLogo();
+    SetAsyncLoading(std::getenv("NOASYNC") && std::getenv("NOASYNC")[0] == '1' ? 0 : 1);
     LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
                  "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png", 0);
     MainMenuInit();
     MenuKiokuLoad();
+    SetAsyncLoading(0);
+    double loaded = WallMs(); double cpuLoaded = CpuMs();
     double previous = lastTitle, worst = 0, first = 0;
     for (int i = 0; i < 60; ++i) {
       PumpMessages();
       MainMenuFrame();
       double now = WallMs();
-      if (i == 0) first = now - lastTitle;
+      if (i == 0 && std::getenv("MVKR_BENCH_VERBOSE")) {
+        std::set<const void*> seen; long long texels = 0; int n = 0;
+        for (const DrawRecord& r : KitDrawLogLastFrame()->records)
+          if (r.op == DrawOp::Image && seen.insert(r.source).second) { texels += (long long)r.imageW * r.imageH; ++n; }
+        std::fprintf(stderr, "first frame: %d pictures, %lld texels, %zu records\n", n, texels, KitDrawLogLastFrame()->records.size());
+      }
+      if (i == 0) { first = now - lastTitle; if (std::getenv("MVKR_BENCH_VERBOSE")) std::fprintf(stderr, "loads %.1f (cpu %.1f) frame %.1f (cpu %.1f)\n", loaded - lastTitle, cpuLoaded - cpuTitle, now - loaded, CpuMs() - cpuLoaded); }
       worst = std::max(worst, now - previous);
       previous = now;
       WaitNextFrame();
     }
     gapSum += first;
     worstSum += worst;
+    if (std::getenv("MVKR_BENCH_VERBOSE")) std::fprintf(stderr, "trip: first %.1f ms, worst %.1f ms\n", first, worst);
 
     // Back to the title.
     MainMenuEnd();

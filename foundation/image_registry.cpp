@@ -27,6 +27,13 @@ int ReleaseImage(int* slot) {
   return result;
 }
 
+void PrefetchPackImage(const char* path) {
+  const unsigned char* data = nullptr;
+  int size = 0;
+  ImagePackForLookup().Lookup(path, &data, &size);
+  if (data != nullptr && size > 0) PrefetchImageFromMemory(data, size);
+}
+
 void ClearImageRegistry() {
   ImageRegistry.paths.clear();
   ImageRegistry.slots.clear();

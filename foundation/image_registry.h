@@ -22,6 +22,11 @@ void RegisterImage(const char* path, int* slot);
 // entry names the slot (nothing is deleted then). The slot is not changed.
 int ReleaseImage(int* slot);
 
+// Starts decoding the picture at `path` of the image pack in the background,
+// so that a later LoadPackImage of the path finds it decoded (the kit keeps
+// decoded pictures). Registers nothing; a missing path is ignored.
+void PrefetchPackImage(const char* path);
+
 // Empties the registry; done right after every DeleteAllImages, never alone.
 void ClearImageRegistry();
 

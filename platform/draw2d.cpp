@@ -347,6 +347,9 @@ int ApplyImageFilterTo(int src, int dst, int filter, int p1, int p2, int p3) {
   std::shared_ptr<PixelStore> s = KitImageStore(src), t = KitImageStore(dst);
   if (!s || !t || s->state != PixelState::Ready || t->state != PixelState::Ready || s->cube || t->cube)
     return -1;
+  // The filtered picture may cover texels that were transparent.
+  t->boxKnown = false;
+  t->modified = true;
   DrawRecord r;
   r.op = DrawOp::Filter;
   r.name = src == dst ? "ApplyImageFilter" : "ApplyImageFilterTo";

@@ -38,6 +38,8 @@ struct PixelStore {
   bool boxKnown = false;
   int box[4] = {0, 0, 0, 0};
   bool translucent = false;
+  int views = 0;          // live image handles showing this store
+  bool modified = false;  // changed after its load (filtered, reloaded)
 
   bool renderTarget = false;
   bool cube = false;               // six faces (3D cube-map target)
@@ -68,6 +70,11 @@ bool KitImageResolve(int handle, KitImageView* out);
 // objects as needed. GL thread only; 0 without GL.
 unsigned KitStoreTexture(PixelStore* store);
 
+// Uploads `store` at the end of a coming present, a few megabytes per frame,
+// unless a draw uploads it first (a picture loaded in the background reaches
+// the GPU while the loading screen runs). Program's thread.
+void KitQueueUpload(const std::shared_ptr<PixelStore>& store);
+
 // Binds the framebuffer of a target store (null = the back buffer) and sets the
 // viewport to its size; `face` selects a cube face. Returns false without GL.
 bool KitBindTargetStore(PixelStore* store, int face, int* width, int* height);
@@ -88,6 +95,20 @@ void KitPremultiply(std::vector<uint8_t>& rgba);
 // Finds the box of the texels whose alpha is not 0 and whether any texel is
 // see-through; a picture without alpha is opaque everywhere.
 void KitMeasurePicture(DecodedPicture& picture);
+
+// Decoded pictures kept after their last handle went (platform/picture_cache.cpp):
+// a load of the same bytes (address, size, KitPictureHash) takes the kept
+// store when no handle shows it and it was not changed since its load. Only
+// while a renderer runs, or after KitKeptPicturesForTests(true).
+uint64_t KitPictureHash(const void* data, int size);
+std::shared_ptr<PixelStore> KitKeptPictureTake(const void* data, int size, uint64_t hash);
+void KitKeptPicturePut(const std::shared_ptr<PixelStore>& store, const void* data, int size, uint64_t hash);
+// True when a prefetch of these bytes would keep something: the pictures are
+// kept now and none of them is kept (or being prefetched) yet.
+bool KitKeptPictureWanted(const void* data, int size, uint64_t hash);
+void KitKeptPicturesClear();
+void KitKeptPicturesForTests(bool on);
+int KitKeptPictureCount();
 
 // The pixel store of an image handle (after waiting for its load), or null.
 std::shared_ptr<PixelStore> KitImageStore(int handle);

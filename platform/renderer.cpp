@@ -202,6 +202,10 @@ struct Renderer {
 };
 Renderer g_r;
 
+// Pictures loaded in the background wait here for their upload.
+std::vector<std::weak_ptr<PixelStore>> g_uploads;
+constexpr size_t kUploadBytesPerFrame = 8u << 20;
+
 std::mutex g_graveMutex;
 std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb, g_graveBuffers, g_graveVaos;
 
@@ -717,6 +721,26 @@ unsigned KitStoreTexture(PixelStore* s) {
   return s->texture;
 }
 
+void KitQueueUpload(const std::shared_ptr<PixelStore>& store) {
+  if (g_r.ready && store) g_uploads.push_back(store);
+}
+
+namespace {
+
+// Uploads queued pictures, oldest first, up to the frame's budget.
+void UploadQueued() {
+  size_t bytes = 0, done = 0;
+  for (; done < g_uploads.size() && bytes < kUploadBytesPerFrame; ++done) {
+    std::shared_ptr<PixelStore> s = g_uploads[done].lock();
+    if (!s || s->state != PixelState::Ready || (s->uploadedVersion == s->version && s->texture)) continue;
+    KitStoreTexture(s.get());
+    bytes += static_cast<size_t>(s->w) * s->h * 4;
+  }
+  g_uploads.erase(g_uploads.begin(), g_uploads.begin() + static_cast<long>(done));
+}
+
+}  // namespace
+
 bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
   if (!g_r.ready) return false;
   int w = g_r.bbW, h = g_r.bbH;
@@ -868,6 +892,7 @@ void KitRendererPresent(const DrawFrame& frame, int windowWidth, int windowHeigh
   if (windowWidth > 0 && windowHeight > 0)
     glBlitFramebuffer(0, 0, g_r.bbW, g_r.bbH, x0, y0 + vh, x0 + vw, y0, GL_COLOR_BUFFER_BIT,
                       vw == g_r.bbW && vh == g_r.bbH ? GL_NEAREST : GL_LINEAR);
+  UploadQueued();
 }
 
 bool KitRendererReadBackBuffer(int* width, int* height, unsigned char* rgbaOut, int capacity) {
@@ -901,4 +926,5 @@ void KitRendererShutdown() {
   }
   g_r.ready = false;
   g_r.target.reset();
+  g_uploads.clear();
 }
