@@ -1,20 +1,16 @@
 // The title to main-menu transition with the demo data packs, in a window
 // under Xvfb: the wall time between the present of the last title frame and
 // the present of the first main-menu frame (what the player sees as a frozen
-// screen), and the longest gap between presents in the main menu's first
-// second. Each iteration is one round trip: title, main menu, back to the
-// title. The steps between the screens are those of the title sequence's end
-// and the outer loop (frontend/title.cpp, foundation/program.cpp).
+// screen) on the first trip and on later round trips, and the longest gap
+// between presents of the title (while the prefetch runs) and of the main
+// menu's first second. Each iteration is one round trip: title, main menu,
+// back to the title. The steps between the screens are those of the outer
+// loop and the title sequence (foundation/program.cpp, frontend/title.cpp).
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <set>
-#include "platform/draw_log.h"
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -38,12 +34,6 @@ namespace {
 
 double WallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double CpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
 struct Run {
@@ -89,7 +79,9 @@ Run& Started() {
   return run;
 }
 
-void TitleFrameLoop(int frames) {
+// Title frames; the longest gap between their presents.
+double TitleFrameLoop(int frames) {
+  double previous = WallMs(), worst = 0;
   for (int i = 0; i < frames; ++i) {
     PumpMessages();
     SetDrawTarget(DrawTargetBackBuffer);
@@ -99,7 +91,11 @@ void TitleFrameLoop(int frames) {
     MenuSoundPlayer();
     WaitNextFrame();
     PresentFrame();
+    double now = WallMs();
+    if (i > 0) worst = std::max(worst, now - previous);
+    previous = now;
   }
+  return worst;
 }
 
 void BM_TitleToMainMenu(benchmark::State& state) {
@@ -108,10 +104,11 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     state.SkipWithError(run.error.c_str());
     return;
   }
-  double gapSum = 0, worstSum = 0;
+  double firstTrip = 0, laterTrips = 0, worstMenu = 0, worstTitle = 0;
+  int trip = 0;
   for (auto _ : state) {
-    // The outer loop prefetches the main menu's pictures as the opening starts;
-    // the title as the title sequence shows it after the caution screen.
+    // The outer loop starts the prefetch of the main menu's pictures as a
+    // title visit begins; then the title as the title sequence shows it.
     MenuLookPrefetch();
     ButtonGuidePrefetch();
     PrefetchPackImage("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png");
@@ -125,8 +122,8 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     LoadMenuBackdrop(0);
     MenuSoundLoad();
     Title.phase = 1;
-    TitleFrameLoop(30);
-    double lastTitle = WallMs(); double cpuTitle = CpuMs();
+    worstTitle = std::max(worstTitle, TitleFrameLoop(30));
+    double lastTitle = WallMs();
 
     // The title sequence's end (Main mode decided) ...
     Title.phase = 2;
@@ -146,38 +143,29 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     DigitFontsLoad();
     DeleteAllMasks();
     ResetAllFonts();
-    SetAsyncLoading(std::getenv("NOASYNC") && std::getenv("NOASYNC")[0] == '1' ? 0 : 1);
+    SetAsyncLoading(1);
     LoadMenuBackdrop(0);
     LoadModeArt();
     ButtonGuideLoad(0);
     SetAsyncLoading(0);
     ReleaseModeLogo();
-    SetAsyncLoading(std::getenv("NOASYNC") && std::getenv("NOASYNC")[0] == '1' ? 0 : 1);
+    SetAsyncLoading(1);
     LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
                  "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png", 0);
     MainMenuInit();
     MenuKiokuLoad();
     SetAsyncLoading(0);
-    double loaded = WallMs(); double cpuLoaded = CpuMs();
-    double previous = lastTitle, worst = 0, first = 0;
+    double previous = lastTitle, first = 0;
     for (int i = 0; i < 60; ++i) {
       PumpMessages();
       MainMenuFrame();
       double now = WallMs();
-      if (i == 0 && std::getenv("MVKR_BENCH_VERBOSE")) {
-        std::set<const void*> seen; long long texels = 0; int n = 0;
-        for (const DrawRecord& r : KitDrawLogLastFrame()->records)
-          if (r.op == DrawOp::Image && seen.insert(r.source).second) { texels += (long long)r.imageW * r.imageH; ++n; }
-        std::fprintf(stderr, "first frame: %d pictures, %lld texels, %zu records\n", n, texels, KitDrawLogLastFrame()->records.size());
-      }
-      if (i == 0) { first = now - lastTitle; if (std::getenv("MVKR_BENCH_VERBOSE")) std::fprintf(stderr, "loads %.1f (cpu %.1f) frame %.1f (cpu %.1f)\n", loaded - lastTitle, cpuLoaded - cpuTitle, now - loaded, CpuMs() - cpuLoaded); }
-      worst = std::max(worst, now - previous);
+      if (i == 0) first = now - lastTitle;
+      worstMenu = std::max(worstMenu, now - previous);
       previous = now;
       WaitNextFrame();
     }
-    gapSum += first;
-    worstSum += worst;
-    if (std::getenv("MVKR_BENCH_VERBOSE")) std::fprintf(stderr, "trip: first %.1f ms, worst %.1f ms\n", first, worst);
+    (trip++ == 0 ? firstTrip : laterTrips) += first;
 
     // Back to the title.
     MainMenuEnd();
@@ -186,9 +174,10 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     ReleaseMenuLook();
     ButtonGuideRelease();
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["first_menu_gap_ms"] = gapSum / n;
-  state.counters["worst_gap_ms"] = worstSum / n;
+  state.counters["first_trip_gap_ms"] = firstTrip;
+  state.counters["later_trip_gap_ms"] = trip > 1 ? laterTrips / (trip - 1) : 0.0;
+  state.counters["worst_menu_gap_ms"] = worstMenu;
+  state.counters["worst_title_gap_ms"] = worstTitle;
 }
 BENCHMARK(BM_TitleToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(4);
 
