@@ -2,8 +2,8 @@
 // under Xvfb: the wall time between the present of the last title frame and
 // the present of the first main-menu frame (what the player sees as a frozen
 // screen) on the first trip and on later round trips, and the longest gap
-// between presents of the title (while the prefetch runs) and of the main
-// menu's first second. Each iteration is one round trip: title, main menu,
+// between presents of the caution screen and the title (while the prefetch
+// runs) and of the main menu's first second. Each iteration is one round trip: title, main menu,
 // back to the title. The steps between the screens are those of the outer
 // loop and the title sequence (foundation/program.cpp, frontend/title.cpp).
 #include <benchmark/benchmark.h>
@@ -79,16 +79,21 @@ Run& Started() {
   return run;
 }
 
-// Title frames; the longest gap between their presents.
-double TitleFrameLoop(int frames) {
-  double previous = WallMs(), worst = 0;
+void TitleFrameAndSounds() {
+  TitleFrame();
+  MenuSoundPlayer();
+}
+
+// Frames of a screen as its loop runs them; the longest gap between their
+// presents (from the first present on).
+double FrameLoop(int frames, void (*frame)()) {
+  double previous = 0, worst = 0;
   for (int i = 0; i < frames; ++i) {
     PumpMessages();
     SetDrawTarget(DrawTargetBackBuffer);
     ClearDrawTarget();
     UpdateInput();
-    TitleFrame();
-    MenuSoundPlayer();
+    frame();
     WaitNextFrame();
     PresentFrame();
     double now = WallMs();
@@ -108,13 +113,16 @@ void BM_TitleToMainMenu(benchmark::State& state) {
   int trip = 0;
   for (auto _ : state) {
     // The outer loop starts the prefetch of the main menu's pictures as a
-    // title visit begins; then the title as the title sequence shows it.
+    // title visit begins; the title sequence shows a second of the caution
+    // screen, then the title.
     MenuLookPrefetch();
     ButtonGuidePrefetch();
     PrefetchPackImage("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png");
     PrefetchPackImage("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png");
     MainMenuPrefetch();
     MenuKiokuPrefetch();
+    CautionInit();
+    worstTitle = std::max(worstTitle, FrameLoop(60, CautionFrame));
     DeleteAllImages();
     ClearImageRegistry();
     DigitFontsLoad();
@@ -122,7 +130,7 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     LoadMenuBackdrop(0);
     MenuSoundLoad();
     Title.phase = 1;
-    worstTitle = std::max(worstTitle, TitleFrameLoop(30));
+    worstTitle = std::max(worstTitle, FrameLoop(30, TitleFrameAndSounds));
     double lastTitle = WallMs();
 
     // The title sequence's end (Main mode decided) ...
@@ -177,7 +185,7 @@ void BM_TitleToMainMenu(benchmark::State& state) {
   state.counters["first_trip_gap_ms"] = firstTrip;
   state.counters["later_trip_gap_ms"] = trip > 1 ? laterTrips / (trip - 1) : 0.0;
   state.counters["worst_menu_gap_ms"] = worstMenu;
-  state.counters["worst_title_gap_ms"] = worstTitle;
+  state.counters["worst_opening_gap_ms"] = worstTitle;
 }
 BENCHMARK(BM_TitleToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(4);
 

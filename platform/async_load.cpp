@@ -1,5 +1,9 @@
 #include "platform/async_load.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -53,6 +57,8 @@ Loader& L() {
 }
 
 void WorkerMain() {
+  // Loads run behind the frames: the program's thread keeps the cores it needs.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
   Loader& l = L();
   std::unique_lock<std::mutex> lock(l.m);
   for (;;) {

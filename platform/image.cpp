@@ -242,7 +242,7 @@ int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool
 }
 
 void Publish(PixelStore& store, DecodedPicture& pic) {
-  KitMeasurePicture(pic);
+  if (!pic.boxKnown) KitMeasurePicture(pic);
   store.boxKnown = pic.boxKnown;
   std::copy(pic.box, pic.box + 4, store.box);
   store.translucent = pic.translucent;
@@ -397,7 +397,10 @@ int PrefetchImageFromMemory(const void* data, int size) {
   auto pic = std::make_shared<DecodedPicture>();
   auto ok = std::make_shared<bool>(false);
   store->loadHandle = KitAsyncQueueBackground(
-      [pic, ok, data, size]() { *ok = KitDecodePicture(data, size, *pic); },
+      [pic, ok, data, size]() {
+        *ok = KitDecodePicture(data, size, *pic);
+        if (*ok) KitMeasurePicture(*pic);
+      },
       [pic, ok, weak = std::weak_ptr<PixelStore>(store)]() {
         std::shared_ptr<PixelStore> s = weak.lock();
         if (!s) return;

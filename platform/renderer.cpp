@@ -204,7 +204,7 @@ Renderer g_r;
 
 // Pictures loaded in the background wait here for their upload.
 std::vector<std::weak_ptr<PixelStore>> g_uploads;
-constexpr size_t kUploadBytesPerFrame = 8u << 20;
+constexpr size_t kUploadBytesPerFrame = 4u << 20;
 
 std::mutex g_graveMutex;
 std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb, g_graveBuffers, g_graveVaos;
