@@ -130,8 +130,9 @@ void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* he
 // texture or a render target bound another one).
 void KitRendererBindCurrentTarget();
 
-// Sets the GL blend equation and factors of a blend mode (premultiplied
-// colours; the target's alpha accumulates coverage). GL thread only.
+// Turns blending on with the GL blend equation and factors of a blend mode
+// (premultiplied colours; the target's alpha accumulates coverage), through
+// the GL state cache (platform/gl_state.h). GL thread only.
 void KitGlSetBlend(int blend);
 
 // The next CreateRenderTargetImage makes a six-face cube target.

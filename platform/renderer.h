@@ -4,7 +4,12 @@
 // core context, then calls KitRendererInit with the back-buffer size; every
 // PresentFrame closes the draw log and calls KitRendererPresent, which plays
 // the frame's records in order into the kit-owned back buffer, scales it into
-// the window (aspect kept) and leaves the swap to the window side.
+// the window (aspect kept) and leaves the swap to the window side. A frame is
+// played in two passes (platform/renderer.cpp): the first turns the records
+// into vertices and commands, one vertex upload per frame and stream, the
+// second carries the commands out. Every GL bind goes through the state cache
+// (platform/gl_state.h); a steady frame reads nothing back and allocates
+// nothing.
 #pragma once
 
 struct DrawFrame;
