@@ -3,7 +3,7 @@
 #include "frontend/challenge.h"
 #include "frontend/placeholder_frame.h"
 
-ChallengeState Challenge = {0, 0};
+ChallengeState Challenge = {};
 
 void ChallengeInit() { Challenge.phase = 0; }
 

@@ -9,6 +9,7 @@
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 #include "race/race_session.h"
+#include "race/race_settings.h"
 
 CautionState Caution;
 TitleState Title;
@@ -247,7 +248,7 @@ void TitleInit() {
   Title.promptFalling = 0;
   Title.selectorOffset = 0;
   Title.cursor = 0;
-  ReplaySource = 0;
+  RaceRequest.replaySource = 0;
   Title.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   Title.selector = -1;
   Title.prompt = -1;

@@ -5,6 +5,7 @@
 
 #include "platform/handles.h"
 #include "platform/render3d.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -20,17 +21,19 @@ struct SceneState {
 
 long long g_sceneSerial = 1;
 
+SceneState InitialScene() {
+  SceneState st;
+  st.defaultLight.handle = -1;
+  st.defaultLight.type = LightType::Directional;
+  st.defaultLight.direction = NormalizeVector(Vec3f{1, -1, 1});
+  st.defaultLight.diffuse = ColorF{1, 1, 1, 1};
+  st.defaultLight.specular = ColorF{1, 1, 1, 1};
+  st.defaultLight.ambient = ColorF{0.33f, 0.33f, 0.33f, 1};
+  return st;
+}
+
 SceneState& Scene() {
-  static SceneState s = [] {
-    SceneState st;
-    st.defaultLight.handle = -1;
-    st.defaultLight.type = LightType::Directional;
-    st.defaultLight.direction = NormalizeVector(Vec3f{1, -1, 1});
-    st.defaultLight.diffuse = ColorF{1, 1, 1, 1};
-    st.defaultLight.specular = ColorF{1, 1, 1, 1};
-    st.defaultLight.ambient = ColorF{0.33f, 0.33f, 0.33f, 1};
-    return st;
-  }();
+  static SceneState s = InitialScene();
   return s;
 }
 
@@ -281,3 +284,11 @@ bool KitDepthWrite3D() { return Scene().depthWrite; }
 const DrawMaterial& KitDrawMaterial3D() { return Scene().material; }
 bool KitVertexDiffuse3D() { return Scene().vertexDiffuse; }
 bool KitVertexSpecular3D() { return Scene().vertexSpecular; }
+
+void KitSceneResetHeadless() {
+  KitScene3DChanged();
+  // Live lights keep their place in the list until their handles go.
+  std::vector<int> lights = Scene().lights;
+  Scene() = InitialScene();
+  Scene().lights = lights;
+}

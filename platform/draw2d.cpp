@@ -1,4 +1,5 @@
 #include "platform/draw2d.h"
+#include "platform/window_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,8 @@ int Commit(DrawRecord& r, std::shared_ptr<Kit2DDetail> detail) {
 }  // namespace
 
 const KitDrawStateValues& KitDrawState() { return g_state; }
+
+void KitDrawStateResetHeadless() { g_state = KitDrawStateValues{}; }
 
 void KitStampDrawState(DrawRecord& r) {
   // A target deleted on its own gives way to the back buffer.

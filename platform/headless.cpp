@@ -4,6 +4,9 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/draw_log.h"
+#include "platform/handles.h"
+#include "platform/udp_probe.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -29,6 +32,7 @@ struct HeadlessState {
   bool closeNow = false;
   std::vector<KitRumbleEntry> rumbles;
   std::vector<std::string> messages;
+  std::function<void(int)> frameHook;
 };
 
 HeadlessState& State() {
@@ -58,6 +62,23 @@ void KitHeadlessReset() {
   KitAsyncSetHeadlessPresents(0);
   SetAsyncLoading(0);
 }
+
+void KitHeadlessFullReset() {
+  KitHeadlessReset();
+  for (int type = static_cast<int>(HandleType::Image); type < static_cast<int>(HandleType::Count); ++type) {
+    KitReleaseAllOfType(static_cast<HandleType>(type));
+  }
+  KitDrawStateResetHeadless();
+  KitSceneResetHeadless();
+  KitShaderResetHeadless();
+  KitSoundResetHeadless();
+  KitUdpResetVirtualNetwork();
+  KitUdpSetLocalDelivery(false, Ipv4Address{});
+  KitUdpUseRealSockets(false);
+  KitDrawLogClear();
+}
+
+void KitHeadlessSetFrameHook(std::function<void(int frame)> hook) { State().frameHook = std::move(hook); }
 
 int KitHeadlessFrameIndex() { return State().frame; }
 
@@ -121,7 +142,15 @@ bool KitHeadlessCloseRequested() {
   return s.closeNow || (s.closeFrame >= 0 && s.frame >= s.closeFrame);
 }
 
-void KitHeadlessCountPresent() { ++State().frame; }
+void KitHeadlessCountPresent() {
+  HeadlessState& s = State();
+  ++s.frame;
+  if (s.frameHook) {
+    // Copied: the hook may remove or replace itself.
+    std::function<void(int)> hook = s.frameHook;
+    hook(s.frame);
+  }
+}
 
 void KitHeadlessLogMessage(const std::string& cp932) { State().messages.push_back(cp932); }
 

@@ -12,6 +12,7 @@
 // Game code never includes this header.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,23 @@ bool KitIsHeadless();
 // script, rumble and message logs emptied, the close request cleared, the
 // date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loading
 // off and loads completing at once, the dead zone at 0.35, no text input focused.
-// Does not touch handles or the draw log.
+// Does not touch handles or the draw log; removes the frame hook.
 void KitHeadlessReset();
+
+// Everything KitHeadlessReset does, and then the rest of the kit's state, so
+// a test starts as a freshly started program: every live handle of every kind
+// is released (pictures, fonts, sounds, models, lights, shaders, files,
+// sockets, text inputs, masks); the 2D draw state (blend, brightness, filter,
+// target); the 3D scene (camera, default light, fog, depth and material
+// flags); the shader state (active pair, user-shader flag, registers, texture
+// stages); the sound side (the 3D-load flag, units per metre, listener, sound
+// log); the virtual network (scripts, send log, local delivery off, virtual
+// sockets); the draw log; the frame hook.
+void KitHeadlessFullReset();
+
+// Installs `hook`, run at every PresentFrame (after the frame is counted)
+// with the new frame index; an empty function removes it.
+void KitHeadlessSetFrameHook(std::function<void(int frame)> hook);
 
 // Number of PresentFrame calls since the reset: the current frame index.
 int KitHeadlessFrameIndex();

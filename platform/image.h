@@ -1,8 +1,11 @@
-// Pictures decoded from memory (PNG, JPEG).
+// Pictures decoded from memory (PNG, JPEG, BMP, TGA).
 #pragma once
 
 // Decodes a picture from `size` bytes at `data` (kept alive by the caller, never
-// modified). Returns an image handle, or -1.
+// modified). With `alphaData`, the picture's alpha is multiplied by that second
+// picture's alpha, or by its brightness when it has no alpha of its own (it is
+// stretched to the picture's size; one that does not decode is left out).
+// Returns an image handle, or -1.
 int CreateImageFromMemory(const void* data, int size, const void* alphaData, int alphaSize,
                           int textureFlag, int reverseFlag);
 

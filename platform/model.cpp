@@ -66,6 +66,9 @@ void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
         t.bytes.data(), static_cast<int>(t.bytes.size()),
         t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
         1, 0);
+    // Known now for a picture decoded at once; one loading in the background
+    // tells at the first draw that asks.
+    if (out->images[i] != -1 && !KitAsyncPending(out->images[i])) out->Translucent(i);
   }
 }
 

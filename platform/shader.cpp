@@ -7,6 +7,7 @@
 #include "platform/handles.h"
 #include "platform/render3d.h"
 #include "platform/shader_data.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -110,4 +111,11 @@ const ShaderState3D& KitShaderState3D() { return State(); }
 int KitCubeFaceForTarget(int target) {
   if (target == g_cubeImage && KitLookupHandle(target, HandleType::Image) != nullptr) return g_cubeFace;
   return -1;
+}
+
+void KitShaderResetHeadless() {
+  KitScene3DChanged();
+  State() = ShaderState3D{};
+  g_cubeImage = -1;
+  g_cubeFace = -1;
 }

@@ -757,3 +757,14 @@ void KitSoundRenderLoopback(float* out, int frames) {
 
 void KitSoundCloseDevice() { CloseDevice(); }
 
+
+void KitSoundResetHeadless() {
+  Kit& k = K();
+  Lock lock(k.mu);
+  k.next3D = false;
+  k.unitsPerMetre = 1;
+  k.eye = Vec3f{0, 0, 0};
+  k.target = Vec3f{0, 0, 1};
+  k.up = Vec3f{0, 1, 0};
+  k.log.clear();
+}

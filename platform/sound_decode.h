@@ -1,8 +1,10 @@
 // Kit-internal: decoding of Ogg Vorbis and RIFF WAV sounds held in memory.
 //
-// The bytes belong to the caller and must stay alive while a decoder reads
-// them. Output is signed 16-bit PCM, channels interleaved, either as the file
-// holds them (1 or 2 channels) or mixed down to mono.
+// WAV holds integer PCM (8 to 32 bits), float (32 or 64 bits), A-law, mu-law,
+// IMA ADPCM or Microsoft ADPCM. The bytes belong to the caller and must stay
+// alive while a decoder reads them. Output is signed 16-bit PCM, channels
+// interleaved: as the file holds them when it has one or two, mixed down to
+// stereo when it has more, or mixed down to mono.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 struct SoundFormat {
   bool ogg = false;
-  int channels = 0;     // channels of the file (1 or 2)
+  int channels = 0;     // channels of the file (1 to 8)
   int rate = 0;         // sample frames per second
   int64_t frames = 0;   // length in sample frames
 };
@@ -26,7 +28,7 @@ class SoundDecoder {
  public:
   virtual ~SoundDecoder() = default;
   virtual const SoundFormat& Format() const = 0;
-  // Channels of the produced PCM (1 when mixed down, else the file's).
+  // Channels of the produced PCM (1 when mixed down to mono, else 1 or 2).
   virtual int OutChannels() const = 0;
   // Moves to sample frame `frame` (clamped into the file). False on failure.
   virtual bool Seek(int64_t frame) = 0;

@@ -135,6 +135,15 @@ void KitAsyncSetHeadlessPresents(int presents);
 // Cancels every load and joins the worker threads.
 void KitAsyncShutdown();
 
+// ---- the headless full reset ----------------------------------------------------
+
+// Each module back to its state at program start (handles are released by
+// the caller, KitHeadlessFullReset).
+void KitDrawStateResetHeadless();   // blend, factor, brightness, filter, target
+void KitSceneResetHeadless();       // camera, default light, fog, depth, material, vertex-colour flags
+void KitShaderResetHeadless();      // active pair, user-shader flag, registers, texture stages, cube target
+void KitSoundResetHeadless();       // the 3D-load flag, units per metre, listener, sound log
+
 // ---- messages ------------------------------------------------------------------
 
 void KitHeadlessLogMessage(const std::string& cp932);

@@ -253,7 +253,7 @@ class StartupTest : public ::testing::Test {
     Title = TitleState{};
     MainMenu = MainMenuState{};
     Entry = {0, 0, -1, -1};
-    ArcadeRun = {0, 0, 0};
+    ArcadeRun = {};
     AfterRaceAction = 0;
     OuterLoop = kFakes;
     OpenImagePack(true);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/draw2d.h"
 #include "platform/draw_log.h"
 #include "platform/handles.h"
+#include "platform/gl_share.h"
 #include "platform/headless.h"
 #include "platform/model.h"
 #include "platform/model_data.h"
@@ -136,18 +140,30 @@ TEST_F(ModelTest, MalformedFilesFailCleanly) {
       {"unclosed string", Replace(kFixtureMqo, "\"glass\"", "\"glass")},
       {"bad header", Replace(kFixtureMqo, "Metasequoia Document", "Metasequoia Documen")},
       {"binary format", Replace(kFixtureMqo, "Format Text", "Format Binary")},
-      {"no Eof", Replace(kFixtureMqo, "Eof", "")},
+      {"binary data past the end", Replace(kFixtureMqo, "Eof", "Blob [99]\nshort")},
+      {"BVertex size not 12 per vertex",
+       Replace(kFixtureMqo, "vertex 3 {\n\t\t0 0 0\n\t\t0 10 0\n\t\t10 0 0\n\t}",
+               "BVertex 3 {\nVector 3 [35]\n" + std::string(35, '\0') + "\n}")},
       {"empty", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(LoadText(c.text), -1);
   }
-  // Every truncation fails (the file ends before "Eof").
-  size_t eof = kFixtureMqo.rfind("Eof");
-  for (size_t len = 1; len < eof; len += 1) {
-    ASSERT_EQ(LoadText(kFixtureMqo.substr(0, len)), -1) << len;
+  // A file may end after any whole chunk; every other cut fails.
+  const size_t header = kFixtureMqo.find("\n\n") + 1;
+  const size_t eof = kFixtureMqo.rfind("Eof");
+  int whole = 0;
+  for (size_t len = header; len < eof; len += 1) {
+    std::string cut = kFixtureMqo.substr(0, len);
+    size_t end = cut.find_last_not_of(" \t\r\n");
+    bool clean = end + 1 == header - 1 || (cut[end] == '}' && cut[end - 1] == '\n');
+    int h = LoadText(cut);
+    ASSERT_EQ(h != -1, clean) << len;
+    whole += clean;
+    if (h != -1) DeleteModel(h);
   }
+  EXPECT_GT(whole, 0);
   EXPECT_EQ(LoadModelFromMemory(nullptr, 10, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(LoadModelFromMemory(kFixtureMqo.data(), 0, nullptr, nullptr, nullptr), -1);
 }
@@ -286,5 +302,206 @@ TEST_F(ModelTest, TexturesWithSeeThroughTexelsDrawWithTheTranslucentMeshes) {
   EXPECT_FALSE(d.meshes[0].translucent);
   EXPECT_EQ(d.meshes[1].mesh, 1);  // plate texture with a see-through texel
   EXPECT_TRUE(d.meshes[1].translucent);
+  DeleteModel(h);
+}
+
+namespace {
+
+// A document of one object "o" with the given lines inside it.
+std::string OneObject(const std::string& body, const std::string& top = "") {
+  return "Metasequoia Document\r\nFormat Text Ver 1.1\r\n" + top + "Object \"o\" {\r\n" + body + "}\r\nEof\r\n";
+}
+
+std::string Vertices(const std::vector<Vec3f>& v) {
+  std::string s = "\tvertex " + std::to_string(v.size()) + " {\r\n";
+  for (const Vec3f& p : v)
+    s += "\t\t" + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\r\n";
+  return s + "\t}\r\n";
+}
+
+std::string Face(int n) {
+  std::string s = "\tface 1 {\r\n\t\t" + std::to_string(n) + " V(";
+  for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(i);
+  return s + ")\r\n\t}\r\n";
+}
+
+const ModelFrame& Frame0(int handle) { return KitModel(handle)->geometry->frames[0]; }
+
+// Twice the signed area of a triangle seen down the Y axis (x, z plane).
+float AreaXZ(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  return (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+}
+
+}  // namespace
+
+TEST_F(ModelTest, FilesAsTheModellerWritesThemLoad) {
+  // BVertex: the vertex block as little-endian floats.
+  std::string floats;
+  for (float f : {0.0f, 1.5f, 0.0f, 10.0f, -2.25f, 0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 0.0f, 1e-3f}) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    for (int i = 0; i < 4; ++i) floats += static_cast<char>((bits >> (8 * i)) & 255);
+  }
+  const std::string bvertex = "\tBVertex 4 {\r\n\t\tVector 4 [48]\r\n" + floats + "\r\n\t}\r\n" + Face(4);
+  // A convex 66-gon, the largest polygon a real file had.
+  std::vector<Vec3f> ring;
+  for (int i = 0; i < 66; ++i)
+    ring.push_back(Vec3f{std::cos(i * 6.2831853f / 66) * 10, 0, -std::sin(i * 6.2831853f / 66) * 10});
+  // Binary data (with braces and quotes in it) in a chunk the reader skips.
+  const std::string blob = "Blob 1 [6]\r\n}{\"\"{}\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t vertices, triangles;
+  } cases[] = {
+      {"binary vertices", OneObject(bvertex), 4, 2},
+      {"66 corners", OneObject(Vertices(ring) + Face(66)), 66, 64},
+      {"no Eof", Replace(OneObject(Vertices(ring) + Face(66)), "Eof\r\n", ""), 66, 64},
+      {"no Eof nor line end", Replace(OneObject(Vertices(ring) + Face(66)), "}\r\nEof\r\n", "}"), 66, 64},
+      {"skipped binary chunk", OneObject(Vertices(ring) + Face(66), blob), 66, 64},
+      {"binary chunk inside the object", OneObject("\tweit 1 [3]\r\n}}}\r\n" + bvertex), 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int h = LoadText(c.text);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(Frame0(h).vertices.size(), c.vertices);
+    EXPECT_EQ(Frame0(h).triangles.size(), c.triangles);
+    DeleteModel(h);
+  }
+  int h = LoadText(OneObject(bvertex));
+  const std::vector<Vec3f>& v = Frame0(h).vertices;
+  EXPECT_FLOAT_EQ(v[0].y, 1.5f);
+  EXPECT_FLOAT_EQ(v[1].y, -2.25f);
+  EXPECT_FLOAT_EQ(v[3].z, 1e-3f);
+  DeleteModel(h);
+}
+
+TEST_F(ModelTest, PolygonsSplitIntoTrianglesThatCoverThemOnce) {
+  // Outlines in the x, z plane; every split must keep the outline's turn and area.
+  struct Case {
+    const char* what;
+    std::vector<Vec3f> outline;
+    std::vector<std::array<int, 3>> expect;  // corner numbers, when pinned
+  } cases[] = {
+      {"convex quad: the fan", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}}, {{0, 1, 2}, {0, 2, 3}}},
+      {"dart, reflex corner 1: the other diagonal",
+       {{0, 0, 0}, {4, 0, 4}, {0, 0, 10}, {10, 0, 5}},
+       {{0, 1, 3}, {1, 2, 3}}},
+      {"dart, reflex corner 2: the fan", {{10, 0, 5}, {0, 0, 0}, {4, 0, 4}, {0, 0, 10}}, {{0, 1, 2}, {0, 2, 3}}},
+      {"L shape", {{0, 0, 0}, {0, 0, 10}, {3, 0, 10}, {3, 0, 3}, {10, 0, 3}, {10, 0, 0}}, {}},
+      {"comb", {{0, 0, 0}, {0, 0, 10}, {2, 0, 10}, {2, 0, 2}, {4, 0, 2}, {4, 0, 10}, {6, 0, 10},
+                {6, 0, 2}, {8, 0, 2}, {8, 0, 10}, {10, 0, 10}, {10, 0, 0}}, {}},
+      {"comb wound the other way", {{10, 0, 0}, {10, 0, 10}, {8, 0, 10}, {8, 0, 2}, {6, 0, 2}, {6, 0, 10},
+                                    {4, 0, 10}, {4, 0, 2}, {2, 0, 2}, {2, 0, 10}, {0, 0, 10}, {0, 0, 0}}, {}},
+      {"convex hexagon: the fan", {{0, 0, 0}, {0, 0, 5}, {2, 0, 8}, {6, 0, 8}, {8, 0, 5}, {8, 0, 0}},
+       {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = static_cast<int>(c.outline.size());
+    int h = LoadText(OneObject(Vertices(c.outline) + Face(n)));
+    ASSERT_NE(h, -1);
+    const ModelFrame& f = Frame0(h);
+    ASSERT_EQ(f.triangles.size(), static_cast<size_t>(n - 2));
+    double outline = 0, sum = 0;
+    for (int i = 1; i + 1 < n; ++i) outline += AreaXZ(c.outline[0], c.outline[i], c.outline[i + 1]);
+    for (size_t t = 0; t < f.triangles.size(); ++t) {
+      const ModelTriangle& tri = f.triangles[t];
+      float a = AreaXZ(f.vertices[tri.v[0]], f.vertices[tri.v[1]], f.vertices[tri.v[2]]);
+      EXPECT_GT(a * outline, 0) << "triangle " << t << " flipped or empty";
+      sum += a;
+      if (!c.expect.empty()) {
+        EXPECT_EQ(tri.v[0], c.expect[t][0]);
+        EXPECT_EQ(tri.v[1], c.expect[t][1]);
+        EXPECT_EQ(tri.v[2], c.expect[t][2]);
+      }
+    }
+    EXPECT_NEAR(sum, outline, 1e-3);
+    DeleteModel(h);
+  }
+}
+
+TEST_F(ModelTest, TheLiveMirrorIsAppliedAtLoad) {
+  // One triangle at x 2..4 with an edge 0.5 from the plane x = 0, and one on it.
+  const std::string half = Vertices({{0.5f, 0, 0}, {0.5f, 5, 0}, {4, 0, 0}, {0, 0, 3}, {0, 5, 3}, {2, 0, 3}}) +
+                           "\tface 2 {\r\n\t\t3 V(0 1 2) UV(0 0 0 1 1 0)\r\n\t\t3 V(3 4 5)\r\n\t}\r\n";
+  struct Case {
+    const char* what;
+    std::string settings;
+    size_t vertices, triangles;
+    Vec3f imageOfVertex2;  // where the first copy puts (4, 0, 0): its second corner
+  } cases[] = {
+      {"none", "", 6, 2, {4, 0, 0}},
+      {"apart, X", "\tmirror 1\r\n\tmirror_axis 1\r\n", 12, 4, {-4, 0, 0}},
+      {"joined, X: on-plane vertices shared, near edge bridged", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 1\r\n",
+       10, 6, {-4, 0, 0}},
+      {"joined, X, edge out of reach", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 0.1\r\n", 10, 4, {-4, 0, 0}},
+      {"apart, X and Z", "\tmirror 1\r\n\tmirror_axis 5\r\n", 24, 8, {-4, 0, 0}},
+      {"local origin moved", "\ttranslation 1 0 0\r\n\tmirror 1\r\n\tmirror_axis 1\r\n", 12, 4, {-2, 0, 0}},
+      {"local axes turned", "\trotation 0 0 90\r\n\tmirror 1\r\n\tmirror_axis 1\r\n", 12, 4, {4, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int h = LoadText(OneObject(c.settings + half));
+    ASSERT_NE(h, -1);
+    const ModelFrame& f = Frame0(h);
+    EXPECT_EQ(f.vertices.size(), c.vertices);
+    ASSERT_EQ(f.triangles.size(), c.triangles);
+    if (c.triangles > 2) {
+      // The copy of the first triangle: mirrored, wound the other way, same UVs.
+      const ModelTriangle& t = f.triangles[2];
+      EXPECT_NEAR(f.vertices[t.v[1]].x, c.imageOfVertex2.x, 1e-5);
+      EXPECT_NEAR(f.vertices[t.v[1]].y, c.imageOfVertex2.y, 1e-5);
+      EXPECT_NEAR(f.vertices[t.v[1]].z, c.imageOfVertex2.z, 1e-5);
+      EXPECT_FLOAT_EQ(t.uv[1][0], 1.0f);
+      EXPECT_FLOAT_EQ(t.uv[2][1], 1.0f);
+    }
+    DeleteModel(h);
+  }
+  // Joined at the plane: the on-plane vertices are the original ones.
+  int h = LoadText(OneObject("\tmirror 2\r\n\tmirror_axis 1\r\n" + half));
+  const ModelFrame& f = Frame0(h);
+  EXPECT_EQ(f.triangles[3].v[0], 3);
+  EXPECT_EQ(f.triangles[3].v[2], 4);
+  DeleteModel(h);
+}
+
+TEST_F(ModelTest, AnAlphaPlaneCutsTheTextureOut) {
+  KitSetHeadless(false);  // pictures are decoded only with a renderer
+  struct Files {
+    static int Read(const char* path, const void** data, int* size, void*) {
+      // 2 x 1 grey TGAs: the picture white, its alpha plane 0x40 then 0xff.
+      static std::string picture, plane;
+      if (picture.empty()) {
+        std::string h(18, '\0');
+        h[2] = 3, h[12] = 2, h[14] = 1, h[16] = 8, h[17] = 0x20;
+        picture = h + "\xff\xff";
+        plane = h + "\x40\xff";
+      }
+      const std::string& t = std::string(path) == "cut_a.tga" ? plane : picture;
+      *data = t.data();
+      *size = static_cast<int>(t.size());
+      return 0;
+    }
+  };
+  std::string text = OneObject(Vertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}) + "\tface 2 {\r\n\t\t3 V(0 1 2) M(0)\r\n"
+                                "\t\t3 V(0 2 1) M(1)\r\n\t}\r\n",
+                               "Material 2 {\r\n\"cut\" tex(\"cut.tga\") aplane(\"cut_a.tga\")\r\n"
+                               "\"whole\" tex(\"cut.tga\")\r\n}\r\n");
+  int h = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), Files::Read, nullptr, nullptr);
+  KitSetHeadless(true);
+  ASSERT_NE(h, -1);
+  const Model* m = KitModel(h);
+  ASSERT_EQ(m->geometry->textures.size(), 2u);  // one slot per picture and plane
+  std::shared_ptr<PixelStore> cut = KitImageStore(m->images->images[0]);
+  std::shared_ptr<PixelStore> whole = KitImageStore(m->images->images[1]);
+  ASSERT_TRUE(cut && whole);
+  EXPECT_EQ(cut->rgba[3], 0x40);
+  EXPECT_EQ(cut->rgba[0], 0x40);  // premultiplied
+  EXPECT_EQ(cut->rgba[7], 0xff);
+  EXPECT_TRUE(m->images->translucent[0]);
+  EXPECT_EQ(whole->rgba[3], 0xff);
+  EXPECT_FALSE(m->images->translucent[1]);
   DeleteModel(h);
 }

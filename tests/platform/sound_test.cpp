@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -197,6 +202,164 @@ TEST(SoundDecode, WavAndOggFixtures) {
       for (int16_t v : pcm) ASSERT_LE(std::abs(v), 1);
     }
   }
+}
+
+// The same tone converted by sox, the encoder a sound editor hands its files
+// to (tools/setup-deps.sh installs it), without dither so that every run
+// gets the same bytes. Empty when the conversion fails.
+std::string SoxConvert(const std::string& wav, const std::string& encoding) {
+  static int serial = 0;
+  const std::string base = ::testing::TempDir() + "mvkr_sox_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(serial++);
+  const std::string in = base + "_in.wav", out = base + "_out.wav";
+  if (FILE* f = std::fopen(in.c_str(), "wb")) {
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+  }
+  const std::string command = "sox -D -R '" + in + "' " + encoding + " '" + out + "' 2>/dev/null";
+  std::string bytes;
+  if (std::system(command.c_str()) == 0) {
+    if (FILE* f = std::fopen(out.c_str(), "rb")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  return bytes;
+}
+
+// A WAV of the given format tag whose samples are written as they stand.
+std::string WavWith(int tag, int channels, int bits, const std::string& samples, uint32_t mask = 0) {
+  std::string fmt;
+  Put16(fmt, mask ? 0xFFFE : tag);
+  Put16(fmt, channels);
+  Put32(fmt, 8000);
+  Put32(fmt, uint32_t(8000 * channels * bits / 8));
+  Put16(fmt, channels * bits / 8);
+  Put16(fmt, bits);
+  if (mask) {
+    Put16(fmt, 22);
+    Put16(fmt, bits);
+    Put32(fmt, mask);
+    Put16(fmt, tag);
+    fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  }
+  std::string w = "RIFF";
+  Put32(w, uint32_t(4 + 8 + fmt.size() + 8 + samples.size()));
+  w += "WAVEfmt ";
+  Put32(w, uint32_t(fmt.size()));
+  w += fmt + "data";
+  Put32(w, uint32_t(samples.size()));
+  return w + samples;
+}
+
+TEST(SoundDecode, CompressedWavEncodings) {
+  const std::string tone = MakeWav(22050, 1, 2205);
+  const std::string stereo = MakeWav(22050, 2, 2205);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int channels;
+  } cases[] = {
+      {"IMA ADPCM", SoxConvert(tone, "-e ima-adpcm"), 1},
+      {"IMA ADPCM stereo", SoxConvert(stereo, "-e ima-adpcm"), 2},
+      {"MS ADPCM", SoxConvert(tone, "-e ms-adpcm"), 1},
+      {"MS ADPCM stereo", SoxConvert(stereo, "-e ms-adpcm"), 2},
+      {"mu-law", SoxConvert(tone, "-e u-law"), 1},
+      {"A-law", SoxConvert(tone, "-e a-law"), 1},
+      {"64-bit float", SoxConvert(tone, "-e floating-point -b 64"), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty()) << "sox could not convert (tools/setup-deps.sh installs it)";
+    SoundFormat f;
+    std::vector<int16_t> pcm;
+    ASSERT_TRUE(SoundDecodeWhole(c.bytes.data(), int(c.bytes.size()), false, &pcm, &f));
+    EXPECT_EQ(f.channels, c.channels);
+    EXPECT_EQ(f.rate, 22050);
+    ASSERT_EQ(f.frames, 2205);  // the length the file names, not its padded last block
+    // Sample for sample what sox decodes the file to, and the tone.
+    const std::string back = SoxConvert(c.bytes, "-e signed -b 16");
+    std::vector<int16_t> reference;
+    ASSERT_TRUE(SoundDecodeWhole(back.data(), int(back.size()), false, &reference, &f));
+    ASSERT_GE(reference.size(), pcm.size());  // sox decodes the padding of the last block too
+    int worst = 0;
+    double err = 0;
+    for (size_t i = 0; i < pcm.size(); ++i) worst = std::max(worst, std::abs(pcm[i] - reference[i]));
+    for (int i = 0; i < 2205; ++i) err = std::max(err, std::fabs(pcm[size_t(i * c.channels)] / 32767.0 - SampleAt(i, 0, 22050)));
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(err, 0.04);
+    // Seeking into the middle of a block gives the same samples.
+    auto decoder = SoundOpenDecoder(c.bytes.data(), int(c.bytes.size()), false);
+    ASSERT_TRUE(decoder->Seek(1000));
+    std::vector<int16_t> part(size_t(40 * c.channels));
+    ASSERT_EQ(decoder->Read(part.data(), 40), 40);
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), pcm.begin() + 1000 * c.channels));
+  }
+  // Single codes against their table values.
+  std::vector<int16_t> pcm;
+  SoundFormat f;
+  const std::string mu = WavWith(7, 1, 8, std::string("\x80\x00\xFF", 3)), a = WavWith(6, 1, 8, "\xAA\x2A\xD5");
+  ASSERT_TRUE(SoundDecodeWhole(mu.data(), int(mu.size()), false, &pcm, &f));
+  EXPECT_EQ(pcm, (std::vector<int16_t>{32123, -32123, 0}));
+  ASSERT_TRUE(SoundDecodeWhole(a.data(), int(a.size()), false, &pcm, &f));
+  EXPECT_EQ(pcm, (std::vector<int16_t>{32255, -32255, 8}));
+}
+
+TEST(SoundDecode, MoreThanTwoChannelsMixDownToStereo) {
+  // Each channel holds one constant; the low-frequency channel is left out,
+  // centre and back channels count at -3 dB, each side is scaled back.
+  const float kH = 0.70710678f;
+  auto frames = [](const std::vector<float>& values, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+      for (float v : values) Put16(s, int(std::lround(v * 32767)));
+    return s;
+  };
+  const std::vector<float> six{0.4f, -0.4f, 0.2f, 0.9f, 0.1f, 0.3f};  // FL FR FC LFE BL BR
+  const std::vector<float> quad{0.4f, -0.4f, 0.1f, 0.3f};             // FL FR BL BR by its mask
+  struct Case {
+    const char* name;
+    std::string bytes;
+    float left, right;
+  } cases[] = {
+      {"5.1 by its mask", WavWith(1, 6, 16, frames(six, 10), 0x3F), (0.4f + kH * 0.2f + kH * 0.1f) / (1 + 2 * kH),
+       (-0.4f + kH * 0.2f + kH * 0.3f) / (1 + 2 * kH)},
+      {"5.1 without a mask", WavWith(1, 6, 16, frames(six, 10)), (0.4f + kH * 0.2f + kH * 0.1f) / (1 + 2 * kH),
+       (-0.4f + kH * 0.2f + kH * 0.3f) / (1 + 2 * kH)},
+      {"quad by its mask", WavWith(1, 4, 16, frames(quad, 10), 0x33), (0.4f + kH * 0.1f) / (1 + kH),
+       (-0.4f + kH * 0.3f) / (1 + kH)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> pcm;
+    SoundFormat f;
+    ASSERT_TRUE(SoundDecodeWhole(c.bytes.data(), int(c.bytes.size()), false, &pcm, &f));
+    ASSERT_EQ(pcm.size(), 20u);
+    EXPECT_NEAR(pcm[0] / 32767.0, c.left, 2e-4);
+    EXPECT_NEAR(pcm[1] / 32767.0, c.right, 2e-4);
+    ASSERT_TRUE(SoundDecodeWhole(c.bytes.data(), int(c.bytes.size()), true, &pcm, &f));
+    ASSERT_EQ(pcm.size(), 10u);
+    EXPECT_NEAR(pcm[0] / 32767.0, (c.left + c.right) / 2, 2e-4);
+  }
+  // Vorbis orders three channels L C R: the tone is +s, -s, -s, so the right
+  // side carries the whole inverted tone and the left little of it.
+  const std::string ogg = MakeOgg(22050, 3, 4000);
+  std::vector<int16_t> pcm;
+  SoundFormat f;
+  ASSERT_TRUE(SoundDecodeWhole(ogg.data(), int(ogg.size()), false, &pcm, &f));
+  EXPECT_EQ(f.channels, 3);
+  ASSERT_EQ(pcm.size(), 8000u);
+  double errRight = 0, peakLeft = 0;
+  for (int i = 0; i < 4000; ++i) {
+    errRight = std::max(errRight, std::fabs(pcm[size_t(i * 2 + 1)] / 32767.0 + SampleAt(i, 0, 22050)));
+    peakLeft = std::max(peakLeft, std::fabs(pcm[size_t(i * 2)] / 32767.0));
+  }
+  EXPECT_LT(errRight, 0.1);
+  EXPECT_NEAR(peakLeft, 0.5 * (1 - kH) / (1 + kH), 0.05);
 }
 
 TEST_F(SoundTest, BadBytesLoadAsMissing) {

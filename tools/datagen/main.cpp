@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iconv.h>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -24,9 +23,12 @@
 #include <vector>
 
 #include "tools/datagen/canvas.h"
+#include "tools/datagen/cars.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
+#include "tools/datagen/replays.h"
 #include "tools/datagen/sounds.h"
+#include "tools/datagen/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -59,28 +61,6 @@ struct Options {
   int jobs = 4;
 };
 
-// UTF-8 text to the game's text form: CP932 bytes, lines ending in CR LF.
-bool ToGameText(const std::string& utf8, std::string& out) {
-  std::string crlf;
-  for (char c : utf8) {
-    if (c == '\r') continue;
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(crlf.size() * 2 + 16, '\0');
-  char* src = crlf.data();
-  size_t srcLeft = crlf.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
-  out.resize(out.size() - dstLeft);
-  return true;
-}
-
 // Makes one file of the manifest. Returns an empty string or the error.
 std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   fs::path dest = opt.out / PackFolder(e.pack) / e.bareName;
@@ -104,12 +84,24 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     if (!EncodeVorbis(samples, tags, ogg)) return "vorbis encoding failed";
     return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
   }
+  // Car models and the generated comment texts.
+  if (IsModelKind(e.kind) || IsCommentKind(e.kind)) {
+    std::string text, bytes;
+    if (IsModelKind(e.kind) ? !MakeModel(e, text, error) : !MakeComments(e, text, error)) return error;
+    if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
+    if (IsModelKind(e.kind)) bytes = text;
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
+  }
   if (e.kind == "text") {
     auto src = e.settings.find("src");
     if (src == e.settings.end()) return "needs src=<file under data/>";
     std::string utf8, bytes;
     if (!ReadWhole(opt.data / src->second, utf8)) return "cannot read " + (opt.data / src->second).string();
     if (!ToGameText(utf8, bytes)) return "text that has no CP932 form in " + src->second;
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
+  }
+  if (e.kind == "replay") {
+    const std::string bytes = MakeDemoReplay(e.settings);
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "font" || e.kind == "copy") {
@@ -171,7 +163,7 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text") {
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }

@@ -1,5 +1,7 @@
 #include "tools/datagen/pictures.h"
 
+#include "tools/datagen/race_pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -445,9 +447,18 @@ const std::map<std::string, std::function<void(const ManifestEntry&, Font&, Imag
 
 }  // namespace
 
-bool IsPictureKind(const std::string& kind) { return Kinds().count(kind) != 0; }
+bool IsPictureKind(const std::string& kind) { return Kinds().count(kind) != 0 || IsRacePictureKind(kind); }
 
 bool MakePicture(const ManifestEntry& e, Font& font, Image& out, std::string& error) {
+  if (IsRacePictureKind(e.kind)) {
+    if (e.width <= 0 || e.height <= 0) {
+      error = "a picture needs a size";
+      return false;
+    }
+    out = Image(e.width, e.height);
+    MakeRacePicture(e, font, out);
+    return true;
+  }
   auto it = Kinds().find(e.kind);
   if (it == Kinds().end()) {
     error = "unknown picture kind " + e.kind;

@@ -1,5 +1,7 @@
 #include "tools/datagen/sounds.h"
 
+#include "tools/datagen/race_sounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -69,13 +71,16 @@ void Tone(Target t, size_t start, double dur, double f0, double f1, double amp, 
           double attack = 0.005, double decay = 0.0) {
   size_t n = size_t(dur * kSampleRate);
   double phase = 0;
+  // The decay advances by one factor per sample (exp(-t / decay) without an
+  // exp call per sample).
+  double fall = decay > 0 ? std::exp(-1.0 / (decay * kSampleRate)) : 1.0, decayed = 1.0;
   for (size_t i = 0; i < n; ++i) {
     double x = double(i) / double(n);
     double f = f0 + (f1 - f0) * x;
     phase += f / kSampleRate;
     double tt = double(i) / kSampleRate;
-    double env = std::min(1.0, tt / attack);
-    if (decay > 0) env *= std::exp(-tt / decay);
+    double env = std::min(1.0, tt / attack) * decayed;
+    decayed *= fall;
     env *= std::min(1.0, (dur - tt) / 0.01);  // no click at the end
     t.add(start + i, float(Osc(w, phase) * amp * env));
   }
@@ -256,7 +261,10 @@ bool Music(const ManifestEntry& e, std::vector<float>& s, std::string& error) {
   int bars = int(Number(e, "bars", 8));
   size_t barN = 4 * At(60.0 / song.bpm);
   size_t body = size_t(bars) * barN;
-  s.assign(intro + body, 0.f);
+  // repeat=N plays the body N times, so any loop point a whole number of
+  // bodies after the first finds the same music.
+  size_t repeat = size_t(std::max(1.0, Number(e, "repeat", 1)));
+  s.assign(intro + body * repeat, 0.f);
   // Intro: pads and bass from the start, the full band only in the last two
   // bars before the loop point; it fades in over its first second.
   if (intro > 0) {
@@ -265,11 +273,15 @@ bool Music(const ManifestEntry& e, std::vector<float>& s, std::string& error) {
     RenderBars(song, Target{&in}, 0, introBars, false, 0.8);
     for (size_t i = 0; i < in.size(); ++i) {
       double fade = std::min(1.0, double(i) / kSampleRate);
-      double tail = i < intro ? 1.0 : std::max(0.0, 1.0 - double(i - intro) / (0.05 * kSampleRate));
+      // The intro has faded out at the loop point: a jump back from the end
+      // finds the body alone there, as the end left it.
+      double tail = i < intro ? std::min(1.0, double(intro - i) / (0.05 * kSampleRate)) : 0.0;
       if (i < s.size()) s[i] += float(in[i] * fade * tail);
     }
   }
   RenderBars(song, Target{&s, intro, body}, intro, bars, true, 1.0);
+  for (size_t k = 1; k < repeat; ++k)
+    std::copy(s.begin() + long(intro), s.begin() + long(intro + body), s.begin() + long(intro + k * body));
   Normalize(s, 0.8f);
   return true;
 }
@@ -296,7 +308,7 @@ bool Jingle(const ManifestEntry& e, std::vector<float>& s) {
 }  // namespace
 
 bool IsSoundKind(const std::string& kind) {
-  return kind == "sfx" || kind == "bgm" || kind == "jingle";
+  return kind == "sfx" || kind == "bgm" || kind == "jingle" || IsRaceSoundKind(kind);
 }
 
 bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::string& error) {
@@ -311,6 +323,7 @@ bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::s
   }
   if (e.kind == "bgm") return Music(e, samples, error);
   if (e.kind == "jingle") return Jingle(e, samples);
+  if (IsRaceSoundKind(e.kind)) return SynthesizeRaceSound(e, samples, error);
   error = "unknown sound kind " + e.kind;
   return false;
 }

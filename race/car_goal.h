@@ -1,0 +1,11 @@
+// Goal line, story gates, mileage and car details of the player's car.
+#pragma once
+
+// The story gates' flag and count; the race drivers clear them before a
+// story race.
+struct StoryGateState {
+  int flag;
+  int count;
+};
+
+extern StoryGateState StoryGateRecord;

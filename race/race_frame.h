@@ -1,0 +1,86 @@
+// One frame of a running race, the race clock, the finish, the retire and
+// the end-of-race records.
+//
+// RaceFrame runs, in this order: pace and input; the frame's inputs into the
+// replay log and the opponent line counter; the player's car; the opponent;
+// the race timers; the datagram exchange of a network race; the race-view
+// logic (start sequence, countdown, rival visibility, character actions,
+// capture, rev meter; see StepRaceViewLogic); the drawing and the sounds; the
+// replay frame; the end-of-race records once; present.
+//
+// Time: the race clock is the kit's millisecond count, read once per
+// UpdateRaceTimers, so the total is always the sum of the four sections.
+#pragma once
+
+#include <type_traits>
+
+// RacePhase values.
+enum RacePhaseValue : int {
+  RacePhaseBeforeStart = 0,
+  RacePhaseRacing = 1,
+  RacePhaseFinished = 2,  // goal, retire or capture
+};
+// RaceResult values.
+enum RaceResultValue : int {
+  RaceUndecided = 0,
+  RaceWin = 1,
+  RaceLose = 2,
+};
+// PlayerCar.retireState values.
+enum RetireStateValue : int {
+  RetireNone = 0,
+  RetireAsked = 2,
+  RetireDone = 3,
+};
+
+extern int RacePhase;   // RacePhaseValue; 0 at ResetRaceState
+extern int RaceResult;  // RaceResultValue; 0 at InitRaceSettings and ResetRaceState
+
+// The race clock. Per round, except raceFrameCount (per race: 0 at
+// InitRaceSettings, not reset by a retried round).
+struct RaceTimersRecord {
+  int goMs;               // the clock at the start: follows the clock while RacePhase is 0
+  int totalMs;            // race time; frozen once the car is past the goal
+  int sectionMs[4];       // lap 1 to halfway, lap 1 from halfway, lap 2 to halfway, lap 2 from halfway
+  int framesSinceResult;  // 0 while RaceResult is 0, then +1 per frame
+  int framesSinceRetire;  // 0 while retireState is 0, then +1 per frame
+  int raceFrameCount;     // +1 per race frame
+};
+
+static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
+
+extern RaceTimersRecord RaceTimers;
+
+// Frames a playback runs on after its result before it ends itself.
+constexpr int PlaybackEndFrames = 180;
+
+// One race frame (called by the round loop while AfterRaceAction is 0).
+void RaceFrame();
+
+// The simulation part of a frame (steps 2 to 5 and the network exchange),
+// without pacing, input, drawing or sound: what a headless run or a
+// benchmark steps.
+void StepRaceSimulation();
+// The logic that the scene, the HUD and the sounds advance but the
+// simulation reads, in the frame's order; runs whether or not anything is
+// drawn.
+void StepRaceViewLogic();
+
+// The race clock, per frame.
+void UpdateRaceTimers();
+// The goal: every call once the car is past the goal (and on a capture loss).
+void FinishRace();
+// The retire, every frame while retireState is at least 1.
+void ApplyRetire();
+// The end-of-race bookkeeping, once per round that reaches the after-race
+// menu: records, progress, the car words; the profile and the record book
+// are written through their atomic saves. Ends with endState 2.
+void SaveRaceRecords();
+
+// Rival 22's capture: while capturedByRival is set the scene brightness falls
+// by 5 per frame, and at 0 the race is lost (RaceResult 2, FinishRace).
+void StepCaptureDrain();
+
+// A simple hash of both cars' positions and headings (and the race words),
+// folded frame by frame: the trajectory fingerprint of a race.
+unsigned long long TrajectoryHashStep(unsigned long long hash);

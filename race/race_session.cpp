@@ -1,0 +1,270 @@
+#include "race/race_session.h"
+
+#include <cstring>
+
+#include "foundation/car_params.h"
+#include "foundation/digit_fonts.h"
+#include "foundation/driver_card.h"
+#include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
+#include "foundation/menu_look.h"
+#include "foundation/menu_sound.h"
+#include "foundation/number_plate.h"
+#include "foundation/rival_catalogue.h"
+#include "frontend/arcade.h"
+#include "frontend/next_stage.h"
+#include "frontend/story_scene.h"
+#include "platform/kit.h"
+#include "race/car_goal.h"
+#include "race/course_env.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_camera.h"
+#include "race/race_frame.h"
+#include "race/race_settings.h"
+#include "race/replay.h"
+#include "race/rev_meter.h"
+#include "race/start_sequence.h"
+#include "race_view/hud.h"
+#include "race_view/loading_screen.h"
+#include "race_view/meters.h"
+#include "race_view/race_graphics.h"
+#include "race_view/race_lights.h"
+#include "race_view/race_sounds.h"
+#include "race_view/result_pages.h"
+
+int AfterRaceAction = 0;
+int ExtraRace = 0;
+RankBadge PlayerRankBadge;
+RankBadge OpponentRankBadge;
+
+namespace {
+
+// Set once PumpMessages has reported the window closing; every loop of the
+// drivers ends at its next pass and the releases still run.
+bool g_closing = false;
+
+bool WindowClosing() {
+  if (PumpMessages() != 0) g_closing = true;
+  return g_closing;
+}
+
+void DeleteModelSlot(int* slot) {
+  DeleteModel(*slot);
+  *slot = -1;
+}
+
+void DeleteShaderSlot(int* slot) {
+  DeleteShader(*slot);
+  *slot = -1;
+}
+
+// The plates of both cars, from the replay headers in a playback.
+void SetUpPlates() {
+  if (!RaceSettings.playback) {
+    SetUpRacePlates();
+    return;
+  }
+  int types[2];
+  NumberPlate plates[2];
+  for (int i = 0; i < 2; ++i) {
+    const ReplayHeader& h = ReplayData.records[i].header;
+    types[i] = h.plateType;
+    CopyPlateText(plates[i].placeName, h.plate[0]);
+    CopyPlateText(plates[i].classNumber, h.plate[1]);
+    CopyPlateText(plates[i].hiragana, h.plate[2]);
+    CopyPlateText(plates[i].serial, h.plate[3]);
+  }
+  SetUpRacePlates(types, plates);
+}
+
+// A badge is loaded at every round: the previous round's picture goes first.
+void LoadBadge(RankBadge* badge, int rank) {
+  ReleaseImage(&badge->image);
+  badge->image = -1;
+  LoadRankBadge(badge, rank);
+}
+
+void RunStoryLoop() {
+  while (!WindowClosing() && StorySceneDone != 1) {
+    UpdateInput();
+    WaitNextFrame();
+    UpdateStoryText();
+    UpdateStorySound();
+    DrawStoryScene();
+    PresentFrame();
+  }
+}
+
+}  // namespace
+
+void PrepareRace() {
+  // 1, 2.
+  if (ExtraRace != 2) ExtraRace = 0;
+  InitRaceSettings();
+  const RaceSettingsRecord& s = RaceSettings;
+  // 3..9: the loads, asynchronous behind the loading screen.
+  RaceLoadInit();
+  SetAsyncLoading(1);
+  LoadCourse();
+  LoadPlayerCar();
+  if (!s.timeAttack) LoadOpponentCar();
+  RaceHudLoad(s.course, s.timeAttack);
+  LoadRaceSounds();
+  if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
+  // 10.
+  while (!WindowClosing() && RaceLoadState <= 1) {
+    RaceLoadFrame();
+    UpdateInput();
+    IntroPreviewCheckEnd();
+  }
+  // 11.
+  SetAsyncLoading(0);
+  RaceLoadEnd();
+  MenuSoundRelease();
+  IntroPreviewRelease();
+  // 12.
+  ResetRaceCamera();
+  SetUpCourseEnvironment();
+  SetUpPlayerCar();
+  ApplyCarColour();
+  SetUpPlates();
+  if (!s.timeAttack) {
+    SetUpOpponentCar();
+    PaintOpponentCar();
+  }
+  SetRaceSoundVolumes();
+  // 13.
+  StartSequence.startPhase = 0;
+  StartSequence.startState = StartIntroFirst;
+  StartSequence.countdownFrames = 0;
+  StartSequence.countdownSoundRequest = 0;
+  StartSequence.goSoundRequest = 0;
+  // 14..16.
+  LoadMenuBackdrop(0);
+  if (s.storyChapter >= 1 && ExtraRace != 2) StorySceneInit();
+  ReleaseRoundModels();
+}
+
+void StartRound() {
+  const RaceSettingsRecord& s = RaceSettings;
+  SetUpPlayerCar();
+  MeterLoad(s.meterVariant, s.carId, ActiveCarParams.meterFaceKind, s.meterDesign, s.meterFlags);
+  LoadBadge(&PlayerRankBadge, s.driverRank);
+  if (!s.timeAttack) LoadBadge(&OpponentRankBadge, s.network ? OpponentCar.driverRank : s.driverRank);
+  ReplayCursor.replayFrame = 0;
+  PlaceCarsOnGrid();
+  ResetRaceState();
+  ResetRaceCamera();
+  RaceHudInit();
+  ResetRevMeter();
+  if (s.timeAttack) FindOverallBestTime();
+}
+
+void RunRounds(bool linkWait) {
+  while (AfterRaceAction <= 1 && !g_closing) {
+    StartRound();
+    if (linkWait && RaceSettings.network) {
+      while (!WindowClosing() && RaceLoadState < 3) LinkWaitFrame();
+    }
+    while (!WindowClosing() && AfterRaceAction == 0) RaceFrame();
+    ResultEnd();
+    MeterRelease();
+    ReleaseRoundModels();
+  }
+}
+
+void ReleaseRaceSession() {
+  DeleteModelSlot(&PlayerModels.bodyModel);
+  DeleteModelSlot(&PlayerModels.shadowModel);
+  ReleaseRoundModels();
+  DeleteAllImages();
+  ClearImageRegistry();
+  DigitFontsLoad();
+  if (RaceSettings.network) {
+    DeleteHandle(RaceSettings.socket);
+    RaceSettings.socket = -1;
+  }
+  ReleasePlateViews();
+  DeleteModelSlot(&OpponentDriver.bodyModel);
+  for (int& w : OpponentDriver.wheelModels) DeleteModelSlot(&w);
+  DeleteModelSlot(&OpponentDriver.shadowModel);
+  DeleteModelSlot(&CourseEnv.collisionModel);
+  DeleteModelSlot(&CourseEnv.farModel);
+  DeleteModelSlot(&CourseEnv.nearModel);
+  DeleteModelSlot(&CourseEnv.skyModel);
+  DeleteModelSlot(&CourseEnv.mirrorSkyModel);
+  for (RaceLightRecord& light : RaceLights) {
+    DeleteLight(light.handle);
+    light.handle = -1;
+  }
+  DeleteShaderSlot(&CourseEnv.vertexShaderA);
+  DeleteShaderSlot(&CourseEnv.pixelShaderA);
+  DeleteShaderSlot(&CourseEnv.vertexShaderB);
+  DeleteShaderSlot(&CourseEnv.pixelShaderB);
+  DeleteShaderSlot(&CourseEnv.cubeVertexShader);
+  DeleteShaderSlot(&CourseEnv.cubePixelShader);
+  DeleteAllSounds();
+  RaceHudRelease();
+  ClearRaceGraphics();
+  // Every picture is gone: no slot may keep a stale handle.
+  PlayerRankBadge.image = OpponentRankBadge.image = -1;
+}
+
+void RunExtraRound() {
+  if (ExtraRace != 1) return;
+  InitRaceSettings();
+  RunRounds(false);
+}
+
+void RunRaceSession() {
+  g_closing = false;
+  if (WindowClosing() || IsKeyboardKeyHeld(KeyCodeEscape)) return;
+  PrepareRace();
+  if (RaceSettings.storyChapter >= 1 && RaceSettings.playback == 0) RunStoryLoop();
+  StorySceneEnd();
+  RunRounds(true);
+  if (RaceSettings.storyChapter >= 1 && RaceResult == RaceWin && RaceSettings.playback == 0) {
+    StorySceneInit();
+    RunStoryLoop();
+  }
+  if (RaceSettings.storyChapter != 0) StorySceneEnd();
+  RunExtraRound();
+  ReleaseRaceSession();
+  if (ExtraRace == 2 && !g_closing) {
+    PrepareRace();
+    RunRounds(false);
+    // The hidden-opponent race loads a whole session: it is released whole.
+    ReleaseRaceSession();
+    ExtraRace = 0;
+  }
+  if (AfterRaceAction == 2 || AfterRaceAction == 3) {
+    MenuSoundLoad();
+    RaceResult = RaceUndecided;
+    RaceSettings.extraRace = 0;
+    RaceSettings.playback = 0;
+    RaceSettings.storyChapter = 0;
+  }
+}
+
+void RunArcadeStages() {
+  g_closing = false;
+  while (ArcadeRun.stage < 4) {
+    if (WindowClosing() || IsKeyboardKeyHeld(KeyCodeEscape)) return;
+    ApplyArcadeStage(ArcadeRun.stage);
+    NextStageInit(RaceRequest.course, RaceRequest.timeOfDay);
+    while (!WindowClosing() && NextStage.phase < 4) NextStageFrame(ArcadeRun.stage);
+    NextStageEnd();
+    PrepareRace();
+    RunRounds(false);
+    const bool won = RaceResult == RaceWin;
+    if (won && ArcadeRun.stage == 3 && ArcadeRun.route == ExtraRoundRoute) ExtraRace = 1;
+    if (won && AfterRaceAction == 2) {
+      ++ArcadeRun.stage;
+    } else if (AfterRaceAction == 3) {
+      ArcadeRun.stage += 100;
+    }
+    RunExtraRound();
+    ReleaseRaceSession();
+  }
+}

@@ -1,0 +1,468 @@
+#include "race/race_settings.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/car_aura.h"
+#include "foundation/car_models.h"
+#include "foundation/car_paint.h"
+#include "foundation/car_params.h"
+#include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
+#include "foundation/profile.h"
+#include "foundation/resource_pack.h"
+#include "frontend/arcade.h"
+#include "platform/kit.h"
+#include "race/car_engine.h"
+#include "race/driving_line.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_random.h"
+#include "race/race_session.h"
+#include "race/replay.h"
+#include "race_view/car_effects.h"
+#include "race_view/race_lights.h"
+#include "race_view/race_sounds.h"
+
+RaceRequestRecord RaceRequest;
+RaceSettingsRecord RaceSettings;
+CarAura PlayerAuras[2];
+
+namespace {
+
+constexpr float kSideSwapOffset = 160.0f;
+const char* const kAuraPicture = "GameData\\Graph\\Race\\Graph_Effect_Aura2.png";
+const char* const kShadowModel = "GameData\\Model\\Effect\\Shadow.mqo";
+// The round's random sequence restarts from the race seed mixed with this.
+constexpr uint32_t kRoundSeedMix = 0x5EED0001u;
+
+const GridStart kGrid[RaceCourseCount][2] = {
+    {{{12845, -45, -1093}, {0, 0, 1}}, {{13015, -50, -719}, {0, 0, -1}}},
+    {{{14333, 11, -9764}, {1, 0, 0}}, {{14662, 9, -9929}, {-1, 0, 0}}},
+    {{{5840, 20, -7695}, {1, 0, 0}}, {{6260, 20, -7867}, {-1, 0, 0}}},
+    {{{-68277, 5266, -19425}, {0.65f, -0.01f, 0.75f}}, {{71383, -4958, 3410}, {-0.654f, 0.047f, -0.755f}}},
+    {{{31833, 3970, 36272}, {-0.675f, 0, -0.738f}}, {{-36979, -7780, -35097}, {0.8f, 0, -0.5f}}},
+    {{{49575, 112, -13070}, {-0.87f, 0, 0.479f}}, {{-64845, 1959, 11589}, {0.99f, 0, -0.04f}}},
+    {{{-62510, -5505, 32820}, {0.4f, 0, 0.8f}}, {{15400, -11870, 25650}, {-0.8f, 0, 0.5f}}},
+    {{{20293, -164, -35559}, {-0.48f, 0.05f, 0.87f}}, {{-27663, -6463, 34305}, {0.895f, 0, -0.447f}}},
+    {{{-34614, 6422, -39510}, {0.23f, 0, 0.97f}}, {{35890, -6172, 33348}, {-0.282f, 0, -0.957f}}},
+    {{{-11241, 3719, -54045}, {-0.6f, 0, 0.8f}}, {{-1610, -6996, 51451}, {0.195f, 0, -0.98f}}},
+    {{{-15873, 4345, 37931}, {0.18f, 0, -0.984f}}, {{-27068, -4225, -32032}, {0.9f, 0, -0.1f}}},
+    {{{23419, 2905, -60225}, {0.609f, 0, 0.793f}}, {{16920, -3758, 60597}, {-0.08f, 0, -0.99f}}},
+    {{{-9933, -383, 50642}, {0.7f, 0, -0.7f}}, {{24640, -10159, -10660}, {-0.6f, 0, -0.8f}}},
+    {{{-215207, 11320, -171493}, {0.696f, 0.015f, 0.718f}}, {{215381, -18450, 155800}, {-1, 0, 0}}},
+};
+
+// The car words a race takes from the garage car (and writes back).
+void TakeCarWords(const GarageCar& car) {
+  RaceSettingsRecord& s = RaceSettings;
+  s.completeAero = car.completeAero;
+  s.aeroSet = car.aeroSet;
+  s.bonnet = car.bonnet;
+  s.rearSpoiler = car.rearSpoiler;
+  s.wheelNumber = car.wheelNumber;
+  s.wheelBrand = car.wheelBrand;
+  s.special1 = car.special1;
+  s.special2 = car.special2;
+  s.lights = car.lights;
+  s.meterVariant = car.meterVariant;
+  s.meterDesign = car.meterDesign;
+  s.aura = car.aura;
+  s.specialTune = car.specialTune;
+  s.plateType = car.plateType;
+}
+
+const GarageCar* SelectedGarageCar() {
+  const int id = RaceSettings.carId;
+  return id >= 0 && id < GarageCarCount ? &Profile.garage[id] : nullptr;
+}
+
+void TakeHeaderWords(const ReplayHeader& h) {
+  RaceSettingsRecord& s = RaceSettings;
+  s.timeAttack = h.timeAttack;
+  s.storyChapter = h.storyChapter;
+  s.timeOfDay = h.timeOfDay;
+  s.carId = h.carId;
+  s.handlingSetting = h.handlingSetting;
+  s.colorSlot = h.colorSlot;
+  s.paintType = h.paintType;
+  PlayerCar.transmission = static_cast<int16_t>(h.transmission);
+  s.powerLevel = h.powerLevel;
+  s.steerLevel = h.steerLevel;
+  s.bodyLevel = h.bodyLevel;
+  s.completeAero = h.completeAero;
+  s.aeroSet = h.aeroSet;
+  s.bonnet = h.bonnet;
+  s.rearSpoiler = h.rearSpoiler;
+  s.wheelNumber = h.wheelNumber;
+  s.wheelBrand = h.wheelBrand;
+  s.special1 = h.special1;
+  s.special2 = h.special2;
+  s.lights = h.lights;
+  s.plateType = h.plateType;
+  s.specialTune = h.specialTune;
+  s.aura = h.aura;
+  s.course = h.course;
+  s.direction = h.direction;
+  s.storyEpisode = 0;
+  s.startSideSwap = 0;
+  s.recordLine = 0;
+  s.meterVariant = 0;
+  s.meterDesign = 0;
+  std::memset(s.meterFlags, 0, sizeof s.meterFlags);
+  s.driverRank = 0;
+  s.driPointsAfter = 0;
+  s.rankGaugeAfter = 0;
+}
+
+void DeleteModelSlot(int* slot) {
+  DeleteModel(*slot);
+  *slot = -1;
+}
+
+void ReleaseEffectPictures(CarEffectsRecord* effects) {
+  ReleaseImage(&effects->smokeImage);
+  ReleaseImage(&effects->skidImage);
+  effects->smokeImage = -1;
+  effects->skidImage = -1;
+}
+
+}  // namespace
+
+bool FindGridStart(int course, int direction, GridStart* out) {
+  if (course < 0 || course >= RaceCourseCount || direction < 0 || direction > 1) return false;
+  *out = kGrid[course][direction];
+  return true;
+}
+
+void CopyRaceKeys(const int bindings[RaceKeyCount], int raceKeys[RaceKeyCount]) {
+  for (int i = 0; i < RaceKeyCount; ++i) raceKeys[i] = bindings[i];
+  raceKeys[RaceKeyAccel] = bindings[ActionAccel];
+  raceKeys[RaceKeyBrake] = bindings[ActionBrake];
+  raceKeys[RaceKeyShiftUp] = bindings[ActionShiftUp];
+  raceKeys[RaceKeyShiftDown] = bindings[ActionShiftDown];
+}
+
+double RoundBrakeDecel(int steerLevel, double brakeOffset, double weight, double current) {
+  static const double kBase[6] = {0.14, 0.16, 0.18, 0.19, 0.2, 0.23};
+  double decel = current;
+  if (steerLevel >= 0 && steerLevel <= 5) decel = kBase[steerLevel] - brakeOffset - (weight - 1000) / 10000 * 0.5;
+  if (decel < 0.05) decel = 0.05;
+  if (decel > 0.4) decel = 0.4;
+  return decel;
+}
+
+int GetRaceSetting(int which) {
+  switch (which) {
+    case 0: return RaceSettings.timeAttack;
+    case 1: return RaceSettings.course;
+    case 2: return RaceSettings.direction;
+    case 3: return RaceSettings.timeOfDay;
+    default: return 0;
+  }
+}
+
+void InitRaceSettings() {
+  RaceSettingsRecord& s = RaceSettings;
+  const RaceRequestRecord& r = RaceRequest;
+  // 1.
+  s.screenWidth = Profile.screenWidth;
+  s.screenHeight = Profile.screenHeight;
+  s.extraRace = ExtraRace;
+  s.playback = ExtraRace != 0 ? 0 : (r.demo ? 1 : 0);
+  // 2, 3.
+  ClearReplayData();
+  bool replayRefused = false;
+  if (s.playback) {
+    int loaded = -1;
+    if (r.replaySource == 0) loaded = LoadReplayFile();
+    if (RaceRequest.replaySource == 1) loaded = LoadDemoReplay();
+    replayRefused = loaded != 0;
+  }
+  // 4.
+  s.network = r.network;
+  s.socket = -1;
+  if (s.network) {
+    s.peerAddress = r.peerAddress;
+    s.socket = OpenUdpSocket(RacePort);
+  }
+  // 5.
+  s.arcade = ArcadeRun.runFlag;
+  s.arcadeStage = ArcadeRun.stage;
+  if (!s.playback || replayRefused) {
+    // 6.
+    s.recordLine = 0;
+    std::memset(s.meterFlags, 0, sizeof s.meterFlags);
+    s.timeAttack = ExtraRace == 1 ? 1 : (r.mode > 0 ? r.mode : 0);
+    s.storyChapter = r.storyChapter;
+    s.storyEpisode = r.storyEpisode;
+    s.timeOfDay = r.timeOfDay;
+    s.direction = r.direction;
+    s.startSideSwap = r.startSideSwap;
+    s.course = r.course >= RaceCourseCount ? -1 : r.course;
+    s.carId = Profile.selectedCar;
+    if (const GarageCar* car = SelectedGarageCar()) {
+      PlayerCar.transmission = static_cast<int16_t>(car->transmission);
+      s.colorSlot = car->colorSlot;
+      s.paintType = car->paintType;
+      s.powerLevel = car->powerLevel;
+      s.steerLevel = car->steerLevel;
+      s.bodyLevel = car->bodyLevel;
+      s.driverRank = car->driverRank;
+      TakeCarWords(*car);
+    }
+    s.handlingSetting = r.handlingSetting;
+    // 7.
+    if (s.arcade == 1 && ExtraRace == 0) {
+      s.timeAttack = 0;
+      s.storyChapter = 0;
+      s.storyEpisode = 0;
+    }
+  } else {
+    // 8.
+    TakeHeaderWords(ReplayData.records[0].header);
+  }
+  // 9.
+  if (s.playback && !replayRefused) {
+    RaceSounds.bgmAlbum = ReplayData.records[0].header.bgmAlbum;
+    RaceSounds.bgmTrack = ReplayData.records[0].header.bgmTrack;
+  } else {
+    RaceSounds.bgmAlbum = r.bgmAlbum;
+    RaceSounds.bgmTrack = r.bgmTrack;
+  }
+  RaceSounds.bgmVolume = Profile.bgmVolume;
+  RaceSounds.seVolume = Profile.seVolume;
+  AfterRaceAction = 0;
+  // 10.
+  s.retireOption = s.network ? 0 : Profile.retireEnabled;
+  s.headlights = Profile.headlights;
+  s.quality3d = Profile.drawLevel;
+  s.raceInfo = Profile.raceInfo;
+  s.fpsDisplay = Profile.fpsDisplay;
+  s.bodyEffect = Profile.bodyEffect;
+  CopyRaceKeys(ActiveKeyBindings, s.raceKeys);
+  RaceResult = RaceUndecided;
+  RaceTimers.raceFrameCount = 0;
+  s.deadZone = static_cast<float>(Profile.analogDeadZone) / 100.0f;
+  // The race's random sequence: a recorded race keeps its seed in the header.
+  RaceSeed = s.playback && !replayRefused ? static_cast<uint32_t>(ReplayData.records[0].header.unused84)
+                                          : static_cast<uint32_t>(GetRandomUpTo(0x7FFFFFFF));
+  SeedRaceRandom(RaceSeed);
+  // 11..14.
+  ClearDrivingLine();
+  LoadComLine(s.course, s.direction, 1);
+  if (s.network) ResetNetRace();
+  if (!s.timeAttack) {
+    SetUpOpponent();
+    if (!s.recordLine) LoadComLine(s.course, s.direction, 0);
+  }
+  LoadRollingStartLine(s.course, s.direction);
+  // A replay that could not be loaded is not played: no round runs.
+  if (replayRefused) {
+    s.playback = 0;
+    AfterRaceAction = 3;
+  }
+}
+
+void LoadPlayerCar() {
+  LoadCarModel(RaceSettings.carId, RaceSettings.completeAero, &PlayerModels.bodyModel);
+  for (CarAura& aura : PlayerAuras) {
+    aura.image = LoadPackImage(kAuraPicture, &aura.image);
+    InitCarAura(&aura, RaceSettings.aura, 0);
+  }
+  PlayerModels.shadowModel = LoadPackModel(kShadowModel);
+}
+
+void SetUpPlayerCar() {
+  RaceSettingsRecord& s = RaceSettings;
+  PlayerCarRecord& c = PlayerCar;
+  // 1.
+  if (!s.playback) {
+    if (const GarageCar* car = SelectedGarageCar()) {
+      c.transmission = static_cast<int16_t>(car->transmission);
+      s.powerLevel = car->powerLevel;
+      s.steerLevel = car->steerLevel;
+      s.bodyLevel = car->bodyLevel;
+      TakeCarWords(*car);
+    }
+  }
+  // 2, 3.
+  if (s.powerLevel >= 3 && s.steerLevel >= 3 && s.bodyLevel >= 3) {
+    s.settingAllowed = 1;
+  } else {
+    s.handlingSetting = 7;
+    s.settingAllowed = 0;
+  }
+  s.bodyTuned = s.bodyLevel >= 3 ? 1 : 0;
+  if (s.powerLevel >= 1) s.meterFlags[0] = 1;
+  if (s.bodyLevel >= 1) s.meterFlags[2] = 1;
+  // 4.
+  SetCarParams(s.carId, s.completeAero, s.aeroSet, s.specialTune);
+  CopyCarSpec();
+  // 5.
+  PlayerCarModels& m = PlayerModels;
+  LoadWheelModels(s.wheelBrand, s.wheelNumber, &m.wheelModels[1], &m.wheelModels[0], &m.wheelModels[3],
+                  &m.wheelModels[2]);
+  const float wheel = static_cast<float>(c.spec.wheelScale);
+  for (int w : m.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
+  // 6.
+  LoadEngineSounds();
+  // 7.
+  c.settingAccelTrim = 0;
+  ApplyTuning(s.handlingSetting, c.spec.gearType, s.course, &c.spec.steerBaseAccel, &c.spec.steerBaseLift,
+              c.gearTopBase, &c.settingAccelTrim, s.bodyLevel, s.steerLevel, s.powerLevel);
+  for (int g = 1; g <= 6; ++g) c.gearTop[g] = c.gearTopBase[g - 1];
+  // 8.
+  ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
+               s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
+  // 9.
+  LoadTurboFire(&CarEffects[0], s.carId, s.completeAero);
+  ResetCarEffects(&CarEffects[0]);
+  CreatePostEffectScreens(&PostEffects[0], static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight),
+                          s.quality3d);
+  // 10.
+  if (!s.timeAttack) {
+    LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero);
+    ResetCarEffects(&CarEffects[1]);
+    const bool narrow = s.screenWidth <= 800;
+    CreatePostEffectScreens(&PostEffects[1], narrow ? 220.0f : 367.0f, narrow ? 54.0f : 67.0f, s.quality3d);
+  }
+}
+
+void ApplyCarColour() {
+  const RaceSettingsRecord& s = RaceSettings;
+  const int body = PlayerModels.bodyModel;
+  const int extra = PlayerCar.spec.extraPaintCount;
+  LoadColorSwatches(s.carId, s.colorSlot);
+  if (s.colorSlot >= 0 && s.colorSlot <= 9) {
+    const int first = ColorSwatchSet.swatch[s.colorSlot];
+    const int second = ColorSwatchSet.secondSwatch[s.colorSlot];
+    SetModelTextureImage(body, 1, first, 0);
+    if (extra >= 1) SetModelTextureImage(body, 2, second, 0);
+    if (extra == 2) SetModelTextureImage(body, 3, ColorSwatchSet.threeTone == 1 ? second : first, 0);
+  }
+  float g = 0.3f;
+  if (s.paintType == 1) g = 0.8f;
+  if (s.paintType == 2) g = -0.2f;
+  const ColorF gloss{g, g, g, 0};
+  SetModelMaterialSpecular(body, 1, gloss);
+  if (extra >= 1) SetModelMaterialSpecular(body, 3, gloss);
+  if (extra >= 2) SetModelMaterialSpecular(body, 4, gloss);
+  SetModelScale(body, Vec3f{0.5f, 0.5f, 0.5f});
+  const float wheel = static_cast<float>(PlayerCar.spec.wheelScale);
+  for (int w : PlayerModels.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
+  SetModelScale(PlayerModels.shadowModel, Vec3f{PlayerCar.spec.shadowScaleX, PlayerCar.spec.shadowScaleY, 1.0f});
+}
+
+void PlaceCarsOnGrid() {
+  RaceSettingsRecord& s = RaceSettings;
+  PlayerCarRecord& c = PlayerCar;
+  // 1.
+  c.rollingStart = 0;
+  OpponentLine.lineCounter = 0;
+  // 2, 3.
+  GridStart start{c.position, c.travelDir};
+  if (FindGridStart(s.course, s.direction, &start)) {
+    if (s.course == 13) c.rollingStart = 1;
+    c.position = start.position;
+    c.travelDir = c.facing = c.prevFacing = start.heading;
+  }
+  BuildSideRotations();
+  c.travelSideA = TransformDirection(c.travelDir, c.sideRotMinus);
+  c.travelSideB = TransformDirection(c.travelDir, c.sideRotPlus);
+  // 4.
+  if (s.startSideSwap == 1 && s.course != 13) {
+    c.position = AddVectors(c.position, ScaleVector(c.travelSideB, kSideSwapOffset));
+  }
+  // The rest of the motion group starts from the grid too, so a round never
+  // depends on where the previous one left the car (a replay holds one round).
+  c.prevPosition = c.movedPosition = c.position;
+  c.velocity = Vec3f{0, 0, 0};
+  c.prevFacingAttitude = c.facing;
+  c.facingSideA = c.travelSideA;
+  c.facingSideB = c.travelSideB;
+  c.yaw = std::atan2(static_cast<double>(c.facing.x), static_cast<double>(c.facing.z));
+  for (Vec3f& w : c.wheelCentres) w = c.position;
+  for (Vec3f& p : c.probePoints) p = c.position;
+  c.sceneBrightness = 1;
+  // 5.
+  RaceTimers.totalMs = 0;
+  std::memset(RaceTimers.sectionMs, 0, sizeof RaceTimers.sectionMs);
+  RaceTimers.framesSinceResult = 0;
+  RaceTimers.framesSinceRetire = 0;
+  s.endState = RaceEndRacing;
+  // 6.
+  if (!s.timeAttack) PlaceOpponent(start.position, s.direction, s.course);
+  // 7.
+  std::memset(RaceSounds.auraSoundWords, 0, sizeof RaceSounds.auraSoundWords);
+  RaceSounds.auraTimer = 0;
+  RaceSounds.auraSoundFlag = s.aura >= 1 || (!s.timeAttack && OpponentDriver.auraType >= 1) ? 1 : 0;
+  // 8. The headers are written at once, so the recorded round replays
+  // faithfully; the round's random sequence restarts from the race seed.
+  if (!s.playback) {
+    ClearReplayData();
+    WriteReplayHeaders();
+    s.driPointsAfter = Profile.driPoints;
+    const GarageCar* car = SelectedGarageCar();
+    s.rankGaugeAfter = car ? car->rankGauge : 0;
+  }
+  SeedRaceRandom(RaceSeed ^ kRoundSeedMix);
+  // 9.
+  SetPadDeadZone(PadOne, s.deadZone);
+}
+
+void ResetRaceState() {
+  const RaceSettingsRecord& s = RaceSettings;
+  PlayerCarRecord& c = PlayerCar;
+  // 1.
+  RacePhase = RacePhaseBeforeStart;
+  RaceResult = RaceUndecided;
+  AfterRaceAction = 0;
+  c.capturedByRival = 0;
+  c.retireState = RetireNone;
+  c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
+  ResetPlayerCarRound(s.course);
+  // 2.
+  int count = 0;
+  for (int p = 0; p < DrivingLinePointCount; ++p) {
+    const Vec3f q = CourseLine.pointPosition[p];
+    if (q.x != DrivingLineNoData && q.y != DrivingLineNoData && q.z != DrivingLineNoData) ++count;
+  }
+  c.lineCount = count;
+  c.lineStart = 0;
+  // 3.
+  if (CourseLengthMetres(s.course) > 0) c.courseLength = CourseLengthMetres(s.course);
+  // 4.
+  ResetGearAccel();
+  c.driftWindowLeft = c.driftWindowRight = 15;
+  // 5, 6.
+  if (CourseRefSpeed(s.course) > 0) c.courseRefSpeed = CourseRefSpeed(s.course);
+  c.brakeDecel = RoundBrakeDecel(s.steerLevel, c.spec.brakeOffset, c.spec.weight, c.brakeDecel);
+  // 7.
+  c.wallSpeedLoss = s.course == 13 ? 0.7 : 0.35;
+  c.gripFactor = GripFactorForDriveType(c.spec.driveType, c.gripFactor);
+  BuildSideRotations();
+  // 8.
+  for (CarAura& aura : PlayerAuras) InitCarAura(&aura, s.aura, 0);
+  // 9.
+  const ColorF dim{0.1f, 0.1f, 0.1f, 1.0f};
+  SetModelMaterialEmissive(PlayerModels.bodyModel, 1, dim);
+  if (c.spec.extraPaintCount >= 1) SetModelMaterialEmissive(PlayerModels.bodyModel, 3, dim);
+  if (s.carId == 54) SetModelMaterialEmissive(PlayerModels.bodyModel, 4, dim);
+  // 10.
+  RaceLights[RaceLightPlayer].on =
+      s.timeOfDay == 1 || s.timeOfDay == 2 || s.course == 1 || s.course == 10 || s.course == 11 ? 1 : 0;
+}
+
+void ReleaseRoundModels() {
+  for (int& w : PlayerModels.wheelModels) DeleteModelSlot(&w);
+  DeleteModelSlot(&CarEffects[0].flameModel);
+  ReleaseEffectPictures(&CarEffects[0]);
+  ReleasePostEffectScreens(&PostEffects[0]);
+  if (!RaceSettings.timeAttack) {
+    DeleteModelSlot(&CarEffects[1].flameModel);
+    ReleaseEffectPictures(&CarEffects[1]);
+    ReleasePostEffectScreens(&PostEffects[1]);
+  }
+}

@@ -1,0 +1,145 @@
+// The race request the game modes leave, the race's own settings copied from
+// it, and the set-up of the player's car and of every round.
+//
+// Order of calls (race/race_session.h gives the whole order): InitRaceSettings
+// once per race, LoadPlayerCar during the loading screen, SetUpPlayerCar and
+// ApplyCarColour after it; then every round SetUpPlayerCar, PlaceCarsOnGrid,
+// ResetRaceState, and after every round ReleaseRoundModels.
+//
+// Lifetime: RaceRequest is written by the modes before a race and not read
+// again while it runs. RaceSettings lives from InitRaceSettings to the next
+// one; a retried round keeps it (SetUpPlayerCar refreshes the car words).
+#pragma once
+
+#include <type_traits>
+
+#include "foundation/car_aura.h"
+#include "platform/math3d.h"
+#include "platform/udp.h"
+
+constexpr int RaceCourseCount = 14;  // courses 0..13
+constexpr int RacePort = 57737;      // UDP port of the race datagram, both sides
+constexpr int RaceKeyCount = 12;
+
+// What the game modes leave for the race.
+struct RaceRequestRecord {
+  int course;          // 0..13; 14 or more = no real course
+  int direction;       // 0 or 1
+  int timeOfDay;       // 0 Day, 1 Night, 2 RedNight
+  int storyChapter;    // 0 none
+  int storyEpisode;
+  int network;         // 1 = network battle
+  int startSideSwap;   // 1 = this side starts beside the start point
+  int mode;            // 1 time attack, 0 challenge or arcade, -1 network battle
+  Ipv4Address peerAddress;
+  int bgmAlbum, bgmTrack;
+  int handlingSetting;  // 0..14
+  int arcade, arcadeStage;
+  int demo;            // 1 = play a replay back instead of racing
+  int replaySource;    // 0 the replay file, 1 a demo file
+};
+
+extern RaceRequestRecord RaceRequest;
+
+// Race key table entries, in race order (Accel/Brake and ShiftUp/ShiftDown
+// swapped against the stored key bindings).
+enum RaceKey : int {
+  RaceKeyDown = 0,
+  RaceKeyLeft = 1,
+  RaceKeyRight = 2,
+  RaceKeyUp = 3,
+  RaceKeyAccel = 4,
+  RaceKeyBrake = 5,
+  RaceKeyShiftUp = 6,
+  RaceKeyShiftDown = 7,
+  RaceKeyView = 8,
+  RaceKeyRetire = 9,
+  RaceKeyLight = 10,
+  RaceKeySpecial = 11,
+};
+
+// endState values.
+enum RaceEndState : int {
+  RaceEndRacing = 0,
+  RaceEndMenuReached = 1,  // the result flow reached the after-race menu
+  RaceEndSaved = 2,        // SaveRaceRecords ran
+};
+
+// The race's own copy of the request, the car and the options. Per race.
+struct RaceSettingsRecord {
+  int course;          // 0..13, -1 when the request named 14 or more
+  int timeOfDay;
+  int direction;
+  int storyChapter, storyEpisode;
+  int timeAttack;      // 1 = solo race against the record book (also the extra round)
+  int arcade, arcadeStage;
+  int network;
+  Ipv4Address peerAddress;
+  int socket;          // the race's UDP socket, -1 none
+  int extraRace;       // ExtraRace at set-up
+  int playback;        // 1 = replays the ReplayData instead of recording it
+  int carId, colorSlot, paintType;
+  int completeAero, aeroSet, bonnet, rearSpoiler, wheelNumber, wheelBrand, special1, special2,
+      lights;
+  int meterVariant, meterDesign;
+  int meterFlags[4];
+  int powerLevel, steerLevel, bodyLevel;
+  int specialTune, aura, driverRank, plateType;
+  int handlingSetting;  // 0..14, 7 neutral
+  int settingAllowed;   // 1 when all three tuning levels are at least 3
+  int bodyTuned;        // 1 when bodyLevel is at least 3
+  int endState;         // RaceEndState
+  int headlights, retireOption, quality3d, raceInfo, fpsDisplay, bodyEffect;
+  float deadZone;       // the profile's analogue dead zone / 100
+  int driPointsAfter, rankGaugeAfter;
+  int startSideSwap;
+  unsigned char recordLine;  // 1 = record the player's car into the OpponentLine
+  int raceKeys[RaceKeyCount];
+  int screenWidth, screenHeight;
+};
+
+static_assert(std::is_trivially_copyable_v<RaceSettingsRecord>);
+
+extern RaceSettingsRecord RaceSettings;
+
+// One start position of the grid table (headings as listed, not normalised).
+struct GridStart {
+  Vec3f position;
+  Vec3f heading;
+};
+
+// The grid start of course 0..13 and direction 0..1; false for another course.
+bool FindGridStart(int course, int direction, GridStart* out);
+
+// The player car's two auras (per race).
+extern CarAura PlayerAuras[2];
+
+// The start-up copy of the request, the profile, the selected car and the
+// key bindings into RaceSettings; loads a replay in playback, opens the
+// socket of a network race, loads the course and opponent lines and sets up
+// the opponent.
+void InitRaceSettings();
+
+// 0 timeAttack, 1 course, 2 direction, 3 timeOfDay; any other value 0.
+int GetRaceSetting(int which);
+
+// The player's car model, auras and shadow model (asynchronous loads).
+void LoadPlayerCar();
+// Car words from the garage car, car parameters, wheels, engine sounds,
+// tuning, parts, effects. At set-up and every round.
+void SetUpPlayerCar();
+// Paint, gloss and model scales.
+void ApplyCarColour();
+// Start position and heading, timers, opponent placement, replay reset.
+void PlaceCarsOnGrid();
+// The phase words and the car's round values.
+void ResetRaceState();
+// Deletes the per-round models (wheels, turbo fire) and effect pictures.
+void ReleaseRoundModels();
+
+// Brake deceleration of the round: the steer-level base less brakeOffset and
+// the weight term, clamped to 0.05..0.4; a level outside 0..5 keeps `current`.
+double RoundBrakeDecel(int steerLevel, double brakeOffset, double weight, double current);
+
+// The raceKeys of the stored key bindings (12 codes in stored order).
+void CopyRaceKeys(const int bindings[RaceKeyCount], int raceKeys[RaceKeyCount]);

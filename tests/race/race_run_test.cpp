@@ -1,0 +1,98 @@
+// Whole races on the fixture course through the headless race runner.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "race/race_frame.h"
+#include "race/replay.h"
+#include "tests/race/race_test_env.h"
+#include "tools/race/race_runner.h"
+
+namespace {
+
+using RaceRunTest = RaceTest;
+
+TEST_F(RaceRunTest, ATimeAttackRunsToTheFinishAndTheSectionsMakeTheTotal) {
+  RaceRunOptions options;
+  RaceRunResult result;
+  ASSERT_EQ(RunHeadlessRace(options, &result), 0) << result.error;
+  EXPECT_NE(result.result, 0);
+  EXPECT_GT(result.totalMs, 0);
+  EXPECT_EQ(result.sectionsMs[0] + result.sectionsMs[1] + result.sectionsMs[2] + result.sectionsMs[3],
+            result.totalMs);
+  for (int s : result.sectionsMs) EXPECT_GT(s, 0);
+  std::printf("%s\n", FormatRaceResult(result).c_str());
+}
+
+bool Parse(std::vector<std::string> words, RaceRunOptions* o, std::string* error) {
+  std::vector<char*> argv{const_cast<char*>("mvkr-race")};
+  for (std::string& w : words) argv.push_back(w.data());
+  return ParseRaceArguments(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(RaceArguments, BadArgumentsAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0"},  // neither mode
+      {"--course", "14", "--direction", "0", "--time", "0", "--car", "0", "--time-attack"},
+      {"--course", "0", "--direction", "2", "--time", "0", "--car", "0", "--time-attack"},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "69", "--time-attack"},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--rival", "3"},  // no level
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--time-attack", "--rival", "3",
+       "--level", "2"},
+      {"--course", "x", "--direction", "0", "--time", "0", "--car", "0", "--time-attack"},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--time-attack", "--bogus"},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--time-attack", "--record", "a",
+       "--play", "b"},
+      {"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--time-attack", "--script",
+       "/nonexistent/script.txt"},
+  };
+  for (const auto& words : bad) {
+    RaceRunOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(words, &o, &error)) << words.size();
+    EXPECT_FALSE(error.empty());
+  }
+  RaceRunOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--course", "13", "--direction", "1", "--time", "2", "--car", "68", "--rival", "-1",
+                     "--level", "8", "--driver", "line", "--record", "r.dat"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.course, 13);
+  EXPECT_FALSE(o.timeAttack);
+  EXPECT_EQ(o.level, 8);
+  EXPECT_EQ(o.recordPath, "r.dat");
+}
+
+TEST(RaceArguments, ScriptsAreFramesBitsAndStick) {
+  std::vector<RaceScriptEntry> script;
+  std::string error;
+  ASSERT_TRUE(ParseRaceScript("# accelerate, then steer\n0 0x200 0\n60 0x200 -400  # left\n\n", &script, &error));
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[1].frame, 60);
+  EXPECT_EQ(script[1].bits, 0x200);
+  EXPECT_EQ(script[1].stickX, -400);
+  for (const char* bad : {"0 1", "0 1 2 3", "5 1 0\n4 1 0", "0 1 1001", "a b c"}) {
+    EXPECT_FALSE(ParseRaceScript(bad, &script, &error)) << bad;
+  }
+}
+
+TEST_F(RaceRunTest, MissingPacksAreReported) {
+  std::remove("0002.mvkr");
+  RaceRunResult result;
+  EXPECT_EQ(RunHeadlessRace(RaceRunOptions{}, &result), -1);
+  EXPECT_NE(result.error.find("0002.mvkr"), std::string::npos);
+}
+
+TEST_F(RaceRunTest, ACourseWithoutItsDrivingLineIsReported) {
+  RaceRunOptions options;
+  options.course = 5;
+  RaceRunResult result;
+  EXPECT_EQ(RunHeadlessRace(options, &result), -1);
+  EXPECT_NE(result.error.find("no driving line"), std::string::npos);
+}
+
+}  // namespace

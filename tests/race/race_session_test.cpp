@@ -1,0 +1,194 @@
+// The race drivers: the session flow, retries, window close, Escape, the
+// arcade stage advance and the extra round, on the fixture course.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "frontend/arcade.h"
+#include "frontend/challenge.h"
+#include "platform/handles.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_session.h"
+#include "race/race_settings.h"
+#include "race/replay.h"
+#include "race_view/loading_screen.h"
+#include "tests/race/race_test_env.h"
+
+namespace {
+
+constexpr int kScancodeEscape = 41;
+
+// Live handles of the kinds a race makes, in a fixed order.
+using HandleCounts = std::array<int, 6>;
+HandleCounts CountHandles() {
+  return {KitLiveHandleCount(HandleType::Image), KitLiveHandleCount(HandleType::Font),
+          KitLiveHandleCount(HandleType::Sound), KitLiveHandleCount(HandleType::Model),
+          KitLiveHandleCount(HandleType::Light), KitLiveHandleCount(HandleType::File)};
+}
+
+// What a scripted player does in one race: the result it forces and the
+// after-race action it picks once the result has stood for a while.
+struct RoundPlan {
+  int result;  // 1 win, 2 lose
+  int action;  // AfterRaceAction
+};
+
+class SessionTest : public RaceTest {
+ protected:
+  void SetUp() override {
+    RaceTest::SetUp();
+    Profile.drawLevel = 2;  // the glow render targets are made every round
+    Profile.analogDeadZone = 0;
+    RaceRequest = RaceRequestRecord{};
+    RaceRequest.mode = 1;
+    ArcadeRun = ArcadeRunState{};
+    ArcadeMenu = ArcadeMenuState{};
+    Challenge = ChallengeState{};
+    AfterRaceAction = 0;
+    ExtraRace = 0;
+    RaceResult = 0;
+    RacePhase = 0;
+    RaceTimers = RaceTimersRecord{};
+  }
+  void TearDown() override {
+    KitHeadlessSetFrameHook({});
+    RaceTest::TearDown();
+  }
+
+  // Runs the plans one per round (race frames only): the car is taken to
+  // the finish at once, the result forced, and the action picked 100 frames
+  // after the result. `seen` records each round's RaceSettings at its start.
+  void Script(std::vector<RoundPlan> plans) {
+    plans_ = std::move(plans);
+    round_ = 0;
+    KitHeadlessSetFrameHook([this](int) { OnFrame(); });
+  }
+
+  void OnFrame() {
+    // Only after a race frame (the loading screen and the link wait present too).
+    const bool raceFrame = RaceTimers.raceFrameCount == lastFrameCount_ + 1;
+    lastFrameCount_ = RaceTimers.raceFrameCount;
+    if (!raceFrame) return;
+    if (round_ >= plans_.size()) return;
+    const RoundPlan& plan = plans_[round_];
+    if (RacePhase == RacePhaseRacing && PlayerCar.goalPasses < PlayerCar.lapsToRun + 1) {
+      if (RaceResult == RaceUndecided) {
+        started_.push_back(RaceSettings);
+        frameCountAtStart_.push_back(RaceTimers.raceFrameCount);
+      }
+      RaceResult = plan.result;
+      PlayerCar.goalPasses = PlayerCar.lapsToRun + 1;
+    }
+    if (RaceTimers.framesSinceResult == 100 && AfterRaceAction == 0) {
+      countsInRound_.push_back(CountHandles());
+      AfterRaceAction = plan.action;
+      ++round_;
+    }
+  }
+
+  std::vector<RoundPlan> plans_;
+  size_t round_ = 0;
+  int lastFrameCount_ = 0;
+  std::vector<RaceSettingsRecord> started_;
+  std::vector<int> frameCountAtStart_;
+  std::vector<HandleCounts> countsInRound_;
+};
+
+// Ten retries leave every kind of handle where the first round left it, a
+// retry does not prepare the race again, and the session release leaves
+// nothing of the race.
+TEST_F(SessionTest, RetriesKeepTheHandleCountsAndTheReleaseEmptiesThem) {
+  const HandleCounts before = CountHandles();
+  std::vector<RoundPlan> plans(11, RoundPlan{1, 1});
+  plans.back().action = 3;
+  Script(plans);
+  RunRaceSession();
+  ASSERT_EQ(countsInRound_.size(), 11u);
+  for (size_t r = 1; r < countsInRound_.size(); ++r) EXPECT_EQ(countsInRound_[r], countsInRound_[0]) << "round " << r;
+  EXPECT_GT(countsInRound_[0][3], 0);  // the race did load models
+  // The race frame count runs on across retried rounds: nothing was prepared again.
+  for (size_t r = 1; r < frameCountAtStart_.size(); ++r) EXPECT_GT(frameCountAtStart_[r], frameCountAtStart_[r - 1]);
+  EXPECT_EQ(CountHandles(), before);
+  EXPECT_EQ(AfterRaceAction, 3);
+}
+
+TEST_F(SessionTest, EscapeHeldLoadsNothingAndKeepsTheAction) {
+  AfterRaceAction = 2;
+  KitHeadlessScriptKeys(0, {kScancodeEscape});
+  const HandleCounts before = CountHandles();
+  RunRaceSession();
+  EXPECT_EQ(AfterRaceAction, 2);
+  EXPECT_EQ(CountHandles(), before);
+  EXPECT_EQ(KitHeadlessFrameIndex(), 0);
+}
+
+// The window closes while the loads are still pending: the loading loop
+// ends, the set-up still runs on the pending handles, and the releases
+// leave nothing behind.
+TEST_F(SessionTest, WindowClosedDuringLoadingStillReleasesEverything) {
+  const HandleCounts before = CountHandles();
+  KitHeadlessSetAsyncPresents(50);
+  KitHeadlessScriptClose(2);
+  RunRaceSession();
+  EXPECT_LE(KitHeadlessFrameIndex(), 5);
+  EXPECT_EQ(CountHandles(), before);
+}
+
+TEST_F(SessionTest, WindowClosedInARaceEndsTheSessionThroughItsReleases) {
+  const HandleCounts before = CountHandles();
+  KitHeadlessScriptClose(400);
+  RunRaceSession();
+  EXPECT_EQ(AfterRaceAction, 0);
+  EXPECT_EQ(CountHandles(), before);
+  // Nothing half-done is written.
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  EXPECT_FALSE(std::filesystem::exists(SystemRecordFileName));
+}
+
+struct ArcadeCase {
+  const char* what;
+  int route;
+  int firstStage;
+  std::vector<RoundPlan> plans;
+  std::vector<int> stagesRaced;  // RaceSettings.arcadeStage at each race; -1 the extra round
+  int finalStage;
+};
+
+void PrintTo(const ArcadeCase& c, std::ostream* os) { *os << c.what; }
+
+class ArcadeStages : public SessionTest, public ::testing::WithParamInterface<ArcadeCase> {};
+
+TEST_P(ArcadeStages, AdvanceByResultAndAction) {
+  const ArcadeCase& c = GetParam();
+  ArcadeMenu.arcadeFlag = 1;
+  ArcadeMenu.route = c.route;
+  BeginArcadeRun();
+  ArcadeRun.stage = c.firstStage;
+  Script(c.plans);
+  const HandleCounts before = CountHandles();
+  RunArcadeStages();
+  std::vector<int> raced;
+  for (const RaceSettingsRecord& s : started_) raced.push_back(s.extraRace == 1 ? -1 : s.arcadeStage);
+  EXPECT_EQ(raced, c.stagesRaced);
+  EXPECT_EQ(ArcadeRun.stage, c.finalStage);
+  for (const RaceSettingsRecord& s : started_) {
+    EXPECT_EQ(s.timeAttack, s.extraRace == 1 ? 1 : 0) << "the extra round is a solo race";
+  }
+  EXPECT_EQ(CountHandles(), before);
+  EXPECT_EQ(ExtraRace, c.stagesRaced.back() == -1 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcadeStages,
+    ::testing::Values(
+        ArcadeCase{"a lost stage left with 2 runs again; 3 ends the run", 0, 0,
+                   {{1, 2}, {2, 2}, {1, 2}, {2, 3}}, {0, 1, 1, 2}, 102},
+        ArcadeCase{"the last stage won ends the run at stage 4", 3, 3, {{1, 2}}, {3}, 4},
+        ArcadeCase{"route 16: the last stage won runs the extra round", 16, 3, {{1, 2}, {1, 3}}, {3, -1}, 4},
+        ArcadeCase{"route 16: the last stage lost runs no extra round", 16, 3, {{2, 3}}, {3}, 103}));
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The race settings, the car set-up, the grid and the round reset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/car_params.h"
+#include "foundation/input_pacing.h"
+#include "foundation/profile.h"
+#include "frontend/arcade.h"
+#include "race/driving_line.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_session.h"
+#include "race/race_settings.h"
+#include "race/replay.h"
+#include "tests/race/race_test_env.h"
+
+namespace {
+
+TEST(RaceKeys, AccelBrakeAndTheShiftsAreSwappedIntoRaceOrder) {
+  int bindings[RaceKeyCount];
+  for (int i = 0; i < RaceKeyCount; ++i) bindings[i] = 100 + i;
+  int keys[RaceKeyCount];
+  CopyRaceKeys(bindings, keys);
+  EXPECT_EQ(keys[RaceKeyAccel], bindings[ActionAccel]);
+  EXPECT_EQ(keys[RaceKeyBrake], bindings[ActionBrake]);
+  EXPECT_EQ(keys[RaceKeyShiftUp], bindings[ActionShiftUp]);
+  EXPECT_EQ(keys[RaceKeyShiftDown], bindings[ActionShiftDown]);
+  for (int i : {0, 1, 2, 3, 8, 9, 10, 11}) EXPECT_EQ(keys[i], bindings[i]);
+}
+
+TEST(RaceSettingQuery, NamesFourWordsAndZeroOtherwise) {
+  RaceSettings.timeAttack = 1;
+  RaceSettings.course = 9;
+  RaceSettings.direction = 1;
+  RaceSettings.timeOfDay = 2;
+  const int want[] = {1, 9, 1, 2, 0, 0};
+  const int which[] = {0, 1, 2, 3, 4, -1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(GetRaceSetting(which[i]), want[i]) << which[i];
+}
+
+TEST(BrakeDecel, ClampsAtBothEnds) {
+  struct Case {
+    int steerLevel;
+    double brakeOffset, weight, current, want;
+  };
+  const Case cases[] = {
+      {0, 0, 1000, 0.3, 0.14},
+      {5, 0, 1000, 0.3, 0.23},
+      {3, 0, 1330, 0.3, 0.19 - 0.0165},
+      {0, 0, 3000, 0.3, 0.05},   // heavy car
+      {5, -0.3, 1000, 0.3, 0.4},  // a negative offset brakes harder
+      {6, 0, 1000, 0.3, 0.3},    // an unknown level keeps the old value
+      {-1, 0, 1000, 0.9, 0.4},   // ... which is clamped too
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(RoundBrakeDecel(c.steerLevel, c.brakeOffset, c.weight, c.current), c.want, 1e-12)
+        << c.steerLevel << " " << c.weight;
+  }
+}
+
+TEST(GridStart, TableByCourseAndDirectionHeadingsAsListed) {
+  GridStart g;
+  ASSERT_TRUE(FindGridStart(0, 0, &g));
+  EXPECT_EQ(g.position.x, 12845.0f);
+  EXPECT_EQ(g.heading.z, 1.0f);
+  ASSERT_TRUE(FindGridStart(3, 1, &g));
+  EXPECT_EQ(g.position.y, -4958.0f);
+  EXPECT_EQ(g.heading.x, -0.654f);  // not normalised
+  ASSERT_TRUE(FindGridStart(13, 1, &g));
+  EXPECT_EQ(g.position.x, 215381.0f);
+  EXPECT_FALSE(FindGridStart(14, 0, &g));
+  EXPECT_FALSE(FindGridStart(-1, 0, &g));
+  EXPECT_FALSE(FindGridStart(0, 2, &g));
+}
+
+class SetUpTest : public RaceTest {
+ protected:
+  void SetUp() override {
+    RaceTest::SetUp();
+    RaceRequest = RaceRequestRecord{};
+    RaceRequest.mode = 1;
+    RaceRequest.handlingSetting = 11;
+    ArcadeRun = ArcadeRunState{};
+    ExtraRace = 0;
+    Profile.selectedCar = 0;
+  }
+  void TearDown() override {
+    ReleaseRoundModels();
+    RaceTest::TearDown();
+  }
+};
+
+TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
+  struct Case {
+    const char* what;
+    int course, mode, arcade, extra, network;
+    int wantCourse, wantTimeAttack, wantRetire;
+  };
+  const Case cases[] = {
+      {"time attack", 0, 1, 0, 0, 0, 0, 1, 1},
+      {"course 14 is no course", 14, 0, 0, 0, 0, -1, 0, 1},
+      {"an arcade stage is never a time attack", 0, 1, 1, 0, 0, 0, 0, 1},
+      {"the extra round is a time attack", 0, 0, 1, 1, 0, 0, 1, 1},
+      {"no retire in a network race", 0, -1, 0, 0, 1, 0, 0, 0},
+  };
+  Profile.retireEnabled = 1;
+  Profile.analogDeadZone = 20;
+  for (const Case& c : cases) {
+    RaceRequest.course = c.course;
+    RaceRequest.mode = c.mode;
+    RaceRequest.network = c.network;
+    ArcadeRun.runFlag = c.arcade;
+    ExtraRace = c.extra;
+    InitRaceSettings();
+    EXPECT_EQ(RaceSettings.course, c.wantCourse) << c.what;
+    EXPECT_EQ(RaceSettings.timeAttack, c.wantTimeAttack) << c.what;
+    EXPECT_EQ(RaceSettings.retireOption, c.wantRetire) << c.what;
+    EXPECT_EQ(RaceSettings.deadZone, 0.2f);
+    EXPECT_EQ(RaceSettings.raceKeys[RaceKeyAccel], ActiveKeyBindings[ActionAccel]);
+    EXPECT_EQ(AfterRaceAction, 0);
+    if (RaceSettings.socket != -1) DeleteHandle(RaceSettings.socket);
+  }
+}
+
+TEST_F(SetUpTest, LowTuningForcesTheNeutralHandlingSetting) {
+  struct Case {
+    int power, steer, body, wantSetting, wantAllowed;
+  };
+  const Case cases[] = {{3, 3, 3, 11, 1}, {2, 5, 5, 7, 0}, {5, 2, 5, 7, 0}, {5, 5, 2, 7, 0}};
+  for (const Case& c : cases) {
+    Profile.garage[0].powerLevel = c.power;
+    Profile.garage[0].steerLevel = c.steer;
+    Profile.garage[0].bodyLevel = c.body;
+    InitRaceSettings();
+    SetUpPlayerCar();
+    EXPECT_EQ(RaceSettings.handlingSetting, c.wantSetting);
+    EXPECT_EQ(RaceSettings.settingAllowed, c.wantAllowed);
+    EXPECT_EQ(RaceSettings.bodyTuned, c.body >= 3 ? 1 : 0);
+    EXPECT_EQ(PlayerCar.spec.reservedB, 2);
+    EXPECT_EQ(PlayerCar.spec.shadowScaleX, static_cast<float>(ActiveCarParams.shadowScaleX));
+    for (int g = 1; g <= 6; ++g) EXPECT_EQ(PlayerCar.gearTop[g], PlayerCar.gearTopBase[g - 1]);
+    ReleaseRoundModels();
+  }
+}
+
+TEST_F(SetUpTest, TheSideSwapMovesTheCarExceptOnTheRollingStartCourse) {
+  InitRaceSettings();
+  SetUpPlayerCar();
+  for (int course : {0, 13}) {
+    RaceSettings.course = course;
+    RaceSettings.startSideSwap = 1;
+    PlaceCarsOnGrid();
+    GridStart g;
+    FindGridStart(course, 0, &g);
+    const Vec3f moved = SubtractVectors(PlayerCar.position, g.position);
+    EXPECT_FLOAT_EQ(VectorLength(moved), course == 13 ? 0.0f : 160.0f) << course;
+    EXPECT_EQ(PlayerCar.rollingStart, course == 13 ? 1 : 0);
+    if (course == 0) {
+      EXPECT_FLOAT_EQ(moved.x, 160.0f);  // +x is the right of heading +z
+    }
+  }
+}
+
+// In a playback the block is not cleared at a round start; live it is, and
+// the headers are written at once.
+TEST_F(SetUpTest, TheReplayIsClearedPerRoundOnlyWhenLive) {
+  InitRaceSettings();
+  SetUpPlayerCar();
+  for (int playback : {1, 0}) {
+    RaceSettings.playback = playback;
+    ReplayData.records[0].accel[100] = 1;
+    PlaceCarsOnGrid();
+    EXPECT_EQ(ReplayData.records[0].accel[100], playback);
+    if (!playback) {
+      EXPECT_EQ(ReplayData.records[0].header.carId, RaceSettings.carId);
+      EXPECT_EQ(ReplayData.records[0].header.timeAttack, 1);
+    }
+  }
+}
+
+// lineCount counts only the points that differ from the no-data marker in
+// all three components.
+TEST_F(SetUpTest, LineCountSkipsNoDataPoints) {
+  InitRaceSettings();
+  SetUpPlayerCar();
+  const int loop = static_cast<int>(RaceFixtureCentreLine(0).size());
+  CourseLine.pointPosition[loop] = Vec3f{5, 0, 1};  // one component at 5: not counted
+  CourseLine.pointPosition[loop + 1] = Vec3f{6, 6, 6};
+  ResetRaceState();
+  EXPECT_EQ(PlayerCar.lineCount, loop + 1);
+  EXPECT_EQ(PlayerCar.courseLength, 7300);
+  EXPECT_EQ(PlayerCar.courseRefSpeed, 130);
+}
+
+TEST(PlayerCarRecord, ShownSpeedOfOneHundredIsTwentyFiveUnitsPerFrame) {
+  EXPECT_DOUBLE_EQ(ShownSpeedFromSpeed(25), 100.0);
+}
+
+// Every value the round reset sets, from a record full of garbage.
+TEST(PlayerCarRecord, RoundResetValues) {
+  std::memset(static_cast<void*>(&PlayerCar), 0x5A, sizeof PlayerCar);
+  PlayerCar.spec.driveType = 2;
+  ResetPlayerCarRound(13);
+  const PlayerCarRecord& c = PlayerCar;
+  struct Check {
+    const char* name;
+    double got, want;
+  } checks[] = {
+      {"gear", double(c.gear), 1},
+      {"shiftLock", double(c.shiftLock), 0},
+      {"speed", c.speed, 0},
+      {"steerLeft", c.steerLeft, 0},
+      {"steerRight", c.steerRight, 0},
+      {"steerOffsetAccel", c.steerOffsetAccel, 20},
+      {"steerOffsetLift", c.steerOffsetLift, 20},
+      {"steerLimit", c.steerLimit, 1.25},
+      {"driftSteerLimit", c.driftSteerLimit, 1.25},
+      {"slipBlend", c.slipBlend, 0},
+      {"slipAngle", c.slipAngle, 0},
+      {"driftSlipDivisor", c.driftSlipDivisor, 1.0},
+      {"driftSteerScale", c.driftSteerScale, 0.9},
+      {"gripFactor", c.gripFactor, 0.65},
+      {"overspeedDecel", c.overspeedDecel, 0.18},
+      {"coastDecel", c.coastDecel, 0.035},
+      {"pitchFactor", c.pitchFactor, 1.0},
+      {"topGearFactor", c.topGearFactor, 0},
+      {"wallSpeedLoss", c.wallSpeedLoss, 0.7},
+      {"courseRefSpeed", c.courseRefSpeed, 130},
+      {"driftLeft", double(c.driftLeft), 0},
+      {"driftLatch", double(c.driftLatch), 0},
+      {"driftPeak", double(c.driftPeak), 0},
+      {"driftFrames", double(c.driftFrames), 0},
+      {"driftWindowLeft", double(c.driftWindowLeft), 15},
+      {"driftWindowRight", double(c.driftWindowRight), 15},
+      {"boostGauge", c.boostGauge, 0},
+      {"boostMeter", double(c.boostMeter), 0},
+      {"catchUp", c.catchUp, 0},
+      {"catchUpMeter", double(c.catchUpMeter), 0},
+      {"wheelSpin", c.wheelSpin, 1},
+      {"wearValue", c.wearValue, 100},
+      {"pitchA", c.pitchA, 0},
+      {"bumpPitch", c.bumpPitch, 0},
+      {"brakePitch", c.brakePitch, 0},
+      {"shiftPitch", c.shiftPitch, 0},
+      {"bodyRoll", c.bodyRoll, 0},
+      {"wheelSteerAngle", c.wheelSteerAngle, 0},
+      {"brakeDiscGlow", c.brakeDiscGlow, 0},
+      {"gutterState", double(c.gutterState), 0},
+      {"wallContact", double(c.wallContact), 0},
+      {"lineIndex", double(c.lineIndex), 0},
+      {"lead", c.lead, 0},
+      {"mileage", double(c.mileage), 0},
+      {"mileageRaw", c.mileageRaw, 0},
+      {"noGroundFrames", double(c.noGroundFrames), 0},
+      {"lastSafePosition.x", double(c.lastSafePosition.x), 0},
+      {"gearSound", double(c.gearSound), 0},
+      {"sideRotPlus[0][2]", double(c.sideRotPlus.m[0][2]), -1},
+  };
+  for (const Check& k : checks) EXPECT_NEAR(k.got, k.want, 1e-6) << k.name;
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Game texts of the demo data set: the conversion of UTF-8 sources to the
+// game's text form, and the generated comment files of the characters.
+#pragma once
+
+#include <string>
+
+#include "tools/datagen/manifest.h"
+
+// UTF-8 text to the game's text form: CP932 bytes, lines ending in CR LF.
+bool ToGameText(const std::string& utf8, std::string& out);
+
+// Comment kinds: "tacomment" (name=: 24 records of a picture line and two
+// comment lines), "partnerchange" (name=: 9 records of a picture line and
+// three lines), "vscomment" (name=: 21 records of a title and four lines),
+// "arcadeserif" (route=1..20: four stage lines and a closing line).
+bool IsCommentKind(const std::string& kind);
+// The file's text in UTF-8 with LF line ends; every line fits the byte limit
+// of its format once converted to CP932 (checked here).
+bool MakeComments(const ManifestEntry& e, std::string& utf8, std::string& error);

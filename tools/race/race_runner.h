@@ -1,0 +1,63 @@
+// The headless race runner: one race on the headless kit in a folder holding
+// the three packs, driven along the course's driving line or by a script,
+// optionally recorded to a replay file or played back from one. The
+// mvkr-race tool, the whole-race tests and the benchmarks use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One scripted input from `frame` on (until the next entry): pad bits in the
+// kit's 28-bit layout and the raw stick x (-1000..1000).
+struct RaceScriptEntry {
+  int frame;
+  int bits;
+  int stickX;
+};
+
+struct RaceRunOptions {
+  int course = 0;
+  int direction = 0;
+  int timeOfDay = 0;
+  int car = 0;
+  bool timeAttack = true;
+  int rival = -1;   // 0..25 a story rival; -1 a generic street rival
+  int level = 0;    // computer level 0..8
+  bool followLine = true;              // --driver line; else the script
+  std::vector<RaceScriptEntry> script;  // --script
+  std::string recordPath;              // --record: write the replay there
+  std::string playPath;                // --play: play that replay back
+  int maxFrames = 36000;               // a race that has not ended by then is stopped
+  uint32_t kitSeed = 1;                // the kit's random seed (a recorded race keeps its own)
+};
+
+struct RaceRunResult {
+  int result = 0;          // RaceResult: 0 undecided, 1 win, 2 lose
+  int totalMs = 0;
+  int sectionsMs[4] = {0, 0, 0, 0};
+  int frames = 0;          // race frames run
+  uint64_t hash = 0;       // both cars' positions and headings, frame by frame up to the end
+  std::vector<uint64_t> frameHashes;  // the running hash after each hashed frame
+  std::string error;       // non-empty when the race could not run
+};
+
+// Parses a script: one entry per line, "frame bits stickX" (bits decimal or
+// 0x hex), '#' starts a comment. False with `error` set on a malformed line.
+bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out, std::string* error);
+
+// Parses the tool's arguments. False with `error` set (the usage text for
+// an unknown option).
+bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* options, std::string* error);
+
+// Runs one race in the working folder, which holds the three packs. 0, or -1
+// with `result->error` set (missing packs or course data, a refused replay,
+// a replay or record file that cannot be written).
+int RunHeadlessRace(const RaceRunOptions& options, RaceRunResult* result);
+
+// The result as one line of key=value words (no line end).
+std::string FormatRaceResult(const RaceRunResult& result);
+
+// The frames the trajectory hash covers end once the result has stood this
+// long (a playback ends itself after it).
+constexpr int RaceHashFramesAfterResult = 120;
