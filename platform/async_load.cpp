@@ -58,7 +58,7 @@ Loader& L() {
 
 void WorkerMain() {
   // Loads run behind the frames: the program's thread keeps the cores it needs.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
   Loader& l = L();
   std::unique_lock<std::mutex> lock(l.m);
   for (;;) {

@@ -108,7 +108,6 @@ void KitKeptPicturePut(const std::shared_ptr<PixelStore>& store, const void* dat
 bool KitKeptPictureWanted(const void* data, int size, uint64_t hash);
 void KitKeptPicturesClear();
 void KitKeptPicturesForTests(bool on);
-int KitKeptPictureCount();
 
 // The pixel store of an image handle (after waiting for its load), or null.
 std::shared_ptr<PixelStore> KitImageStore(int handle);

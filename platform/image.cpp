@@ -714,8 +714,10 @@ int KitImageCount() { return KitLiveHandleCount(HandleType::Image); }
 
 int CreateImageFromMemory(const void* data, int size, const void* alphaData, int alphaSize, int, int) {
   if (!data || size <= 0) return -1;
-  const uint64_t hash = KitPictureHash(data, size);
-  if (std::shared_ptr<PixelStore> kept = KitKeptPictureTake(data, size, hash))
+  // Pictures are kept by their bytes; one with an alpha plane is not.
+  const bool keep = !(alphaData && alphaSize > 0);
+  const uint64_t hash = keep ? KitPictureHash(data, size) : 0;
+  if (std::shared_ptr<PixelStore> kept = keep ? KitKeptPictureTake(data, size, hash) : nullptr)
     return NewImage(kept, 0, 0, 0, 0, true, -1);
   auto store = std::make_shared<PixelStore>();
   store->source = data;
@@ -725,7 +727,7 @@ int CreateImageFromMemory(const void* data, int size, const void* alphaData, int
     KitReleaseHandle(handle);
     return -1;
   }
-  KitKeptPicturePut(store, data, size, hash);
+  if (keep) KitKeptPicturePut(store, data, size, hash);
   return handle;
 }
 

@@ -154,5 +154,3 @@ void KitKeptPicturesForTests(bool on) {
   C().forTests = on;
   if (!on) KitKeptPicturesClear();
 }
-
-int KitKeptPictureCount() { return static_cast<int>(C().entries.size()); }

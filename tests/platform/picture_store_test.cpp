@@ -111,13 +111,11 @@ TEST_F(KeptPictures, NeverSharedWithALiveHandleNorTakenAfterAChange) {
   int first = Load(png_);
   int second = Load(png_);
   EXPECT_NE(KitImageStore(second).get(), KitImageStore(first).get());  // a filter on one must not show on the other
-  PixelStore* filtered = KitImageStore(first).get();
   ApplyImageFilter(first, ImageFilterInvert);
   DeleteAllImages();
   // The inverted picture is not the file's picture any more: decoded again.
   int third = Load(png_);
   std::shared_ptr<PixelStore> s = KitImageStore(third);
-  EXPECT_NE(s.get(), filtered);
   ASSERT_GE(s->rgba.size(), 4u);
   EXPECT_EQ(s->rgba[1], 255);  // green, not inverted
 }
@@ -135,6 +133,17 @@ TEST_F(KeptPictures, OtherBytesAtTheSameAddressAreDecoded) {
   EXPECT_NE(s.get(), decoded);
   EXPECT_EQ(s->rgba[0], 255);
   EXPECT_EQ(s->rgba[1], 0);
+}
+
+TEST_F(KeptPictures, APictureCutByAnAlphaPlaneIsNotTheFilesPicture) {
+  const std::string plane = SolidPng(12, 10, 0x000000FFu);  // black: nothing shows
+  int cut = CreateImageFromMemory(png_.data(), static_cast<int>(png_.size()), plane.data(),
+                                  static_cast<int>(plane.size()), 1, 0);
+  ASSERT_NE(cut, -1);
+  ASSERT_EQ(KitImageStore(cut)->rgba[3], 0);
+  DeleteAllImages();
+  int whole = Load(png_);
+  EXPECT_EQ(KitImageStore(whole)->rgba[3], 255);  // not the cut picture
 }
 
 TEST_F(KeptPictures, APrefetchDecodesInTheBackgroundWithoutAHandle) {

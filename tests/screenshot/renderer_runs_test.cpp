@@ -3,6 +3,7 @@
 // model buffers made again for a new GL context, and model blending that does
 // not depend on the record before.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +20,15 @@
 #include "platform/render3d.h"
 #include "platform/renderer.h"
 #include "tests/support/picture_fixtures.h"
+
+// As the GL driver in renderer_test.cpp: the EGL libraries are sometimes
+// loaded while a window is made and unloaded at once, and what they keep for
+// the life of the process then looks leaked. Kept loaded, it stays reachable.
+static const bool g_eglPinned = [] {
+  bool egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE) != nullptr;
+  bool mesa = dlopen("libEGL_mesa.so.0", RTLD_NOW | RTLD_NODELETE) != nullptr;
+  return egl && mesa;
+}();
 
 namespace {
 
