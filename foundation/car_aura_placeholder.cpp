@@ -5,3 +5,5 @@ void InitCarAura(CarAura* aura, int type, int mode) {
   aura->type = type;
   aura->mode = mode;
 }
+
+void DrawCarAura(CarAura*, Vec3f, Vec3f, Vec3f, double) {}

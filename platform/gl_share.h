@@ -91,6 +91,15 @@ struct DecodedPicture {
 };
 // PNG, JPEG, BMP or TGA; the result is premultiplied. False for anything else.
 bool KitDecodePicture(const void* data, int size, DecodedPicture& out);
+// The same with the alpha taken from a second picture when `alphaData` is set
+// (one that does not decode is left out). Safe on any thread.
+bool KitDecodePictureWithAlpha(const void* data, int size, const void* alphaData, int alphaSize,
+                               DecodedPicture& out);
+// True when a decoded picture has a texel whose alpha is below 255.
+bool KitPictureHasSeeThroughTexels(const DecodedPicture& picture);
+// A ready picture from decoded pixels (taken over), under a handle of `type`
+// (HandleType::Image or HandleType::ModelTexture). The handle, or -1.
+int KitCreateDecodedImage(DecodedPicture&& picture, int type);
 void KitPremultiply(std::vector<uint8_t>& rgba);
 // Finds the box of the texels whose alpha is not 0 and whether any texel is
 // see-through; a picture without alpha is opaque everywhere.

@@ -21,6 +21,7 @@ enum class HandleType : int {
   Socket,
   TextInput,
   Mask,
+  ModelTexture,  // a model's own texture picture; wholesale picture deletions skip it
   Count
 };
 

@@ -579,9 +579,15 @@ void DestroyImage(void* p) {
   delete obj;
 }
 
-ImageObject* LookupImage(int handle) { return KitLookup<ImageObject>(handle, HandleType::Image); }
+// Pictures of the game and the textures the kit keeps for models look alike;
+// only the wholesale deletions tell them apart.
+ImageObject* LookupImage(int handle) {
+  if (ImageObject* obj = KitLookup<ImageObject>(handle, HandleType::Image)) return obj;
+  return KitLookup<ImageObject>(handle, HandleType::ModelTexture);
+}
 
-int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool whole, int parent) {
+int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool whole, int parent,
+             HandleType type = HandleType::Image) {
   auto* obj = new ImageObject;
   ++store->views;
   obj->view.store = std::move(store);
@@ -595,7 +601,7 @@ int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool
   obj->view.clipY1 = y + h;
   obj->view.parent = parent;
   obj->whole = whole;
-  obj->handle = KitNewHandle(HandleType::Image, obj, DestroyImage);
+  obj->handle = KitNewHandle(type, obj, DestroyImage);
   return obj->handle;
 }
 
@@ -680,6 +686,28 @@ void KitPremultiply(std::vector<uint8_t>& rgba) {
 
 bool KitDecodePicture(const void* data, int size, DecodedPicture& out) {
   return DecodeWithAlphaPlane(data, size, nullptr, 0, out);
+}
+
+bool KitDecodePictureWithAlpha(const void* data, int size, const void* alphaData, int alphaSize,
+                               DecodedPicture& out) {
+  return DecodeWithAlphaPlane(data, size, alphaData, alphaSize, out);
+}
+
+bool KitPictureHasSeeThroughTexels(const DecodedPicture& picture) {
+  if (!picture.hasAlpha) return false;
+  for (size_t k = 3; k < picture.rgba.size(); k += 4)
+    if (picture.rgba[k] != 255) return true;
+  return false;
+}
+
+int KitCreateDecodedImage(DecodedPicture&& picture, int type) {
+  const HandleType kind = static_cast<HandleType>(type);
+  if (kind != HandleType::Image && kind != HandleType::ModelTexture) return -1;
+  if (!SizeOk(picture.w, picture.h) || picture.rgba.size() != static_cast<size_t>(picture.w) * picture.h * 4)
+    return -1;
+  auto store = std::make_shared<PixelStore>();
+  Publish(*store, picture);
+  return NewImage(store, 0, 0, 0, 0, true, -1, kind);
 }
 
 bool KitImageResolve(int handle, KitImageView* out) {

@@ -12,18 +12,9 @@
 #include "platform/model_data.h"
 #include "platform/render3d.h"
 
-bool ModelImages::Translucent(size_t slot) {
-  if (slot >= images.size()) return false;
-  if (translucent[slot] < 0) {
-    std::shared_ptr<PixelStore> store = KitImageStore(images[slot]);
-    translucent[slot] = store && store->state == PixelState::Ready && store->hasAlpha && store->translucent ? 1 : 0;
-  }
-  return translucent[slot] != 0;
-}
-
 ModelImages::~ModelImages() {
   for (int image : images)
-    if (image != -1) KitReleaseHandleOfType(image, HandleType::Image);
+    if (image != -1) KitReleaseHandleOfType(image, HandleType::ModelTexture);
 }
 
 namespace {
@@ -53,22 +44,39 @@ void ReadTextures(ModelGeometry* g, ModelReadFileFn readFile, ModelReleaseFileFn
   }
 }
 
-// Decodes the texture files into images (with a window only; headless keeps
-// the names and bytes). Runs on the program's thread.
-void DecodeTextures(const ModelGeometry* g, ModelImages* out) {
-  out->images.assign(g->textures.size(), -1);
-  out->translucent.assign(g->textures.size(), -1);
-  if (KitIsHeadless()) return;
-  for (size_t i = 0; i < g->textures.size(); ++i) {
-    const ModelTextureFile& t = g->textures[i];
+// The texture pictures of a model as the loading thread decoded them.
+struct DecodedTextures {
+  std::vector<DecodedPicture> pictures;  // per slot; empty when the file is missing or bad
+  std::vector<bool> ok;
+  std::vector<signed char> translucent;  // per slot: some texel has alpha below 255
+};
+
+// Decodes the texture files (windowed and headless alike, so both know which
+// meshes are translucent). Runs on the loading thread.
+void DecodeTextures(const ModelGeometry& g, DecodedTextures* out) {
+  const size_t n = g.textures.size();
+  out->pictures.resize(n);
+  out->ok.assign(n, false);
+  out->translucent.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const ModelTextureFile& t = g.textures[i];
     if (t.bytes.empty()) continue;
-    out->images[i] = CreateImageFromMemory(
-        t.bytes.data(), static_cast<int>(t.bytes.size()),
-        t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(), static_cast<int>(t.alphaBytes.size()),
-        1, 0);
-    // Known now for a picture decoded at once; one loading in the background
-    // tells at the first draw that asks.
-    if (out->images[i] != -1 && !KitAsyncPending(out->images[i])) out->Translucent(i);
+    out->ok[i] = KitDecodePictureWithAlpha(t.bytes.data(), static_cast<int>(t.bytes.size()),
+                                           t.alphaBytes.empty() ? nullptr : t.alphaBytes.data(),
+                                           static_cast<int>(t.alphaBytes.size()), out->pictures[i]);
+    if (out->ok[i]) out->translucent[i] = KitPictureHasSeeThroughTexels(out->pictures[i]) ? 1 : 0;
+  }
+}
+
+// Turns the decoded pictures into the model's texture handles (program's
+// thread; nothing is decoded here).
+void PublishTextures(DecodedTextures* in, ModelImages* out) {
+  const size_t n = in->pictures.size();
+  out->images.assign(n, -1);
+  out->translucent.assign(in->translucent.begin(), in->translucent.end());
+  for (size_t i = 0; i < n; ++i) {
+    if (!in->ok[i]) continue;
+    out->images[i] = KitCreateDecodedImage(std::move(in->pictures[i]), static_cast<int>(HandleType::ModelTexture));
   }
 }
 
@@ -121,19 +129,21 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
   int handle = KitNewHandle(HandleType::Model, model, DestroyModel);
   auto geometry = std::make_shared<ModelGeometry>();
   auto ok = std::make_shared<bool>(false);
+  auto decoded = std::make_shared<DecodedTextures>();
   const char* text = static_cast<const char*>(data);
   size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, text, length, readFile, releaseFile, user, headless = KitIsHeadless()]() {
+      [geometry, ok, decoded, text, length, readFile, releaseFile, user, headless = KitIsHeadless()]() {
         *ok = ParseMqo(text, length, geometry.get());
         if (!*ok) return;
         ReadTextures(geometry.get(), readFile, releaseFile, user);
+        DecodeTextures(*geometry, decoded.get());
         // The GPU buffers' arrays; headless, nothing draws them.
         geometry->drawData = std::make_shared<ModelDrawData>();
         if (!headless) KitBuildModelDrawData(*geometry, geometry->drawData.get());
       },
-      [handle, geometry, ok]() {
+      [handle, geometry, ok, decoded]() {
         Model* m = KitLookup<Model>(handle, HandleType::Model);
         if (m == nullptr) return;
         if (!*ok) {
@@ -141,10 +151,12 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
           return;
         }
         m->images = std::make_shared<ModelImages>();
-        DecodeTextures(geometry.get(), m->images.get());
+        PublishTextures(decoded.get(), m->images.get());
         // On the GL thread while the load is published: the first draw finds
-        // the buffers in place.
+        // the buffers and the textures in place.
         KitUploadModelDrawData(*geometry, geometry->drawData.get());
+        for (int image : m->images->images)
+          if (std::shared_ptr<PixelStore> store = image == -1 ? nullptr : KitImageStore(image)) KitStoreTexture(store.get());
         m->geometry = geometry;
         ResetState(m);
       });
@@ -300,6 +312,13 @@ int SetModelAlphaTestAll(int model, int on, int compare, int reference) {
   m->alphaTestOn = on ? 1 : 0;
   m->alphaTestMode = compare;
   m->alphaTestRef = reference;
+  return 0;
+}
+
+int SetModelTextureFilter(int model, int filter) {
+  Model* m = KitModel(model);
+  if (m == nullptr) return -1;
+  m->textureFilter = filter == 0 ? 0 : 1;
   return 0;
 }
 

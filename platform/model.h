@@ -65,8 +65,13 @@ ColorF GetModelMaterialEmissive(int model, int material);  // (0,0,0,0) when inv
 int SetModelEmissiveScale(int model, ColorF scale);
 // For every material: a pixel is kept only when alpha x 255 passes `compare`
 // against `reference` (1 never, 2 less, 3 equal, 4 less-equal, 5 greater,
-// 6 not-equal, 7 greater-equal, 8 always). `on` 0 disables the test.
+// 6 not-equal, 7 greater-equal, 8 always). `on` 0 disables the test: that is
+// "off", whatever `compare` says (on 1 with compare 1 keeps no pixel).
 int SetModelAlphaTestAll(int model, int on, int compare, int reference);
+// Texture sampling of the model's meshes: 1 bilinear (the start), 0 nearest.
+// Models do not follow SetDrawFilter, a 2D setting that passes leave at
+// nearest; a model that wants its texels sharp (a shadow) sets it here.
+int SetModelTextureFilter(int model, int filter);
 // Replaces texture slot `texture` with image `image` (kept by handle, so a
 // render target's new content shows). `semiTransparent` 1: the image's alpha
 // blends.

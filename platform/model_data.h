@@ -63,13 +63,13 @@ struct ModelGeometry {
   std::shared_ptr<ModelDrawData> drawData;  // the meshes as GPU buffers (platform/model_buffers.h)
 };
 
-// Images decoded from a model's texture files (one per slot, -1 when none),
+// Pictures decoded from a model's texture files (one per slot, -1 when none),
 // shared by a model and its duplicates and deleted with the last of them.
+// Their handles are of the kind HandleType::ModelTexture: the game never sees
+// them, and DeleteAllImages leaves them alone.
 struct ModelImages {
   std::vector<int> images;
-  std::vector<signed char> translucent;  // per slot: 1 some texel has alpha below 255, -1 not known yet
-  // Whether slot's picture has see-through texels (waits for its load the first time).
-  bool Translucent(size_t slot);
+  std::vector<signed char> translucent;  // per slot: some texel has alpha below 255
   ~ModelImages();
 };
 
@@ -101,6 +101,7 @@ struct Model {
   std::vector<unsigned char> meshVisible;
   ColorF emissiveScale{1, 1, 1, 1};
   int alphaTestOn = 1, alphaTestMode = 5, alphaTestRef = 0;
+  int textureFilter = 1;  // 1 bilinear, 0 nearest
 
   // Collision snapshots per frame, built at set-up, refresh or first use.
   std::vector<std::shared_ptr<const ModelCollisionFrame>> collision;

@@ -79,7 +79,8 @@ DrawnMesh Describe(const Model& m, int mesh) {
   d.translucent = d.opacity < 1.0f || d.diffuse.a < 1.0f;
   // A loaded texture with see-through texels (a replacing image counts as opaque).
   if (d.texture >= 0 && d.textureAlpha && m.textureImages[static_cast<size_t>(d.texture)] == -1 &&
-      m.images && m.images->Translucent(static_cast<size_t>(d.texture)))
+      m.images && static_cast<size_t>(d.texture) < m.images->translucent.size() &&
+      m.images->translucent[static_cast<size_t>(d.texture)])
     d.translucent = true;
   return d;
 }
@@ -110,6 +111,7 @@ int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last
   d->alphaTestOn = m->alphaTestOn;
   d->alphaTestMode = m->alphaTestMode;
   d->alphaTestRef = m->alphaTestRef;
+  d->textureFilter = m->textureFilter;
   // Opaque meshes first, then the translucent ones, each in mesh order.
   for (int i = first; i < last; ++i) {
     if (!Drawable(*m, i)) continue;

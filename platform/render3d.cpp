@@ -191,7 +191,7 @@ struct State3D {
   GLuint primVao = 0, primVbo = 0;
   GLuint sceneUbo = 0;
   GLuint white = 0, blackCube = 0;
-  GLuint samplerLinearRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
+  GLuint samplerLinearRepeat = 0, samplerNearestRepeat = 0, samplerNearestClamp = 0, samplerLinearClamp = 0;
 
   // The scene block as last written.
   long long sceneSerial = -1;
@@ -271,6 +271,7 @@ bool Init() {
   g_3d.white = OnePixelTexture(GL_TEXTURE_2D, white);
   g_3d.blackCube = OnePixelTexture(GL_TEXTURE_CUBE_MAP, black);
   g_3d.samplerLinearRepeat = MakeSampler(GL_LINEAR, GL_REPEAT);
+  g_3d.samplerNearestRepeat = MakeSampler(GL_NEAREST, GL_REPEAT);
   g_3d.samplerLinearClamp = MakeSampler(GL_LINEAR, GL_CLAMP_TO_EDGE);
   g_3d.samplerNearestClamp = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE);
   g_3d.ready = true;
@@ -441,12 +442,18 @@ GLuint ImageTexture(int image, bool* cube, bool* hasAlpha) {
 Program* UserProgram(const ShaderPick3D& s) {
   if (!s.useUserShaders) return nullptr;
   auto key = std::make_pair(s.vertexShader, s.pixelShader);
+  const ShaderSource* vs = KitShaderSource(s.vertexShader);
+  const ShaderSource* ps = KitShaderSource(s.pixelShader);
+  if (vs == nullptr || ps == nullptr || vs->pixel || !ps->pixel) {
+    // A missing (never loaded, or deleted) shader: said once per pair.
+    if (!g_3d.userFailed.count(key))
+      std::fprintf(stderr, "kit: user shaders on without a loaded shader pair, built-in shading used\n");
+    g_3d.userFailed[key] = true;
+    return nullptr;
+  }
   auto it = g_3d.user.find(key);
   if (it != g_3d.user.end()) return it->second.get();
   if (g_3d.userFailed.count(key)) return nullptr;
-  const ShaderSource* vs = KitShaderSource(s.vertexShader);
-  const ShaderSource* ps = KitShaderSource(s.pixelShader);
-  if (vs == nullptr || ps == nullptr || vs->pixel || !ps->pixel) return nullptr;
   auto p = std::make_unique<Program>();
   std::string log;
   if (!LinkProgram(vs->text, ps->text, "", p.get(), &log)) {
@@ -498,7 +505,7 @@ void PlayModel(const Draw3DDetail& d) {
   }
   KitGlBindTexture(1, GL_TEXTURE_CUBE_MAP, stage1 && cube ? stage1 : g_3d.blackCube);
   KitGlBindSampler(1, g_3d.samplerLinearClamp);
-  KitGlBindSampler(0, g_3d.samplerLinearRepeat);
+  KitGlBindSampler(0, d.textureFilter == 0 ? g_3d.samplerNearestRepeat : g_3d.samplerLinearRepeat);
   const GLenum indexType = buffers->shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
   const size_t indexSize = buffers->shortIndices ? 2 : 4;
   for (size_t i = 0; i < d.meshes.size(); ++i) {

@@ -108,6 +108,7 @@ struct Draw3DDetail {
   Mat4f world{};
   float opacity = 1.0f;
   int alphaTestOn = 1, alphaTestMode = 5, alphaTestRef = 0;
+  int textureFilter = 1;  // 1 bilinear, 0 nearest
   std::vector<DrawnMesh> meshes;  // opaque first, then translucent, each in mesh order
   std::shared_ptr<const ModelGeometry> geometry;
 

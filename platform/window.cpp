@@ -313,8 +313,8 @@ int ShutdownKit() {
   KitAsyncShutdown();
   // Loads and users first, the pictures they may hold last.
   for (HandleType t : {HandleType::TextInput, HandleType::File, HandleType::Socket, HandleType::Sound,
-                       HandleType::Light, HandleType::Model, HandleType::VertexShader, HandleType::PixelShader,
-                       HandleType::Mask, HandleType::Font, HandleType::Image})
+                       HandleType::Light, HandleType::Model, HandleType::ModelTexture, HandleType::VertexShader,
+                       HandleType::PixelShader, HandleType::Mask, HandleType::Font, HandleType::Image})
     KitReleaseAllOfType(t);
   if (g_state.started) KitRunShutdownHooks();
   if (g_state.window) {

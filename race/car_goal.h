@@ -9,3 +9,8 @@ struct StoryGateState {
 };
 
 extern StoryGateState StoryGateRecord;
+// Called by the scene drawing: the brake discs glow while braking (material
+// 2 of each wheel model).
+void UpdateBrakeDiscGlow();
+// Called by the scene drawing: places and draws the shadow model.
+void DrawPlayerShadow();

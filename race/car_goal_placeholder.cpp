@@ -2,3 +2,7 @@
 #include "race/car_goal.h"
 
 StoryGateState StoryGateRecord = {0, 0};
+
+void UpdateBrakeDiscGlow() {}
+
+void DrawPlayerShadow() {}

@@ -35,6 +35,10 @@ struct OpponentDriverRecord {
   int lineIndex = 0;
   double speed = 0, shownSpeed = 0;
   double steerLeft = 0, steerRight = 0;
+  int16_t driftLeft = 0, driftRight = 0;  // of the current line point
+  int gutterSide = 0;
+  double frontAxle = 0.0;                  // from CarParams
+  Vec3f wheelCentres[4]{};                 // front-left, front-right, rear-left, rear-right
   double yaw = 0;
   double rpm = 0;
   float opponentOpacity = 1.0f;
@@ -61,3 +65,10 @@ void UpdateOpponent(int racePhase);
 void ResetNetRace();
 // The fading of rivals 20 and 22 and the headlight rule of 20 and 21.
 void UpdateRivalVisibility(int racePhase);
+
+// ---- drawing pieces -------------------------------------------------------------
+
+void DrawOpponentModels();
+void DrawOpponentShadow();
+void UpdateOpponentBrakeDiscGlow();
+void DrawOpponentAuras();

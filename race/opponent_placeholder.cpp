@@ -113,3 +113,18 @@ void ResetNetRace() {
 }
 
 void UpdateRivalVisibility(int) {}
+
+// The wheels stay where they were loaded; the body stands at the opponent's
+// position, turned to its facing.
+void DrawOpponentModels() {
+  for (int i : {1, 2, 3, 0}) DrawWholeModel(OpponentDriver.wheelModels[i]);
+  SetModelPosition(OpponentDriver.bodyModel, OpponentDriver.position);
+  SetModelRotationXYZ(OpponentDriver.bodyModel, Vec3f{0, static_cast<float>(OpponentDriver.yaw + 3.14159265358979), 0});
+  DrawWholeModel(OpponentDriver.bodyModel);
+}
+
+void DrawOpponentShadow() {}
+
+void UpdateOpponentBrakeDiscGlow() {}
+
+void DrawOpponentAuras() {}

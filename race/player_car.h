@@ -165,6 +165,7 @@ struct PlayerCarRecord {
   int capturedByRival;       // 1 once rival 22 has caught the car
   int rollingStart;          // 1 while the car runs the rolling start of course 13
   int sceneBrightness;       // 1 at the grid placement; the scene drawing owns it
+  int closingState;          // 0..3: the closing of the extra round and of a playback (the race sounds move it)
 };
 
 static_assert(std::is_trivially_copyable_v<PlayerCarRecord>);

@@ -317,13 +317,13 @@ void SetUpPlayerCar() {
   ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
                s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
   // 9.
-  LoadTurboFire(&CarEffects[0], s.carId, s.completeAero);
+  LoadTurboFire(&CarEffects[0], s.carId, s.completeAero, s.specialTune);
   ResetCarEffects(&CarEffects[0]);
   CreatePostEffectScreens(&PostEffects[0], static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight),
                           s.quality3d);
   // 10.
   if (!s.timeAttack) {
-    LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero);
+    LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero, OpponentDriver.specialTune);
     ResetCarEffects(&CarEffects[1]);
     const bool narrow = s.screenWidth <= 800;
     CreatePostEffectScreens(&PostEffects[1], narrow ? 220.0f : 367.0f, narrow ? 54.0f : 67.0f, s.quality3d);
@@ -332,24 +332,7 @@ void SetUpPlayerCar() {
 
 void ApplyCarColour() {
   const RaceSettingsRecord& s = RaceSettings;
-  const int body = PlayerModels.bodyModel;
-  const int extra = PlayerCar.spec.extraPaintCount;
-  LoadColorSwatches(s.carId, s.colorSlot);
-  if (s.colorSlot >= 0 && s.colorSlot <= 9) {
-    const int first = ColorSwatchSet.swatch[s.colorSlot];
-    const int second = ColorSwatchSet.secondSwatch[s.colorSlot];
-    SetModelTextureImage(body, 1, first, 0);
-    if (extra >= 1) SetModelTextureImage(body, 2, second, 0);
-    if (extra == 2) SetModelTextureImage(body, 3, ColorSwatchSet.threeTone == 1 ? second : first, 0);
-  }
-  float g = 0.3f;
-  if (s.paintType == 1) g = 0.8f;
-  if (s.paintType == 2) g = -0.2f;
-  const ColorF gloss{g, g, g, 0};
-  SetModelMaterialSpecular(body, 1, gloss);
-  if (extra >= 1) SetModelMaterialSpecular(body, 3, gloss);
-  if (extra >= 2) SetModelMaterialSpecular(body, 4, gloss);
-  SetModelScale(body, Vec3f{0.5f, 0.5f, 0.5f});
+  PaintCarBody(PlayerModels.bodyModel, s.carId, s.colorSlot, s.paintType, PlayerCar.spec.extraPaintCount);
   const float wheel = static_cast<float>(PlayerCar.spec.wheelScale);
   for (int w : PlayerModels.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
   SetModelScale(PlayerModels.shadowModel, Vec3f{PlayerCar.spec.shadowScaleX, PlayerCar.spec.shadowScaleY, 1.0f});
@@ -420,6 +403,7 @@ void ResetRaceState() {
   RaceResult = RaceUndecided;
   AfterRaceAction = 0;
   c.capturedByRival = 0;
+  c.closingState = 0;
   c.retireState = RetireNone;
   c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
   ResetPlayerCarRound(s.course);

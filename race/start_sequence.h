@@ -49,3 +49,7 @@ void UpdateStartSequence(int timeAttack, Vec3f anchor, Vec3f side, Vec3f heading
 // One countdown step (every frame): with the network flag and the peer's
 // start-sync counter (0 without network).
 void UpdateCountdown(int network, int peerCounter);
+// The intro's camera: SetCameraAndListener with `eye`, `target` and a zero up
+// vector (the race camera calls it instead of placing itself while the intro
+// runs).
+void SetStartCamera();

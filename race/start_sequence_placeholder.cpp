@@ -1,6 +1,7 @@
 // PLACEHOLDER for the start sequence: goes when the real code lands. The
 // intro is a fixed 60 frames; the countdown follows the real rules (GO once
 // countdownFrames is above 240).
+#include "platform/kit.h"
 #include "race/race_datagram.h"
 #include "race/start_sequence.h"
 
@@ -41,4 +42,9 @@ void UpdateCountdown(int network, int peerCounter) {
     StartSequence.startState = StartGo;
     StartSequence.goSoundRequest = 1;
   }
+}
+
+void SetStartCamera() {
+  SetCameraEyeLookAt(StartSequence.eye, StartSequence.target);
+  SetSoundListener(StartSequence.eye, StartSequence.target, Vec3f{0, 0, 0});
 }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/async_load.h"
 #include "platform/draw2d.h"
 #include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/gl_share.h"
 #include "platform/headless.h"
+#include "platform/kit.h"
 #include "platform/model.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
@@ -269,8 +271,9 @@ TEST_F(ModelTest, DrawsHonourFrameAndMeshVisibility) {
   DeleteModel(h);
 }
 
+// Headless as with a window: the textures are decoded, so the mesh order and
+// the translucent flags of the records are the same in both.
 TEST_F(ModelTest, TexturesWithSeeThroughTexelsDrawWithTheTranslucentMeshes) {
-  KitSetHeadless(false);  // pictures are decoded only with a renderer
   struct Tga {
     static int Read(const char* path, const void** data, int* size, void*) {
       // 2 x 2 uncompressed 32-bit TGA; "plate.png" has one half-transparent texel.
@@ -290,7 +293,6 @@ TEST_F(ModelTest, TexturesWithSeeThroughTexelsDrawWithTheTranslucentMeshes) {
   };
   std::string text = kFixtureMqo;
   int h = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), Tga::Read, nullptr, nullptr);
-  KitSetHeadless(true);
   ASSERT_NE(h, -1);
   EXPECT_EQ(DrawWholeModel(h), 0);
   auto& log = KitDrawLogCurrent();
@@ -468,7 +470,6 @@ TEST_F(ModelTest, TheLiveMirrorIsAppliedAtLoad) {
 }
 
 TEST_F(ModelTest, AnAlphaPlaneCutsTheTextureOut) {
-  KitSetHeadless(false);  // pictures are decoded only with a renderer
   struct Files {
     static int Read(const char* path, const void** data, int* size, void*) {
       // 2 x 1 grey TGAs: the picture white, its alpha plane 0x40 then 0xff.
@@ -490,7 +491,6 @@ TEST_F(ModelTest, AnAlphaPlaneCutsTheTextureOut) {
                                "Material 2 {\r\n\"cut\" tex(\"cut.tga\") aplane(\"cut_a.tga\")\r\n"
                                "\"whole\" tex(\"cut.tga\")\r\n}\r\n");
   int h = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), Files::Read, nullptr, nullptr);
-  KitSetHeadless(true);
   ASSERT_NE(h, -1);
   const Model* m = KitModel(h);
   ASSERT_EQ(m->geometry->textures.size(), 2u);  // one slot per picture and plane
@@ -504,4 +504,124 @@ TEST_F(ModelTest, AnAlphaPlaneCutsTheTextureOut) {
   EXPECT_EQ(whole->rgba[3], 0xff);
   EXPECT_FALSE(m->images->translucent[1]);
   DeleteModel(h);
+}
+
+namespace {
+
+// 2 x 1 uncompressed 32-bit TGAs: "a.tga" black then white, opaque; "b.tga"
+// white with a see-through first texel.
+int TwoTexels(const char* path, const void** data, int* size, void*) {
+  static std::string a, b;
+  if (a.empty()) {
+    std::string h(18, '\0');
+    h[2] = 2, h[12] = 2, h[14] = 1, h[16] = 32, h[17] = 0x28;
+    a = h + std::string("\0\0\0\xff\xff\xff\xff\xff", 8);
+    b = h + std::string("\xff\xff\xff\x00\xff\xff\xff\xff", 8);
+  }
+  const std::string name = path;
+  if (name != "a.tga" && name != "b.tga") return -1;
+  const std::string& t = name == "a.tga" ? a : b;
+  *data = t.data();
+  *size = static_cast<int>(t.size());
+  return 0;
+}
+
+const std::string kTwoTextures = OneObject(
+    Vertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}) + "\tface 2 {\r\n\t\t3 V(0 1 2) M(0)\r\n\t\t3 V(0 2 1) M(1)\r\n\t}\r\n",
+    "Material 2 {\r\n\"a\" tex(\"a.tga\")\r\n\"b\" tex(\"b.tga\")\r\n}\r\n");
+
+int LoadTwoTextures() {
+  return LoadModelFromMemory(kTwoTextures.data(), static_cast<int>(kTwoTextures.size()), TwoTexels, nullptr,
+                             nullptr);
+}
+
+}  // namespace
+
+// The textures a model keeps are the kit's own: deleting every picture of the
+// game leaves them, and the model still draws them.
+TEST_F(ModelTest, DeleteAllImagesLeavesTheTexturesOfLiveModels) {
+  DeleteAllImages();
+  const int textures = KitLiveHandleCount(HandleType::ModelTexture);
+  int h = LoadTwoTextures();
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures + 2);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::Image), 0);  // not pictures of the game
+  int picture = CreateRenderTargetImage(4, 4, 0);
+  ASSERT_NE(picture, -1);
+
+  DeleteAllImages();
+  EXPECT_EQ(KitLiveHandleCount(HandleType::Image), 0);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures + 2);
+  KitDrawLogClear();
+  ASSERT_EQ(DrawWholeModel(h), 0);
+  const Draw3DDetail& d = Detail(KitDrawLogCurrent().at(0));
+  ASSERT_EQ(d.meshes.size(), 2u);
+  for (const DrawnMesh& mesh : d.meshes) {
+    std::shared_ptr<PixelStore> store = KitImageStore(mesh.image);
+    ASSERT_TRUE(store) << "mesh " << mesh.mesh << " lost its texture";
+    EXPECT_EQ(store->w, 2);
+  }
+  // The game cannot take them for its pictures: a model texture handle is no
+  // image for a game operation that wants one.
+  EXPECT_EQ(DrawImageBillboard({0, 0, 0}, 0.5f, 0.5f, 1, 0, d.meshes[0].image, 1, 0), -1);
+
+  // They go with the last model that holds them.
+  int copy = DuplicateModel(h);
+  ASSERT_NE(copy, -1);
+  DeleteModel(h);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures + 2);
+  DeleteModel(copy);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures);
+  KitDrawLogClear();
+}
+
+// Loaded in the background, a model's textures are decoded with the model:
+// publishing it makes ready pictures and queues no further decodes.
+TEST_F(ModelTest, TexturesAreDecodedWithTheModelNotWhenItIsPublished) {
+  KitHeadlessReset();
+  KitHeadlessSetAsyncPresents(1);
+  SetAsyncLoading(1);
+  const int textures = KitLiveHandleCount(HandleType::ModelTexture);
+  int h = LoadTwoTextures();
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 1);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures);
+  PresentFrame();  // publishes the model
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  EXPECT_EQ(IsHandleLoading(h), 0);
+  EXPECT_EQ(KitLiveHandleCount(HandleType::ModelTexture), textures + 2);
+  const Model* m = KitModel(h);
+  ASSERT_NE(m, nullptr);
+  for (int image : m->images->images) {
+    std::shared_ptr<PixelStore> store = KitImageStore(image);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->state, PixelState::Ready);
+    EXPECT_FALSE(KitAsyncPending(image));
+  }
+  EXPECT_FALSE(m->images->translucent[0]);
+  EXPECT_TRUE(m->images->translucent[1]);
+  SetAsyncLoading(0);
+  KitHeadlessReset();
+  DeleteModel(h);
+}
+
+// Models keep their own texture filter; the 2D draw filter does not reach them.
+TEST_F(ModelTest, TheTextureFilterIsTheModelsOwn) {
+  int h = LoadTwoTextures();
+  ASSERT_NE(h, -1);
+  SetDrawFilter(0);
+  KitDrawLogClear();
+  DrawWholeModel(h);
+  EXPECT_EQ(Detail(KitDrawLogCurrent().at(0)).textureFilter, 1);
+  EXPECT_EQ(SetModelTextureFilter(h, 0), 0);
+  SetDrawFilter(1);
+  DrawWholeModel(h);
+  EXPECT_EQ(Detail(KitDrawLogCurrent().at(1)).textureFilter, 0);
+  int copy = DuplicateModel(h);
+  DrawWholeModel(copy);
+  EXPECT_EQ(Detail(KitDrawLogCurrent().at(2)).textureFilter, 0);
+  EXPECT_EQ(SetModelTextureFilter(-1, 0), -1);
+  KitDrawLogClear();
+  DeleteModel(h);
+  DeleteModel(copy);
 }

@@ -312,3 +312,130 @@ TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
   });
   DeleteHandle(white);
 }
+
+namespace {
+
+// 2 x 1 TGA: a black texel, then a white one.
+int ReadBlackWhite(const char* path, const void** data, int* size, void*) {
+  static std::string t;
+  if (t.empty()) {
+    t.assign(18, '\0');
+    t[2] = 2, t[12] = 2, t[14] = 1, t[16] = 32, t[17] = 0x28;
+    t += std::string("\0\0\0\xff\xff\xff\xff\xff", 8);
+  }
+  if (std::string(path) != "bw.tga") return -1;
+  *data = t.data();
+  *size = static_cast<int>(t.size());
+  return 0;
+}
+
+}  // namespace
+
+// A model samples its texture with its own filter: nearest keeps the two
+// texels apart, bilinear (the start) blends them, and the 2D draw filter,
+// which passes leave at nearest, changes neither.
+TEST(Render3d, ModelsSampleWithTheirOwnTextureFilter) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  static const std::string text =
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 1 {\n"
+      "\t\"bw\" col(1 1 1 1) dif(0) amb(0) emi(1) spc(0) power(5) tex(\"bw.tga\")\n}\n" +
+      Quad("q", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n";
+  int sharp = LoadModelFromMemory(text.data(), static_cast<int>(text.size()), ReadBlackWhite, nullptr, nullptr);
+  int soft = DuplicateModel(sharp);
+  ASSERT_NE(sharp, -1);
+  ASSERT_NE(soft, -1);
+  ASSERT_EQ(SetModelTextureFilter(sharp, 0), 0);
+  SetModelPosition(soft, {0, 7, 0});
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetDefaultLightOn(0);
+  SetFogOn(0);
+  SetCameraEyeLookAt({0, 3.5f, -12}, {0, 3.5f, 0});
+  SetCameraPerspectiveFov(3.14159265f / 2);
+  SetCameraClipRange(1, 100);
+  SetDrawFilter(1);
+  DrawWholeModel(sharp);
+  SetDrawFilter(0);
+  DrawWholeModel(soft);
+  SetDefaultLightOn(1);
+  std::vector<unsigned char> rgba = PresentAndRead();
+  // Both quads span x 120..200 on screen; at 3/8 of the way the nearest texel
+  // is black, the blend about a quarter white.
+  ExpectPixels(rgba, {
+      {"nearest: still the black texel", 150, 160, {0, 0, 0}, {8, 8, 8}},
+      {"bilinear: the texels blend", 150, 60, {30, 30, 30}, {110, 110, 110}},
+  });
+  DeleteModel(sharp);
+  DeleteModel(soft);
+}
+
+// User shaders switched on without a loaded pair (never loaded, or deleted),
+// or with a pair that does not compile, draw with the built-in shading, not
+// black.
+TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  int panel = LoadModel(std::string(kHeader) + Quad("panel", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n");
+  ASSERT_NE(panel, -1);
+  int vs = LoadShaderFile("Spot/SpotLight_PhongVS.vso", false), ps = LoadShaderFile("Spot/SpotLight_PhongPS.pso", true);
+  ASSERT_EQ(SetActiveVertexShader(vs), 0);
+  ASSERT_EQ(SetActivePixelShader(ps), 0);
+  DeleteShader(vs);
+  DeleteShader(ps);
+  EXPECT_EQ(SetActiveVertexShader(-1), -1);  // refused, changes nothing
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetModelUseUserShaders(1);
+  DrawWholeModel(panel);
+  // A pair that does not compile: drawn lower down.
+  static const char kBroken[] = "void main() { this is not GLSL }";
+  int badVs = LoadVertexShaderFromMemory(kBroken, sizeof kBroken - 1);
+  int badPs = LoadPixelShaderFromMemory(kBroken, sizeof kBroken - 1);
+  ASSERT_EQ(SetActiveVertexShader(badVs), 0);
+  ASSERT_EQ(SetActivePixelShader(badPs), 0);
+  SetModelPosition(panel, {0, -3.5f, 0});
+  DrawWholeModel(panel);
+  SetModelUseUserShaders(0);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"the panel, lit by the default light", 160, 100, {0, 150, 0}, {10, 210, 10}},
+                      {"the panel of the broken pair, the same", 160, 215, {0, 150, 0}, {10, 210, 10}}});
+  DeleteModel(panel);
+  DeleteShader(badVs);
+  DeleteShader(badPs);
+}
+
+// The first 2D draw after a model keeps its own blend mode: an additive box
+// adds to the model's pixels instead of replacing them.
+TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  SetFogOn(0);
+  SetDefaultLightOn(1);
+  SetDefaultLightDirectionVector({0, 0, 1});
+  int wall = LoadModel(std::string(kHeader) + Quad("wall", {0, 0, 0}, {20, 0, 0}, {0, 20, 0}, 0) + "Eof\n");
+  ASSERT_NE(wall, -1);
+  EXPECT_EQ(DrawWholeModel(wall), 0);
+  SetDrawBlend(BlendAdd, 255);
+  DrawBoxArea(0, 0, kW, kH, MakeScreenColor(32, 32, 32), 1);
+  SetDrawBlend(BlendNone, 255);
+  SetDefaultLightDirectionVector({1, -1, 1});
+  std::vector<unsigned char> rgba = PresentAndRead();
+  ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
+  DeleteModel(wall);
+}

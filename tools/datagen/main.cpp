@@ -27,6 +27,7 @@
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/replays.h"
+#include "tools/datagen/skies.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/texts.h"
 
@@ -84,12 +85,15 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     if (!EncodeVorbis(samples, tags, ogg)) return "vorbis encoding failed";
     return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
   }
-  // Car models and the generated comment texts.
-  if (IsModelKind(e.kind) || IsCommentKind(e.kind)) {
+  // Car models, skies and the generated comment texts.
+  if (IsModelKind(e.kind) || IsSkyKind(e.kind) || IsCommentKind(e.kind)) {
     std::string text, bytes;
-    if (IsModelKind(e.kind) ? !MakeModel(e, text, error) : !MakeComments(e, text, error)) return error;
+    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error)
+                    : IsSkyKind(e.kind) ? MakeSky(e, text, error)
+                                        : MakeComments(e, text, error);
+    if (!ok) return error;
     if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
-    if (IsModelKind(e.kind)) bytes = text;
+    if (!IsCommentKind(e.kind)) bytes = text;
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "text") {
@@ -163,7 +167,8 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind)) {
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsSkyKind(e.kind) &&
+        !IsCommentKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }
