@@ -179,7 +179,7 @@ bool PrepareConfig(int config) {
     const float scale = static_cast<float>(PlayerCar.spec.wheelScale);
     for (int i = 0; i < 4; ++i) SetModelScale(w[i], Vec3f{scale, scale, scale});
   }
-  for (int frame = 0; frame < 200 && StartSequence.startState < StartCountdown; ++frame) {
+  for (int frame = 0; frame < 1000 && StartSequence.startState < StartCountdown; ++frame) {
     PumpMessages();
     StepRaceSimulation();
     StepRaceViewLogic();

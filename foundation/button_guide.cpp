@@ -32,11 +32,6 @@ struct GuideEntry {
   const char* label;
 };
 
-void ReleaseSlot(int* slot) {
-  ReleaseImage(slot);
-  *slot = -1;
-}
-
 void DrawLayout(int y, int right, const GuideEntry* entries, int count) {
   const int Y = y - ButtonGuide.slide;
   SetDrawFilter(1);
@@ -72,8 +67,8 @@ void ButtonGuideLoad(int) {
 }
 
 void ButtonGuideRelease() {
-  ReleaseSlot(&Pictures.bar);
-  for (int& icon : Pictures.icons) ReleaseSlot(&icon);
+  ReleaseImageSlot(&Pictures.bar);
+  for (int& icon : Pictures.icons) ReleaseImageSlot(&icon);
   if (Pictures.font != -1) DeleteHandle(Pictures.font);
   Pictures.font = -1;
 }

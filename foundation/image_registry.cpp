@@ -27,6 +27,11 @@ int ReleaseImage(int* slot) {
   return result;
 }
 
+void ReleaseImageSlot(int* slot) {
+  ReleaseImage(slot);
+  *slot = -1;
+}
+
 void PrefetchPackImage(const char* path) {
   const unsigned char* data = nullptr;
   int size = 0;

@@ -21,6 +21,8 @@ void RegisterImage(const char* path, int* slot);
 // slot. DeleteHandle's result (0, or -1 for an invalid handle), or -1 when no
 // entry names the slot (nothing is deleted then). The slot is not changed.
 int ReleaseImage(int* slot);
+// ReleaseImage, then the slot is set to -1 (the shape every screen's End uses).
+void ReleaseImageSlot(int* slot);
 
 // Starts decoding the picture at `path` of the image pack in the background,
 // so that a later LoadPackImage of the path finds it decoded (the kit keeps

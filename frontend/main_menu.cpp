@@ -108,11 +108,6 @@ void CommonSteps(int count, int selected) {
   StepBarMenuScroll(MainMenu.anim, selected);
 }
 
-void ReleaseSlot(int* slot) {
-  ReleaseImage(slot);
-  *slot = -1;
-}
-
 // The award is due on the first visit of the main menu on a day other than
 // the one the last award was given on.
 bool LoginBonusDue() {
@@ -358,11 +353,11 @@ void MainMenuEnd() {
     DeleteHandle(m.font);
     if (TipLineFont == m.font) TipLineFont = -1;  // the ticker drew with this font
     m.font = -1;
-    for (int& bar : m.bars) ReleaseSlot(&bar);
+    for (int& bar : m.bars) ReleaseImageSlot(&bar);
     int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,
                       &m.yes,     &m.no,     &m.plateBase, &m.amountLabel};
-    for (int* slot : singles) ReleaseSlot(slot);
-    for (int& plate : m.plates) ReleaseSlot(&plate);
+    for (int* slot : singles) ReleaseImageSlot(slot);
+    for (int& plate : m.plates) ReleaseImageSlot(&plate);
     Profile.soundtrackAlbum = m.album;
     m.initialised = 0;
   }

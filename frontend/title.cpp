@@ -44,11 +44,6 @@ void RequestSound(int index) {
   if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
 }
 
-void ReleaseSlot(int* slot) {
-  ReleaseImage(slot);
-  *slot = -1;
-}
-
 void DrawFullScreen(int image, int alpha) {
   SetDrawBlend(BlendAlpha, alpha);
   DrawImageStretched(0, 0, Caution.width, Caution.height, image, 1);
@@ -277,9 +272,9 @@ void TitleFrame() {
 }
 
 void TitleEnd() {
-  ReleaseSlot(&TitleLogo.logo);
-  ReleaseSlot(&TitleLogo.glow);
-  ReleaseSlot(&TitleLogo.back);
+  ReleaseImageSlot(&TitleLogo.logo);
+  ReleaseImageSlot(&TitleLogo.glow);
+  ReleaseImageSlot(&TitleLogo.back);
 }
 
 void RunTitleSequence() {

@@ -113,7 +113,7 @@ void PrepareRace() {
   LoadRaceSounds();
   if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
   // 10.
-  while (!WindowClosing() && RaceLoadState <= 1) {
+  while (!WindowClosing() && RaceLoadState.loadState <= RaceLoadClosing) {
     RaceLoadFrame();
     UpdateInput();
     IntroPreviewCheckEnd();
@@ -158,6 +158,7 @@ void StartRound() {
   ResetRaceCamera();
   RaceHudInit();
   ResetRevMeter();
+  if (s.network) BeginStartLinkRound();
   if (s.timeAttack) FindOverallBestTime();
 }
 
@@ -165,7 +166,7 @@ void RunRounds(bool linkWait) {
   while (AfterRaceAction <= 1 && !g_closing) {
     StartRound();
     if (linkWait && RaceSettings.network) {
-      while (!WindowClosing() && RaceLoadState < 3) LinkWaitFrame();
+      while (!WindowClosing() && RaceLoadState.loadState < RaceLoadLinked) LinkWaitFrame();
     }
     while (!WindowClosing() && AfterRaceAction == 0) RaceFrame();
     ResultEnd();

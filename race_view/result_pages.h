@@ -19,3 +19,18 @@ void RunResultPages(int timeAttack, int raceResult, int framesSinceResult, int a
 void RunRetireResultPages(int retireState, int framesSinceRetire, int timeAttack);
 // Releases what the pages loaded (after every round).
 void ResultEnd();
+
+// A rival's skill cut-in picture: one object for the result pages, another
+// for the race loading screen.
+struct SkillCutInRecord {
+  int characterId = -1;
+  int variant = 0;
+  int image = -1;
+};
+
+// Stores the id and variant in `cutIn` and loads the rival's picture
+// ("GameData\Graph\Load\Skill\Skill_" + name + "01.png", or "02" for the
+// second variant of some rivals); an id outside 0..25 loads nothing.
+void LoadSkillCutIn(SkillCutInRecord* cutIn, int characterId, int variant);
+// The picture centred on (x, y) at `scale`, alpha-blended at `alpha`.
+void DrawSkillCutIn(int x, int y, int alpha, const SkillCutInRecord* cutIn, double scale);

@@ -4,6 +4,7 @@
 // frame after that.
 #include "race/race_session.h"
 #include "race/race_settings.h"
+#include "race_view/banners.h"
 #include "race_view/result_pages.h"
 
 ResultPageStateRecord ResultPageState;
@@ -26,6 +27,7 @@ void Step(int frames) {
 
 void ResultInit() {
   ResultPageState = {};
+  ResetBanners();
   ResultPageState.shownDriPoints = RaceSettings.driPointsAfter;
   ResultPageState.shownRankGauge = RaceSettings.rankGaugeAfter;
 }
@@ -39,3 +41,10 @@ void RunRetireResultPages(int retireState, int framesSinceRetire, int) {
 }
 
 void ResultEnd() {}
+
+void LoadSkillCutIn(SkillCutInRecord* cutIn, int characterId, int variant) {
+  cutIn->characterId = characterId;
+  cutIn->variant = variant;
+}
+
+void DrawSkillCutIn(int, int, int, const SkillCutInRecord*, double) {}

@@ -154,8 +154,9 @@ TEST_F(RaceRulesTest, SectionsFollowTheGatesAndMakeTheTotal) {
   EXPECT_EQ(RaceTimers.raceFrameCount, 30 + 5 * 60);
 }
 
-// A silent network peer: refused datagrams do not count; after 1800 frames
-// the link times out and retiring becomes possible again.
+// A silent network peer: refused datagrams do not count; 1800 silent frames
+// are counted and the next one times the link out, and retiring becomes
+// possible again.
 TEST_F(RaceRulesTest, ASilentPeerReenablesRetireAfter1800Frames) {
   Profile.retireEnabled = 1;
   RaceSettings.network = 1;
@@ -165,7 +166,7 @@ TEST_F(RaceRulesTest, ASilentPeerReenablesRetireAfter1800Frames) {
   RaceSettings.peerAddress = Ipv4Address{{10, 1, 1, 1}};
   RaceSettings.socket = OpenUdpSocket(RacePort);
   NetLink = NetLinkState{};
-  for (int f = 0; f < 1799; ++f) {
+  for (int f = 0; f < 1800; ++f) {
     KitUdpScript(RacePort, 0, Ipv4Address{{10, 9, 9, 9}}, RacePort, std::string(64, '\0'));
     StepRaceSimulation();
   }

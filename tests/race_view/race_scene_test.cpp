@@ -122,7 +122,7 @@ class RaceSceneFrameTest : public RaceSceneTest {
   }
 
   // Race frames until the start sequence reaches `state` (at most `limit`).
-  void RunUntil(int state, int limit = 400) {
+  void RunUntil(int state, int limit = 1000) {
     for (int i = 0; i < limit && StartSequence.startState < state; ++i) RaceFrame();
   }
 

@@ -138,6 +138,13 @@ Shot RunRace(const Options& o, const std::string& name) {
   OpponentDriver.position = AddVectors(PlayerCar.position, ScaleVector(PlayerCar.travelSideB, 170));
   OpponentDriver.facing = PlayerCar.facing;
   OpponentDriver.yaw = PlayerCar.yaw;
+  // The intro runs without drawing (its logic is the same either way).
+  for (int frame = 0; frame < 1000 && StartSequence.startState < StartIntroOver; ++frame) {
+    PumpMessages();
+    StepRaceSimulation();
+    StepRaceViewLogic();
+    PlaceCars();
+  }
   int settled = 0;
   for (int frame = 0; frame < 200 && settled < 30; ++frame) {
     PumpMessages();

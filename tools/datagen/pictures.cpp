@@ -173,11 +173,13 @@ void Logo(const ManifestEntry& e, Font& font, Image& img) {
     st.fill2 = st.fill;
   }
   // th, ty, sy: the letters' height and the centre lines of text and sub
-  // text, as fractions of the picture's height.
+  // text, as fractions of the picture's height; tx, tw: the text's centre
+  // and widest width as fractions of the picture's width.
   float textH = H * Number(e, "th", sub.empty() ? 0.9f : 0.6f);
   st.size = int(textH * 0.85f);
   float cy = H * Number(e, "ty", sub.empty() ? 0.5f : 0.36f);
-  DrawTextLine(img, font, text, W / 2, cy, int(W * 0.96f), int(textH * 0.9f), st);
+  DrawTextLine(img, font, text, W * Number(e, "tx", 0.5f), cy, int(W * Number(e, "tw", 0.96f)), int(textH * 0.9f),
+               st);
   if (!sub.empty()) {
     TextStyle s2 = st;
     float subH = H * Number(e, "sh", 0.3f);
