@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/resource_pack.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace {
 

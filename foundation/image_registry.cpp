@@ -1,6 +1,7 @@
 #include "foundation/image_registry.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "foundation/digit_fonts.h"
 #include "foundation/resource_pack.h"
@@ -56,9 +57,14 @@ void RestoreImages() {
   DigitFontsLoad();
 }
 
-// Shows the start-up failure message; -1.
-static int GameDataMissing() {
-  MessageBoxA(nullptr, "ゲームデータ読込失敗", "", MB_OK);
+// Shows the start-up failure message, naming the file and what went wrong
+// (in English too, which reads right whatever fonts the system has), and
+// logs it; -1.
+static int GameDataMissing(const char* problem) {
+  std::string text = "ゲームデータ読込失敗\n";
+  text += std::string(GameFontPath) + " (0001.mvkr)\n\nThe game data could not be read: " + problem;
+  WriteLogLine("the game data could not be read: %s", problem);
+  MessageBoxA(nullptr, text.c_str(), "", MB_OK);
   return -1;
 }
 
@@ -70,7 +76,9 @@ int InstallGameFont() {
   const int file = OpenPackFile(GameFontPath);
   if (size <= 0 || file == 0) {
     if (file != 0) DeleteHandle(file);
-    return GameDataMissing();
+    return GameDataMissing(ImagePackForLookup().view
+                               ? "the game font GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty."
+                               : "0001.mvkr is missing from the game's folder or cannot be read.");
   }
   void* buffer = std::malloc(static_cast<size_t>(size));
   bool ok = buffer && ReadFileBytes(buffer, size, file) == size;
@@ -83,5 +91,5 @@ int InstallGameFont() {
   }
   DeleteHandle(file);
   std::free(buffer);
-  return ok ? 0 : GameDataMissing();
+  return ok ? 0 : GameDataMissing("the game font GameData\\Font\\msgothic.ttc in 0001.mvkr is not a usable font.");
 }

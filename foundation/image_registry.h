@@ -40,5 +40,7 @@ void RestoreImages();
 extern const char* const GameFontPath;  // "GameData\Font\msgothic.ttc"
 
 // Installs the game font from the image pack as a private font. 0, or -1
-// after the message box "ゲームデータ読込失敗".
+// after the message box: "ゲームデータ読込失敗", then the font's path and what
+// went wrong (the pack missing, the font not in it, or not a usable font), also
+// written to the log.
 int InstallGameFont();

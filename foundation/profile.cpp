@@ -85,7 +85,9 @@ static void AfterLoadOrSave() {
 
 int LoadProfile() {
   DefaultProfile();
-  if (ReadSaveFile(ProfileFileName, &Profile, sizeof Profile) < 0) return -1;
+  const long read = ReadSaveFile(ProfileFileName, &Profile, sizeof Profile);
+  if (read == SaveFileUnreadable) DefaultProfile();  // held: the defaults for this run
+  if (read < 0) return -1;
   SanitizeProfile();
   AfterLoadOrSave();
   return 0;
@@ -95,6 +97,34 @@ int SaveProfile() {
   int result = WriteSaveFile(ProfileFileName, &Profile, sizeof Profile);
   AfterLoadOrSave();
   return result;
+}
+
+int SaveProfileAndSystemRecord() {
+  const int profile = StageSaveFile(ProfileFileName, &Profile, sizeof Profile);
+  AfterLoadOrSave();
+  // A file held since the start stays as it is; the other one is still saved.
+  const bool profileHeld = SaveFileHeld(ProfileFileName);
+  if (profile != 0 && !profileHeld) {
+    WriteLogLine("%s is not saved either, so that the two save files stay a pair", SystemRecordFileName);
+    return -1;
+  }
+  const int book = StageSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook);
+  if (book != 0 && !SaveFileHeld(SystemRecordFileName)) {
+    if (profile == 0) {
+      DiscardSaveFile(ProfileFileName);
+      WriteLogLine("%s is not saved either, so that the two save files stay a pair", ProfileFileName);
+    }
+    return -1;
+  }
+  if (profile == 0 && CommitSaveFile(ProfileFileName) != 0) {
+    if (book == 0) DiscardSaveFile(SystemRecordFileName);
+    return -1;
+  }
+  if (book == 0 && CommitSaveFile(SystemRecordFileName) != 0) {
+    if (profile == 0) ReportSaveFilesApart(ProfileFileName, SystemRecordFileName);
+    return -1;
+  }
+  return profile == 0 && book == 0 ? 0 : -1;
 }
 
 int FixProfileVersion() {
@@ -121,6 +151,12 @@ static void Keep(int& value, int lo, int hi, int fallback) {
   if (value < lo || value > hi) value = fallback;
 }
 
+// Brings a balance or count back to lo..hi: one past its cap keeps the cap.
+static void ClampInto(int& value, int lo, int hi) {
+  if (value < lo) value = lo;
+  if (value > hi) value = hi;
+}
+
 static void EndPlate(NumberPlate& plate) {
   plate.placeName[PlateFieldBytes - 1] = 0;
   plate.classNumber[PlateFieldBytes - 1] = 0;
@@ -131,8 +167,8 @@ static void EndPlate(NumberPlate& plate) {
 void SanitizeProfile() {
   ProfileRecord& p = Profile;
   p.playerName[PlayerNameBytes - 1] = 0;
-  Keep(p.driPoints, 0, 999999999, 0);
-  Keep(p.couponCount, 0, 999, 0);
+  ClampInto(p.driPoints, 0, 999999999);
+  ClampInto(p.couponCount, 0, 999);
   Keep(p.selectedCar, 0, 68, 0);
   for (int c = 0; c < GarageCarCount; ++c) {
     GarageCar& car = p.garage[c];
@@ -143,7 +179,7 @@ void SanitizeProfile() {
     Keep(car.powerLevel, 0, 5, 0);
     Keep(car.steerLevel, 0, 5, 0);
     Keep(car.bodyLevel, 0, 5, 0);
-    Keep(car.maintenanceLevel, 0, 999, 0);
+    ClampInto(car.maintenanceLevel, 0, 999);
     Keep(car.colorSlot, 0, 9, 0);
     Keep(car.paintType, 0, 2, 0);
     Keep(car.wheelNumber, 0, 5, 0);

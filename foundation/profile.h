@@ -229,21 +229,34 @@ void DefaultProfile();
 // Reads the file over the defaults (a short file keeps the defaults for what
 // it lacks; a longer one is read to 64,176 bytes), resets every out-of-range
 // field to its default, then repairs the version, resets the unranked cars and
-// refreshes ActiveKeyBindings. 0, or -1 when the file cannot be opened (the
-// Profile then holds the defaults).
+// refreshes ActiveKeyBindings. 0, or -1 when the file is missing or cannot be
+// read (the Profile then holds the defaults). A file that exists but cannot be
+// read is held: no save of this run writes over it (foundation/save_file.h).
 int LoadProfile();
 
 // Writes the whole record to a temporary file in the same folder and renames
 // it over the file. Whatever the write's result, then repairs the version,
 // resets the unranked cars and refreshes ActiveKeyBindings. 0, or -1 when the
-// write failed (the old file stays whole).
+// write failed or the file is held (the old file stays whole; the failure is
+// logged, and the first of the run is shown to the player).
 int SaveProfile();
+
+// Saves the Profile and the RecordBook as a pair, as SaveProfile followed by
+// SaveSystemRecord would (the Profile's repairs run between the two), but
+// both files are first written whole to their temporary files and replace the
+// old ones only when both were written: a failed write leaves both files as
+// they were. Should the second rename fail after the first, that is logged
+// and shown. A held file is skipped and the other is still saved. 0, or -1
+// when either file was not saved.
+int SaveProfileAndSystemRecord();
 
 // Brings an old record up to CurrentProfileVersion. Returns 0.
 int FixProfileVersion();
 
 // Resets every out-of-range field of the Profile to its default and ends
-// every fixed text with a zero. A valid record is left unchanged.
+// every fixed text with a zero; DriPoints, coupons and maintenance levels are
+// clamped into their range instead (a balance past its cap keeps the cap). A
+// valid record is left unchanged.
 void SanitizeProfile();
 
 // Writes the car's fields, marks it owned, clears its reserved ints and makes

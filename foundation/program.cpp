@@ -120,8 +120,7 @@ void RunMainMenuLoop() {
         OuterLoop.mainMenuFrame();
         WaitNextFrame();
         if (MainMenu.decision != 0 && MainMenu.decision != -1) {
-          SaveProfile();
-          SaveSystemRecord();
+          SaveProfileAndSystemRecord();  // a failure is logged and shown by the save
           break;
         }
       }
@@ -297,11 +296,8 @@ int WinMain(void*, void*, char*, int) {
   LoadSystemRecord();
   LoadProfile();
   ResetScreenSizeOutOfRange();
-  SaveSystemRecord();
-  SaveProfile();
-  // MainMenuEnd stores the album even on the title's exit, before the main
-  // menu has run in this start: it must hold the player's album from the start.
-  MainMenu.album = Profile.soundtrackAlbum;
+  // Both files as one pair; a failure is logged and shown by the save.
+  SaveProfileAndSystemRecord();
 
   if (!WindowClosing()) RunOuterLoop();
 

@@ -43,7 +43,9 @@ void DefaultSystemRecord() {
 
 int LoadSystemRecord() {
   DefaultSystemRecord();
-  return ReadSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook) < 0 ? -1 : 0;
+  const long read = ReadSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook);
+  if (read == SaveFileUnreadable) DefaultSystemRecord();  // held: the defaults for this run
+  return read < 0 ? -1 : 0;
 }
 
 int SaveSystemRecord() { return WriteSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook); }

@@ -62,12 +62,14 @@ DateRecord DefaultDateRecord();
 void DefaultSystemRecord();
 
 // Reads the file over the defaults (a short file keeps the defaults for the
-// rest; a longer one is read to 123,200 bytes). 0, or -1 when the file cannot
-// be opened (the book then holds the defaults).
+// rest; a longer one is read to 123,200 bytes). 0, or -1 when the file is
+// missing or cannot be read (the book then holds the defaults). A file that
+// exists but cannot be read is held: no save of this run writes over it.
 int LoadSystemRecord();
 
 // Writes the whole book to a temporary file in the same folder and renames it
-// over the file. 0, or -1 when the write failed (the old file stays whole).
+// over the file. 0, or -1 when the write failed or the file is held (the old
+// file stays whole; the failure is logged and the first of the run shown).
 int SaveSystemRecord();
 
 // Resets every entry of the unranked cars (27, 49, 55, 56) to its default and

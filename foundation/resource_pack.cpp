@@ -7,7 +7,7 @@
 
 #include "foundation/image_registry.h"
 #include "platform/kit.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 ResourcePack ImagePack;
 ResourcePack ModelPack;

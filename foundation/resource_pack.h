@@ -1,10 +1,11 @@
-// Resource packs: the three memory-mapped pack files and the loaders that hand
-// the kit pointers into them.
+// Resource packs: the three pack files, mapped as a private copy read at open
+// (so a pack file changed on disk while the game runs never reaches a
+// decoder), and the loaders that hand the kit pointers into them.
 //
 // A pack is a small directory followed by the packed files back to back. Each
 // directory entry is the file size in decimal digits (each stored as digit +
 // PackCharOffset), one separator byte, the bare file name (each byte raised by
-// PackCharOffset, see tools/pack/pack_format.h) and the quote byte 0x27; the
+// PackCharOffset, see foundation/pack_format.h) and the quote byte 0x27; the
 // directory ends with '(' (0x28). The loaders look a file up by the text after
 // the last backslash of its path and copy nothing out of the view.
 #pragma once

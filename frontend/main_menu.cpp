@@ -108,13 +108,24 @@ void CommonSteps(int count, int selected) {
   StepBarMenuScroll(MainMenu.anim, selected);
 }
 
-// The award is due on the first visit of the main menu on a day other than
-// the one the last award was given on.
+// Calendar order of two dates, by year, month and day: <0, 0 or >0.
+int CompareDays(const DateRecord& a, const DateRecord& b) {
+  if (a.year != b.year) return a.year < b.year ? -1 : 1;
+  if (a.month != b.month) return a.month < b.month ? -1 : 1;
+  if (a.day != b.day) return a.day < b.day ? -1 : 1;
+  return 0;
+}
+
+// The award is due on the first visit of the main menu on a day later than
+// the one the last award was given on. A stored day still to come (the clock
+// was set back) becomes today without an award: a clock set back pays
+// nothing, and a day stored far ahead does not stop the awards for good.
 bool LoginBonusDue() {
   DateRecord today{};
   GetLocalDateTime(&today);
-  const DateRecord& last = Profile.loginBonusDate;
-  return today.year != last.year || today.month != last.month || today.day != last.day;
+  const int order = CompareDays(today, Profile.loginBonusDate);
+  if (order < 0) Profile.loginBonusDate = today;
+  return order > 0;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct HeadlessState {
   bool closeNow = false;
   std::vector<KitRumbleEntry> rumbles;
   std::vector<std::string> messages;
+  std::vector<std::string> logLines;
   std::function<void(int)> frameHook;
 };
 
@@ -107,6 +108,7 @@ void KitHeadlessSetAsyncPresents(int presents) { KitAsyncSetHeadlessPresents(pre
 
 const std::vector<KitRumbleEntry>& KitHeadlessRumbleLog() { return State().rumbles; }
 const std::vector<std::string>& KitHeadlessMessageLog() { return State().messages; }
+const std::vector<std::string>& KitHeadlessLogLines() { return State().logLines; }
 
 void KitHeadlessSimulateDeviceLoss() { KitSimulateDeviceLoss(); }
 
@@ -153,6 +155,7 @@ void KitHeadlessCountPresent() {
 }
 
 void KitHeadlessLogMessage(const std::string& cp932) { State().messages.push_back(cp932); }
+void KitHeadlessLogLine(const std::string& cp932) { State().logLines.push_back(cp932); }
 
 void KitHeadlessLogRumble(int pad, int power, int durationMs) {
   State().rumbles.push_back(KitRumbleEntry{GetMillisecondCount(), pad, power, durationMs});

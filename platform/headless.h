@@ -20,7 +20,7 @@ void KitSetHeadless(bool on);
 bool KitIsHeadless();
 
 // Back to a fresh headless run: frame 0, the virtual clock at 1000 ms, the
-// script, rumble and message logs emptied, the close request cleared, the
+// script, rumble, message and log lines emptied, the close request cleared, the
 // date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loading
 // off and loads completing at once, the dead zone at 0.35, no text input focused.
 // Does not touch handles or the draw log; removes the frame hook.
@@ -101,6 +101,9 @@ const std::vector<KitRumbleEntry>& KitHeadlessRumbleLog();
 
 // Message boxes shown (their CP932 text), newest last.
 const std::vector<std::string>& KitHeadlessMessageLog();
+
+// Lines written with WriteLogLine (CP932), newest last.
+const std::vector<std::string>& KitHeadlessLogLines();
 
 // Simulates the loss of the graphics device: the kinds holding pixels drop
 // them now, and the image-restore callback runs in the next PumpMessages.

@@ -59,13 +59,20 @@ int ReadTextLine(char* buffer, int bufSize, int handle) {
     return -1;
   }
   const int cap = bufSize - 1;
+  if (cap == 0) {
+    // No room for a byte: the line is skipped, so the next call reads on.
+    while (f->pos < f->size && !IsLineEnd(*f, f->pos)) f->pos += 1;
+    if (f->pos < f->size) SkipLineEnd(*f);
+    buffer[0] = '\0';
+    return 0;
+  }
   int n = 0;
   while (f->pos < f->size) {
     if (IsLineEnd(*f, f->pos)) {
       SkipLineEnd(*f);
       break;
     }
-    if (n == cap) break;  // a piece of a longer line
+    if (n == cap) break;  // a part of a longer line
     unsigned char c = f->data[f->pos];
     bool pair = KitCp932Lead(c) && f->pos + 1 < f->size && f->data[f->pos + 1] != '\n' &&
                 f->data[f->pos + 1] != '\r';

@@ -11,10 +11,12 @@ int OpenMemoryFileHandle(const void* data, int size);
 // - a line ends with LF or CR LF; the end is consumed and not stored; a lone
 //   CR is data; NUL bytes inside a line are copied;
 // - an empty line gives 0 and "";
-// - a line longer than bufSize - 1 bytes comes in pieces, one per call; a
-//   piece never ends between the two bytes of a CP932 character (it is one
+// - a line longer than bufSize - 1 bytes comes in parts, one per call; a
+//   part never ends between the two bytes of a CP932 character (it is one
 //   byte shorter instead), and a line of exactly bufSize - 1 bytes takes its
 //   line end with it, so no empty line follows it;
+// - a buffer of 1 byte holds no text: the call skips the whole line with its
+//   end and gives 0 and "", so every call moves on and a read loop ends;
 // - the last line is returned even without a line end;
 // - at the end of the file: -1 and buffer[0] = 0;
 // - a bad handle, a null buffer or bufSize < 1: -1, the buffer untouched.

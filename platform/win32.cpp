@@ -61,11 +61,14 @@ std::string KitPosixPath(const char* path) {
 
 HANDLE CreateFileA(const char* path, unsigned, unsigned, void*, unsigned, unsigned, HANDLE) {
   if (!path) return INVALID_HANDLE_VALUE;
-  int fd = open(KitPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so a pipe or a device at the name cannot hold
+  // the program up; only a regular file is taken.
+  int fd = open(KitPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   struct stat st;
   // No sharing: an exclusive lock held for as long as this open lives.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return INVALID_HANDLE_VALUE;
   }
@@ -90,8 +93,26 @@ HANDLE CreateFileMappingA(HANDLE file, void*, unsigned, unsigned, unsigned, cons
 const void* MapViewOfFile(HANDLE mapping, unsigned, unsigned offsetHigh, unsigned offsetLow, size_t bytes) {
   WinObject* o = Find(mapping, WinKind::Mapping);
   if (!o || offsetHigh || offsetLow || (bytes && bytes != static_cast<size_t>(o->size))) return nullptr;
-  void* p = mmap(nullptr, static_cast<size_t>(o->size), PROT_READ, MAP_PRIVATE, o->fd, 0);
+  // The view is a private copy of the file's bytes, read now: a mapping of
+  // the file itself faults (SIGBUS) when the file is cut short on disk while
+  // the program runs, as copying a new pack over it does. The copy is then
+  // made read-only, as a view is. Large pages, where the system gives them,
+  // make the copy of a large pack several times cheaper.
+  const size_t size = static_cast<size_t>(o->size);
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
+  madvise(p, size, MADV_HUGEPAGE);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(o->fd, static_cast<char*>(p) + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done != size || mprotect(p, size, PROT_READ) != 0) {  // cut short while being read
+    munmap(p, size);
+    return nullptr;
+  }
   std::lock_guard<std::mutex> lock(g_mutex);
   g_views[p] = static_cast<size_t>(o->size);
   return p;
@@ -148,7 +169,11 @@ int MessageBoxA(void*, const char* text, const char* caption, unsigned) {
     return IDOK;
   }
   std::string title = KitFloorCp932ToUtf8(caption ? caption : "");
+  // A signal while the box waits ends the program; a close already asked
+  // for skips the box (the text is on standard error).
+  if (!KitModalBoxBegin()) return IDOK;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(), KitSdlWindow());
+  KitModalBoxEnd();
   return IDOK;
 }
 

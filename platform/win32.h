@@ -18,9 +18,10 @@ enum : unsigned {
   IDOK = 1,
 };
 
-// Opens an existing file for reading. The file is locked for this open alone
-// (no sharing): while it is open, a second open of it, from this or another
-// process, fails. A file handle, or INVALID_HANDLE_VALUE.
+// Opens an existing regular file for reading (anything else at the name, a
+// pipe or a folder, is refused without waiting). The file is locked for this
+// open alone (no sharing): while it is open, a second open of it, from this
+// or another process, fails. A file handle, or INVALID_HANDLE_VALUE.
 HANDLE CreateFileA(const char* path, unsigned access, unsigned shareMode, void* security,
                    unsigned creation, unsigned flags, HANDLE templateFile);
 
@@ -34,7 +35,9 @@ HANDLE CreateFileMappingA(HANDLE file, void* security, unsigned protect, unsigne
                           const char* name);
 
 // Maps the whole file of `mapping` read-only (offsets and size must be 0).
-// The view, or null.
+// The view is a private copy of the file's bytes taken now, so a file changed
+// or cut short on disk later never reaches (or faults) a reader of the view.
+// The view, or null (also when the file shrank while it was being read).
 const void* MapViewOfFile(HANDLE mapping, unsigned access, unsigned offsetHigh, unsigned offsetLow,
                           size_t bytes);
 
@@ -50,8 +53,9 @@ int CloseHandle(HANDLE handle);         // non-zero on success
 // receives the number of faces. A non-null token, or null on failure.
 HANDLE AddFontMemResourceEx(const void* data, unsigned size, void* reserved, unsigned* count);
 
-// Shows `text` (CP932) in a message box and on standard error; headless only
-// on standard error. IDOK.
+// Shows `text` (CP932, converted) in a message box and on standard error;
+// headless only on standard error. While the box waits, SIGINT and SIGTERM end
+// the program; when the window is already closing no box is shown. IDOK.
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type);
 
 // Waits `ms` milliseconds (headless: advances the virtual clock by exactly that).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &sa, &g_oldTerm);
   g_handlersInstalled = true;
 }
+
+struct sigaction g_boxInt, g_boxTerm;
+bool g_boxSignalsDefault = false;
 
 void RestoreSignalHandlers() {
   if (!g_handlersInstalled) return;
@@ -244,6 +248,42 @@ void RunRestoreCallback() {
 }
 
 }  // namespace
+
+// ---- message boxes and the log ----------------------------------------------------------
+
+bool KitModalBoxBegin() {
+  if (g_signalled || g_state.closing) return false;
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGINT, &dfl, &g_boxInt);
+  sigaction(SIGTERM, &dfl, &g_boxTerm);
+  g_boxSignalsDefault = true;
+  if (g_signalled) {  // came in just before the handlers changed
+    KitModalBoxEnd();
+    return false;
+  }
+  return true;
+}
+
+void KitModalBoxEnd() {
+  if (!g_boxSignalsDefault) return;
+  sigaction(SIGINT, &g_boxInt, nullptr);
+  sigaction(SIGTERM, &g_boxTerm, nullptr);
+  g_boxSignalsDefault = false;
+}
+
+int WriteLogLine(const char* format, ...) {
+  if (!format) return 0;
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fprintf(stderr, "marivelkaston: %s\n", KitFloorCp932ToUtf8(line).c_str());
+  if (KitIsHeadless()) KitHeadlessLogLine(line);
+  return 0;
+}
 
 // ---- configuration ------------------------------------------------------------------
 

@@ -6,6 +6,10 @@
 
 // The kit writes no log file; accepted and ignored.
 int SetLogFileOutput(int on);
+// The program's log is its standard error: one line per call (printf format,
+// CP932 text shown as UTF-8), whatever SetLogFileOutput says. Headless runs
+// also keep the lines for a test to read. 0.
+int WriteLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // 1: start in a window; the default is desktop full screen.
 int ChangeWindowMode(int windowed);
 int SetWindowCaption(const char* caption);

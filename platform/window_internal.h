@@ -146,5 +146,13 @@ void KitSoundResetHeadless();       // the 3D-load flag, units per metre, listen
 
 // ---- messages ------------------------------------------------------------------
 
+// A modal message box waits outside the frame loop, where nothing reads the
+// close flag: between these two calls SIGINT and SIGTERM end the program at
+// once (their default action). Begin is false, and changes nothing, when a
+// close is already pending: the box is then not shown.
+bool KitModalBoxBegin();
+void KitModalBoxEnd();
+
 void KitHeadlessLogMessage(const std::string& cp932);
+void KitHeadlessLogLine(const std::string& cp932);
 void KitHeadlessLogRumble(int pad, int power, int durationMs);

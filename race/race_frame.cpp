@@ -229,13 +229,11 @@ void SaveRaceRecords() {
     if (!s.timeAttack && s.storyChapter == 0 && !s.network && RaceResult == RaceWin) StoreChallengeWin();
     if (s.network) CountConnectResult(s.course, s.direction, RaceResult);
     WriteBack();
-    SaveProfile();
-    SaveSystemRecord();
+    SaveProfileAndSystemRecord();  // as a pair; a failure is logged and shown by the save
   } else if (s.arcadeStage >= 3 || RaceResult == RaceLose) {
     WriteBack();
     if (s.arcadeStage >= 3 && RaceResult == RaceWin) StoreArcadeClear();
-    SaveProfile();
-    SaveSystemRecord();
+    SaveProfileAndSystemRecord();
   }
   RaceSettings.endState = RaceEndSaved;
 }

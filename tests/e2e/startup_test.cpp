@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "foundation/program.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "foundation/save_file.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "frontend/connect.h"
@@ -67,9 +69,9 @@ const char* const kModeNames[ModeCount] = {"Arcade", "Challenge", "TimeAttack",
 void FakeTitle() {
   Trace.push_back("Title");
   if (Trace.size() == 1) {
-    FilesAtTitle = std::filesystem::exists(ProfileFileName) &&
+    FilesAtTitle = std::filesystem::is_regular_file(ProfileFileName) &&
                      std::filesystem::file_size(ProfileFileName) == 64176 &&
-                     std::filesystem::exists(SystemRecordFileName) &&
+                     std::filesystem::is_regular_file(SystemRecordFileName) &&
                      std::filesystem::file_size(SystemRecordFileName) == 123200;
   }
   int cursor;
@@ -248,6 +250,7 @@ class StartupTest : public ::testing::Test {
     cwd = std::make_unique<ScopedWorkingDir>(dir.path);
     KitSetHeadless(true);
     KitHeadlessReset();
+    ResetSaveFileState();
     Trace.clear();
     S = Script{};
     Title = TitleState{};
@@ -397,12 +400,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSize,
                                            SizeCase{1280, 720, 1280, 720}, SizeCase{320, 240, 320, 240},
                                            SizeCase{7681, 4320, 960, 540}));
 
+TEST_F(StartupTest, AProfileThatCannotBeReadIsNeverReplacedAtStartUp) {
+  // The player's record book, and a profile the program cannot read: a pipe
+  // at its name (a folder there gives the same).
+  DefaultSystemRecord();
+  const int times[5] = {200000, 50000, 50000, 50000, 50000};
+  StoreTimeRecord(4, 1, 7, times);
+  ASSERT_EQ(SaveSystemRecord(), 0);
+  ASSERT_EQ(mkfifo(ProfileFileName, 0644), 0);
+  EXPECT_EQ(Run(), 0);  // the window closes on the title
+  EXPECT_TRUE(std::filesystem::is_fifo(ProfileFileName));
+  EXPECT_EQ(Profile.driPoints, 0);  // the defaults for this run
+  DefaultSystemRecord();
+  ASSERT_EQ(LoadSystemRecord(), 0);
+  EXPECT_EQ(FindTimeRecord(4, 1, 7)->total, 200000);
+  ASSERT_EQ(KitHeadlessMessageLog().size(), 1u);
+  EXPECT_NE(KitHeadlessMessageLog()[0].find("MVKR_Profile.dat"), std::string::npos);
+  const auto& log = KitHeadlessLogLines();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.starts_with("MVKR_Profile.dat exists but cannot be read"); }),
+            1);
+}
+
 TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   OpenImagePack(false);
   const size_t messages = KitHeadlessMessageLog().size();
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(KitHeadlessMessageLog().size(), messages + 1);
-  EXPECT_EQ(KitHeadlessMessageLog().back(), "ゲームデータ読込失敗");
+  const std::string& text = KitHeadlessMessageLog().back();
+  EXPECT_TRUE(text.starts_with("ゲームデータ読込失敗\n")) << text;
+  EXPECT_NE(text.find("GameData\\Font\\msgothic.ttc is missing from 0001.mvkr"), std::string::npos) << text;
   EXPECT_TRUE(Trace.empty());
 }
 

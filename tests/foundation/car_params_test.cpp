@@ -70,6 +70,9 @@ TEST(CarParams, GivenGeometryAndBodyVariants) {
       {31, 0, 0, 30, -30, 35.5, 0.45, 15, -15, 0.41, 0.54, 25, -30, 45, 0},
       {58, 0, 0, 74.8, -74.5, 40, 0.51, 17, -16, 0.47, 1.19, 78, -80, 48, 0},
       {58, 1, 4, 74.8, -74.5, 40, 0.51, 17, -16, 0.47, 1.19, 78, -80, 48, 0},
+      {5, 0, 0, 66.6, -65, 34.4, 0.5, 17, -16, 0.42, 1.07, 58, -69, 47, 0},
+      {27, 0, 0, 62.7, -60.5, 34.2, 0.5, 17, -16, 0.42, 1.01, 58, -69, 47, 0},  // car 0's body
+      {44, 0, 0, 50.4, -54.2, 29, 0.45, 15, -15, 0.36, 0.86, 51, -63, 41, 0},   // 3.4 m long
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "car " << c.car << " aero " << c.aero);
@@ -135,6 +138,18 @@ TEST(CarParams, CompleteAeroChangesOnlyItsListedFields) {
   EXPECT_TRUE(SameBlock(a, b));
   EXPECT_EQ(block(17, 0, 4).shadowScaleY, 1.07);
   EXPECT_EQ(block(17, 0, 3).shadowScaleY, block(17, 0, 0).shadowScaleY);
+}
+
+TEST(CarParams, CarsWithoutACapsuleOfTheirOwnUseTheCommonOne) {
+  for (int car = 0; car < CarModelCount; ++car) {
+    // Their own capsules, and the three cars of car 8's size.
+    if (car == 0 || car == 8 || car == 31 || car == 58 || car == 9 || car == 44 || car == 61) continue;
+    SCOPED_TRACE(car);
+    SetCarParams(car, 0, 0, 0);
+    EXPECT_EQ(ActiveCarParams.capsuleFront, 58);
+    EXPECT_EQ(ActiveCarParams.capsuleRear, -69);
+    EXPECT_EQ(ActiveCarParams.capsuleRadius, 47);
+  }
 }
 
 TEST(CarParams, OurGeometryStaysInsideTheCommonBounds) {
@@ -256,9 +271,13 @@ TEST(ApplyTuning, HandlingSettings) {
     int setting;
     double steer, low, third, high, trim;
   };
+  // Every row of the setting table: steering shift, gear increments, trim.
   const Case cases[] = {
-      {0, 18, 15, 16, 20, -0.0015}, {7, 0, 0, 0, 0, 0},          {8, -2, -1, -2, -4, 0.0005},
-      {14, -10, -15, -15, -15, 0.002}, {3, 10, 7, 7, 10, -0.0009}, {12, -8, -9, -9, -10, 0.0016},
+      {0, 18, 15, 16, 20, -0.0015},   {1, 16, 13, 14, 15, -0.0013},  {2, 14, 10, 11, 12, -0.0011},
+      {3, 10, 7, 7, 10, -0.0009},     {4, 8, 5, 5, 8, -0.0008},      {5, 5, 4, 4, 7, -0.0007},
+      {6, 2, 1, 2, 4, -0.0005},       {7, 0, 0, 0, 0, 0},            {8, -2, -1, -2, -4, 0.0005},
+      {9, -4, -3, -3, -7, 0.001},     {10, -5, -4, -4, -8, 0.0012},  {11, -6, -5, -5, -9, 0.0014},
+      {12, -8, -9, -9, -10, 0.0016},  {13, -9, -12, -12, -13, 0.0018}, {14, -10, -15, -15, -15, 0.002},
   };
   const double top7[7] = {38, 85, 115, 133, 149, 160, 173};
   for (const Case& c : cases) {

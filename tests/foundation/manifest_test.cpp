@@ -20,7 +20,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "tools/datagen/manifest.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/support/pack_builder.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace {
 

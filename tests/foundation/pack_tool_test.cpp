@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 extern char** environ;
 

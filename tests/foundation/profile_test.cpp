@@ -12,6 +12,7 @@
 #include "foundation/number_plate.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/save_file.h"
 #include "platform/headless.h"
 #include "tests/support/test_support.h"
 
@@ -27,6 +28,9 @@ class ProfileFile : public ::testing::Test {
   TempDir dir;
   ScopedWorkingDir cwd{dir.path};
   void SetUp() override {
+    // A failed save shows a message box: headless, it is only recorded.
+    KitSetHeadless(true);
+    ResetSaveFileState();
     DefaultSystemRecord();
     DefaultProfile();
   }
@@ -158,6 +162,13 @@ TEST_F(ProfileFile, SanitiserResetsOutOfRangeFields) {
       {"volume 300", [] { Profile.seVolume = 300; }, [] { return Profile.seVolume == 200; }},
       {"screen 0 x 0", [] { Profile.screenWidth = Profile.screenHeight = 0; },
        [] { return Profile.screenWidth == 960 && Profile.screenHeight == 540; }},
+      // Balances and levels past their caps keep the cap, not zero.
+      {"DriPoints 1,000,000,000", [] { Profile.driPoints = 1000000000; },
+       [] { return Profile.driPoints == 999999999; }},
+      {"DriPoints -5", [] { Profile.driPoints = -5; }, [] { return Profile.driPoints == 0; }},
+      {"coupons 1000", [] { Profile.couponCount = 1000; }, [] { return Profile.couponCount == 999; }},
+      {"maintenance level 5000", [] { Profile.garage[9].maintenanceLevel = 5000; },
+       [] { return Profile.garage[9].maintenanceLevel == 999; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,8 @@
 
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/save_file.h"
+#include "platform/headless.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,6 +23,9 @@ class RecordBookFile : public ::testing::Test {
   TempDir dir;
   ScopedWorkingDir cwd{dir.path};
   void SetUp() override {
+    // A failed save shows a message box: headless, it is only recorded.
+    KitSetHeadless(true);
+    ResetSaveFileState();
     DefaultSystemRecord();
     DefaultProfile();
   }
@@ -72,15 +77,26 @@ TEST_F(RecordBookFile, UnrankedCarsAreResetAfterEveryProfileSave) {
   StoreTimeRecord(0, 0, 49, times);
   StoreTimeRecord(5, 1, 27, times);
   StoreTimeRecord(5, 1, 28, times);
+  // Every entry of the unranked cars spoiled, times and dates.
+  for (int car : {27, 49, 55, 56})
+    for (int e = 0; e < RecordEntryCount; ++e) {
+      RecordBook.cars[car].times[e] = TimeRecord{1000, {250, 250, 250, 250}};
+      RecordBook.cars[car].dates[e] = DateRecord{2026, 5, 6, 7, 8, 9};
+    }
   Profile.selectedCar = 55;
   SaveProfile();
   EXPECT_EQ(Profile.selectedCar, 0);
   for (int car : {27, 49, 55, 56})
     for (int e = 0; e < RecordEntryCount; ++e) {
-      const TimeRecord& t = RecordBook.cars[car].times[e];
-      EXPECT_EQ(t.total, t.sections[0] + t.sections[1] + t.sections[2] + t.sections[3]);
-      EXPECT_EQ(t.sections[3], (e % 2 ? 90100 : 90000) + car);
+      SCOPED_TRACE(testing::Message() << "car " << car << " entry " << e);
+      const TimeRecord time = DefaultTimeRecord(car, e % 2);
+      const DateRecord date = DefaultDateRecord();
+      EXPECT_EQ(std::memcmp(&RecordBook.cars[car].times[e], &time, sizeof time), 0);
+      EXPECT_EQ(std::memcmp(&RecordBook.cars[car].dates[e], &date, sizeof date), 0);
     }
+  // The whole default entry, spelled out once.
+  const int car49[5] = {360049, 90000, 90000, 90000, 90049};
+  EXPECT_EQ(std::memcmp(&RecordBook.cars[49].times[0], car49, sizeof car49), 0);
   EXPECT_EQ(FindTimeRecord(5, 1, 28)->total, 1000);
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/picture_fixtures.h"
 
@@ -16,7 +18,7 @@
 #include "platform/font.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace {
 
@@ -252,35 +254,75 @@ TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   EXPECT_EQ(FirstRed(slotT), 30);
 }
 
+TEST_F(PackFixture, APipeOrAFolderIsNoPackAndNeverHoldsTheOpenUp) {
+  const std::string pipe = dir.path + "/pipe.mvkr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string folder = dir.path + "/folder.mvkr";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  for (const std::string& path : {pipe, folder}) {
+    SCOPED_TRACE(path);
+    ResourcePack pack;
+    EXPECT_EQ(pack.Open(path.c_str()), -1);  // at once: no writer ever comes
+    EXPECT_TRUE(pack.index.empty());
+  }
+}
+
+TEST_F(PackFixture, APackCutShortOnDiskWhileOpenStillServesItsFiles) {
+  // What copying a new pack over the running game's pack does: the file is
+  // truncated in place, then rewritten.
+  const std::string big(1 << 20, 'p');
+  const std::string path = WriteTestPack(dir.path, "0001.mvkr", {{"a.bin", "first"}, {"big.bin", big}});
+  ResourcePack pack;
+  ASSERT_EQ(pack.Open(path.c_str()), 0);
+  ASSERT_EQ(truncate(path.c_str(), 10), 0);
+  const unsigned char* data;
+  int size;
+  ASSERT_TRUE(pack.Lookup("GameData\\big.bin", &data, &size));
+  ASSERT_EQ(size, static_cast<int>(big.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size)), big);
+}
+
 TEST_F(PackFixture, GameFontComesFromTheImagePack) {
   const std::string font = ReadWholeFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
   ASSERT_FALSE(font.empty());
   struct Case {
     const char* what;
+    bool pack;  // false: no image pack at all
     PackFiles files;
     int result;
+    const char* problem;  // what the message says after its first line
   };
+  const char* const notInPack = "GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty.";
   const Case cases[] = {
-      {"present", {{"msgothic.ttc", font}}, 0},
-      {"missing", {{"other.ttc", font}}, -1},
-      {"empty", {{"msgothic.ttc", ""}}, -1},
-      {"not a font", {{"msgothic.ttc", "not a font at all"}}, -1},
+      {"present", true, {{"msgothic.ttc", font}}, 0, ""},
+      {"missing", true, {{"other.ttc", font}}, -1, notInPack},
+      {"empty", true, {{"msgothic.ttc", ""}}, -1, notInPack},
+      {"not a font", true, {{"msgothic.ttc", "not a font at all"}}, -1, "in 0001.mvkr is not a usable font."},
+      {"no pack", false, {}, -1, "0001.mvkr is missing from the game's folder or cannot be read."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KitHeadlessReset();
     ImagePack.Close();
-    std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
-    ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+    if (c.pack) {
+      std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
+      ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+    }
     const int files = KitLiveHandleCount(HandleType::File);
     EXPECT_EQ(InstallGameFont(), c.result);
     EXPECT_EQ(KitLiveHandleCount(HandleType::File), files);
     const std::vector<std::string>& messages = KitHeadlessMessageLog();
     if (c.result == 0) {
       EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(KitHeadlessLogLines().empty());
     } else {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "ゲームデータ読込失敗");
+      // The fixed first line, then the font's path and what went wrong.
+      EXPECT_TRUE(messages[0].starts_with("ゲームデータ読込失敗\nGameData\\Font\\msgothic.ttc (0001.mvkr)\n"))
+          << messages[0];
+      EXPECT_TRUE(messages[0].ends_with(c.problem)) << messages[0];
+      ASSERT_EQ(KitHeadlessLogLines().size(), 1u);
+      EXPECT_TRUE(KitHeadlessLogLines()[0].ends_with(c.problem));
     }
     KitFontForgetRegistered();
   }

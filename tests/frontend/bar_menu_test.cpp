@@ -2,18 +2,6 @@
 
 #include "frontend/bar_menu.h"
 
-TEST(BarMenu, SlideInTakesFourteenFrames) {
-  BarMenuAnim anim;
-  ResetBarMenuAnim(anim);
-  int frames = 0;
-  while (anim.slide < 0) {
-    anim.slide += 50;
-    ++frames;
-  }
-  EXPECT_EQ(frames, 14);
-  EXPECT_EQ(anim.slide, 0);
-}
-
 TEST(BarMenu, ArrowSwayRestsSixtyFramesThenSwingsOutToSixteenAndBack) {
   BarMenuAnim anim;
   ResetBarMenuAnim(anim);

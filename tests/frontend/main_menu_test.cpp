@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
@@ -41,11 +44,11 @@ class MainMenuTest : public ScreenTest {
 
 TEST_F(MainMenuTest, KeysActFromTheFourteenthFrameAndWrapAround) {
   Start();
-  for (int i = 0; i < 13; ++i) Frame(Bit(ActionLeft) * (i % 2 == 0));
+  // Frames 1..13: Left pressed anew in frames 2, 4, .., 12 and ignored.
+  for (int frame = 1; frame <= 13; ++frame) Frame(frame % 2 == 0 ? Bit(ActionLeft) : 0);
   EXPECT_EQ(MainMenu.mode, 0);
   EXPECT_EQ(MainMenu.anim.barScale[0], 0.8);  // bars keep their initial scale
-  Frame(0);
-  Frame(Bit(ActionLeft));  // 15th frame: Left on Arcade selects Option
+  Frame(Bit(ActionLeft));  // frame 14: the first input read; Left on Arcade selects Option
   EXPECT_EQ(MainMenu.mode, 5);
   Frame(0);
   Press(ActionRight);
@@ -54,6 +57,25 @@ TEST_F(MainMenuTest, KeysActFromTheFourteenthFrameAndWrapAround) {
   Press(ActionAccel);
   EXPECT_EQ(MainMenu.decision, 1);
   EXPECT_EQ(MainMenu.mode, 1);
+}
+
+TEST_F(MainMenuTest, BarsSlideInOverFourteenFramesAndTheDialogOverFifteen) {
+  Start();
+  std::vector<int> slide;
+  for (int frame = 1; frame <= 15; ++frame) {
+    Frame();
+    slide.push_back(MainMenu.anim.slide);
+  }
+  EXPECT_EQ(slide, (std::vector<int>{-650, -600, -550, -500, -450, -400, -350, -300, -250, -200, -150,
+                                     -100, -50, 0, 0}));
+  Press(ActionBrake);  // the dialog slides in from -1500 by 100
+  EXPECT_EQ(MainMenu.decision, -1);
+  int frames = 1;
+  while (MainMenu.anim.slide < 0) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 15);
 }
 
 TEST_F(MainMenuTest, DialogRemembersItsCursorAndReturnsToTheSameMode) {
@@ -143,6 +165,54 @@ TEST_F(MainMenuTest, LoginBonusOnANewDayCapsDriPointsAndRunsItsPanel) {
   MainMenuEnd();
   MainMenuInit();
   EXPECT_EQ(MainMenu.loginState, 0);
+}
+
+TEST_F(MainMenuTest, LoginBonusOnlyOnADayLaterThanTheLastAward) {
+  struct Case {
+    const char* what;
+    DateRecord stored;
+    bool awarded;
+    DateRecord storedAfterInit;
+  };
+  const DateRecord today{2026, 3, 5, 8, 0, 0};
+  const Case cases[] = {
+      {"never awarded", {0, 0, 0, 0, 0, 0}, true, {0, 0, 0, 0, 0, 0}},
+      {"yesterday", {2026, 3, 4, 23, 59, 59}, true, {2026, 3, 4, 23, 59, 59}},
+      {"new year", {2025, 12, 31, 9, 0, 0}, true, {2025, 12, 31, 9, 0, 0}},
+      {"earlier today", {2026, 3, 5, 7, 0, 0}, false, {2026, 3, 5, 7, 0, 0}},
+      {"later today", {2026, 3, 5, 22, 0, 0}, false, {2026, 3, 5, 22, 0, 0}},
+      {"tomorrow: today without an award", {2026, 3, 6, 1, 0, 0}, false, today},
+      {"next year, earlier month", {2027, 1, 9, 1, 0, 0}, false, today},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KitHeadlessSetDate(today.year, today.month, today.day, today.hour, today.minute, today.second);
+    Profile.loginBonusDate = c.stored;
+    Profile.loginBonusCount = 3;
+    MainMenuInit();
+    EXPECT_EQ(MainMenu.loginState, c.awarded ? 1 : 0);
+    EXPECT_EQ(std::memcmp(&Profile.loginBonusDate, &c.storedAfterInit, sizeof(DateRecord)), 0);
+    Frame();
+    EXPECT_EQ(Profile.loginBonusCount, c.awarded ? 4 : 3);
+    MainMenuEnd();
+  }
+}
+
+TEST_F(MainMenuTest, ClockSetBackADayPaysNothing) {
+  KitHeadlessSetDate(2026, 3, 5, 8, 0, 0);
+  Profile.loginBonusDate = DateRecord{2026, 3, 4, 9, 0, 0};
+  Profile.loginBonusCount = 10;
+  MainMenuInit();
+  Frame();
+  EXPECT_EQ(Profile.loginBonusCount, 11);
+  const int points = Profile.driPoints;
+  MainMenuEnd();
+  KitHeadlessSetDate(2026, 3, 4, 8, 0, 0);
+  MainMenuInit();
+  Frame();
+  EXPECT_EQ(Profile.loginBonusCount, 11);
+  EXPECT_EQ(Profile.driPoints, points);
+  EXPECT_EQ(Profile.loginBonusDate.day, 4);
 }
 
 TEST_F(MainMenuTest, EndLeavesNoSlotHoldingTheDeletedFont) {

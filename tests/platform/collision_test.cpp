@@ -35,7 +35,10 @@ std::string MakeMqo(const std::vector<Obj>& objs) {
     for (const auto& f : o.faces) {
       std::snprintf(buf, sizeof buf, "\t\t%zu V(", f.size());
       s += buf;
-      for (size_t i = 0; i < f.size(); ++i) s += (i ? " " : "") + std::to_string(f[i]);
+      for (size_t i = 0; i < f.size(); ++i) {
+        if (i > 0) s += ' ';
+        s += std::to_string(f[i]);
+      }
       s += ") M(0)\n";
     }
     s += "\t}\n}\n";

@@ -59,6 +59,7 @@ TEST_F(MemFileTest, ReadTextLineContract) {
       {"one-byte buffer splits", kanji + "\n", 2, {"\x8A", "\xBF", "<eof>"}},
       {"NUL inside a line", std::string("a\0b\n", 4), 10, {std::string("a\0b", 3), "<eof>"}},
       {"only a line end", "\r\n", 10, {"", "<eof>"}},
+      {"no room for a byte skips each line", "ab\r\n" + kanji + "\ncd", 1, {"", "", "", "<eof>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -323,7 +323,10 @@ std::string Vertices(const std::vector<Vec3f>& v) {
 
 std::string Face(int n) {
   std::string s = "\tface 1 {\r\n\t\t" + std::to_string(n) + " V(";
-  for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::to_string(i);
+  for (int i = 0; i < n; ++i) {
+    if (i) s += ' ';
+    s += std::to_string(i);
+  }
   return s + ")\r\n\t}\r\n";
 }
 

@@ -18,36 +18,15 @@
 #include "platform/render3d.h"
 #include "platform/renderer.h"
 #include "platform/shader.h"
+#include "tests/screenshot/gl_window.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool ok = false;
-  Window() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("render3d", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    if (!window) return;
-    context = SDL_GL_CreateContext(window);
-    if (!context) return;
-    ok = KitRendererInit(kW, kH) == 0;
-  }
-  ~Window() {
-    KitDrawLogClear();  // the records hold pictures that must go while the renderer lives
-    KitRender3DShutdown();
-    if (ok) KitRendererShutdown();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+struct Window : GlWindow {
+  Window() : GlWindow(kW, kH) {}
 };
 
 std::string SourceDir() {
@@ -116,16 +95,7 @@ Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
   return Pixel{p[0], p[1], p[2]};
 }
 
-// Closes the frame, plays it into the back buffer and reads it back.
-std::vector<unsigned char> PresentAndRead() {
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  int bw = 0, bh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
-  EXPECT_EQ(bw, kW);
-  return rgba;
-}
+std::vector<unsigned char> PresentAndRead() { return PresentAndReadBack(kW, kH); }
 
 // A pixel expected inside [lo, hi] per channel.
 struct PixelCheck {

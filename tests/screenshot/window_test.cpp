@@ -2,9 +2,13 @@
 // across presents and wholesale deletions, and a close that stays closed.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/text_input.h"
+#include "platform/win32.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -104,6 +109,58 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   EXPECT_NE(PumpMessages(), 0);  // sticky
   EXPECT_EQ(ShutdownKit(), 0);
   EXPECT_FALSE(KitHasWindow());
+}
+
+// The program's side of the next test, run in a process of its own: the
+// window up (so the kit's own SIGTERM handler is in place), then a message
+// box. It tells the test through the pipe named in the environment just
+// before the box, and ends with 3 should the box return.
+TEST(Window, MessageBoxProcess) {
+  const char* fd = std::getenv("MVKR_MESSAGE_BOX_PIPE");
+  if (!fd) GTEST_SKIP() << "run by MessageBoxEndsOnASignal";
+  KitSetHeadless(false);
+  ChangeWindowMode(1);
+  ASSERT_EQ(SetScreenMode(kW, kH, 16, 60), 0);
+  ASSERT_EQ(StartupKit(), 0) << "no display";
+  const char ready = 'r';
+  ASSERT_EQ(write(std::atoi(fd), &ready, 1), 1);
+  MessageBoxA(nullptr, "\x83\x51\x81\x5B\x83\x80", "", MB_OK);
+  std::_Exit(3);
+}
+
+// A message box waits for the player outside the frame loop: SIGTERM must
+// still end the program.
+TEST(Window, MessageBoxEndsOnASignal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    setenv("MVKR_MESSAGE_BOX_PIPE", std::to_string(fds[1]).c_str(), 1);
+    execl("/proc/self/exe", "tests_screenshot", "--gtest_filter=Window.MessageBoxProcess", nullptr);
+    std::_Exit(4);
+  }
+  close(fds[1]);
+  pollfd ready = {fds[0], POLLIN, 0};
+  char byte = 0;
+  const bool up = poll(&ready, 1, 60000) == 1 && read(fds[0], &byte, 1) == 1;
+  close(fds[0]);
+  if (up) usleep(500000);  // let the box come up
+  kill(child, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int wait = 0; wait < 300 && done == 0; ++wait) {
+    done = waitpid(child, &status, WNOHANG);
+    if (done == 0) usleep(100000);
+  }
+  if (done == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the message box outlived SIGTERM";
+  }
+  ASSERT_TRUE(up) << "the program did not reach its message box";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 int g_rumbleLow = -1;

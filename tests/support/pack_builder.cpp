@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "tests/support/test_support.h"
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 std::string MakePackBytes(const PackFiles& files) {
   std::vector<PackItem> items;

@@ -24,10 +24,10 @@
 
 #include "tools/datagen/canvas.h"
 #include "tools/datagen/cars.h"
+#include "tools/datagen/course_files.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/replays.h"
-#include "tools/datagen/skies.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/texts.h"
 
@@ -66,6 +66,7 @@ struct Options {
 std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   fs::path dest = opt.out / PackFolder(e.pack) / e.bareName;
   std::string error;
+  if (IsCourseKind(e.kind)) return MakeCourseEntry(e, dest.string());
   if (IsPictureKind(e.kind)) {
     Image img;
     if (!MakePicture(e, font, img, error)) return error;
@@ -85,12 +86,10 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     if (!EncodeVorbis(samples, tags, ogg)) return "vorbis encoding failed";
     return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
   }
-  // Car models, skies and the generated comment texts.
-  if (IsModelKind(e.kind) || IsSkyKind(e.kind) || IsCommentKind(e.kind)) {
+  // Car models and the generated comment texts.
+  if (IsModelKind(e.kind) || IsCommentKind(e.kind)) {
     std::string text, bytes;
-    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error)
-                    : IsSkyKind(e.kind) ? MakeSky(e, text, error)
-                                        : MakeComments(e, text, error);
+    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error) : MakeComments(e, text, error);
     if (!ok) return error;
     if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
     if (!IsCommentKind(e.kind)) bytes = text;
@@ -167,8 +166,8 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsSkyKind(e.kind) &&
-        !IsCommentKind(e.kind)) {
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind) &&
+        !IsCourseKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;
     }

@@ -152,7 +152,10 @@ std::string MqoModel::Write() const {
     for (const MqoFace& f : o.faces) {
       std::snprintf(buf, sizeof buf, "\t\t%d V(", f.n);
       out += buf;
-      for (int k = 0; k < f.n; ++k) out += (k ? " " : "") + std::to_string(f.v[k]);
+      for (int k = 0; k < f.n; ++k) {
+        if (k) out += ' ';
+        out += std::to_string(f.v[k]);
+      }
       std::snprintf(buf, sizeof buf, ") M(%d) UV(", f.material);
       out += buf;
       for (int k = 0; k < f.n; ++k) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const float kPi = 3.14159265358979f;
+[[maybe_unused]] const float kPi = 3.14159265358979f;
 
 std::string Get(const ManifestEntry& e, const std::string& key, const std::string& def = "") {
   auto it = e.settings.find(key);

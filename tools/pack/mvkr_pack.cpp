@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 namespace fs = std::filesystem;
 

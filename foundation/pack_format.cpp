@@ -1,4 +1,4 @@
-#include "tools/pack/pack_format.h"
+#include "foundation/pack_format.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,44 @@
+// Shared by the fuzz targets: the headless kit, a scratch folder, and a file
+// in memory that the code under test opens by path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Switches the kit to headless and starts it (once per process).
+void FuzzStartKit();
+
+// Makes a scratch folder the working folder for the object's life (libFuzzer
+// reads its corpus by relative paths between runs, so each run goes back).
+// The folder is made once per process, in /dev/shm when there is one so
+// saves cost no disk, and removed at exit.
+class InScratchFolder {
+ public:
+  InScratchFolder();
+  ~InScratchFolder();
+  InScratchFolder(const InScratchFolder&) = delete;
+  InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// A regular file that lives in memory, reachable by path ("/proc/self/fd/N").
+class MemoryFile {
+ public:
+  MemoryFile();
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  // Replaces the file's contents.
+  void Write(const void* data, size_t size);
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Stops the fuzzer with a crash report: a property the input broke.
+[[noreturn]] void FuzzFail(const char* what);
