@@ -1,11 +1,9 @@
 #include "foundation/rival_catalogue.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "foundation/car_params.h"
 #include "foundation/number_plate.h"
@@ -171,12 +169,11 @@ void CopyText(char* dst, int dstBytes, const char* src, int srcLimit) {
 // A value in lo..hi, else 0.
 int InRange(int v, int lo, int hi) { return (v >= lo && v <= hi) ? v : 0; }
 
-locale_t NumberLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c;
-}
-
 }  // namespace
+
+void CopyFittedText(char* dst, int dstBytes, const char* src, int srcLimit) {
+  CopyText(dst, dstBytes, src, srcLimit);
+}
 
 const char* RivalDataFileName(int id, int variant) {
   if (id < 0 || id >= RivalIdCount) return nullptr;
@@ -187,9 +184,7 @@ const char* RivalDataFileName(int id, int variant) {
 int ParseRivalNumber(const char* text) {
   if (text == nullptr) return 0;
   char* end = nullptr;
-  const locale_t loc = NumberLocale();
-  const double v = loc != static_cast<locale_t>(0) ? strtod_l(text, &end, loc)
-                                                    : std::strtod(text, &end);
+  const double v = strtod_c(text, &end);
   if (end == text || std::isnan(v)) return 0;
   const double t = std::trunc(v);
   if (t >= 2147483647.0) return 2147483647;

@@ -65,6 +65,11 @@ bool ReadRivalData(int id);
 // parsed and range-checked.
 void ApplyRivalValueLines();
 
+// Copies CP932 text that may lack its end zero (at most `srcLimit` bytes are
+// read) into `dst` of `dstBytes`, cut so that no double-byte character is split,
+// zero-ended and zero-filled.
+void CopyFittedText(char* dst, int dstBytes, const char* src, int srcLimit);
+
 // Reads a value line as a number: leading blanks allowed, text after the
 // number ignored, truncated towards zero, clamped to the int range; text that
 // is not a number (and NaN) gives 0.

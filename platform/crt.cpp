@@ -1,7 +1,11 @@
 #include "platform/crt.h"
 
+#include <clocale>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include <locale.h>
 #include <string>
 
 #include "platform/window_internal.h"
@@ -43,4 +47,14 @@ int sprintf_s(char* buffer, size_t size, const char* format, ...) {
   int n = vsprintf_s(buffer, size, format, args);
   va_end(args);
   return n;
+}
+
+double strtod_c(const char* text, char** end) {
+  if (!text) {
+    if (end) *end = nullptr;
+    return 0.0;
+  }
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c != static_cast<locale_t>(0)) return strtod_l(text, end, c);
+  return std::strtod(text, end);
 }

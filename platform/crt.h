@@ -26,3 +26,9 @@ int vsprintf_s(char (&buffer)[N], const char* format, va_list args) {
   return vsprintf_s(buffer, N, format, args);
 }
 int sprintf_s(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// strtod in the C locale whatever the process locale is: leading blanks, sign,
+// fraction and exponent ('.' is the decimal point); *end (when given) points
+// after the number, or at `text` when there is none (the result is then 0).
+// A null `text` gives 0.
+double strtod_c(const char* text, char** end);

@@ -1,12 +1,14 @@
 // PLACEHOLDER for the player's car simulation: goes when the real code lands.
 // The car takes the start at GO and then runs along the course line at a
-// fixed speed, counting a goal pass where the line starts (the line files
-// start at the goal) and the halfway pass at its middle, so a race runs to
+// fixed speed (the line holds the whole race), counting the goal and halfway
+// passes at the gate pairs of the course collision model, so a race runs to
 // the finish.
 #include <cmath>
 
 #include "foundation/input_pacing.h"
 #include "race/car_engine.h"
+#include "platform/kit.h"
+#include "race/course_env.h"
 #include "race/driving_line.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
@@ -35,6 +37,41 @@ int NearestPoint(Vec3f position, int points) {
     }
   }
   return best;
+}
+
+// A pair counts when its first gate was met first; leaving every gate resets
+// the state.
+void CountGatePasses() {
+  PlayerCarRecord& c = PlayerCar;
+  static const int kFrames[2][4] = {{2, 3, 4, 5}, {3, 2, 5, 4}};
+  const int* f = kFrames[RaceSettings.direction == 1 ? 1 : 0];
+  bool hit[4];
+  for (int g = 0; g < 4; ++g)
+    hit[g] = CollideModelSegment(CourseEnv.collisionModel, f[g], c.position,
+                                 SubtractVectors(c.position, Vec3f{0, 100, 0})).hit == 1;
+  if (!hit[0] && !hit[1] && !hit[2] && !hit[3]) {
+    c.goalGateState = 0;
+    return;
+  }
+  if (hit[1]) {
+    if (c.goalGateState == 1) {
+      ++c.goalPasses;
+      c.halfwayPassed = 0;
+      c.goalGateState = 2;
+    } else if (c.goalGateState == 0) {
+      c.goalGateState = 2;
+    }
+  }
+  if (hit[0] && c.goalGateState == 0) c.goalGateState = 1;
+  if (hit[3]) {
+    if (c.goalGateState == 1) {
+      c.halfwayPassed = 1;
+      c.goalGateState = 2;
+    } else if (c.goalGateState == 0) {
+      c.goalGateState = 2;
+    }
+  }
+  if (hit[2] && c.goalGateState == 0) c.goalGateState = 1;
 }
 
 }  // namespace
@@ -67,12 +104,11 @@ void UpdatePlayerCar() {
   PlayerCar.shownSpeed = ShownSpeedFromSpeed(PlayerCar.speed);
   if (points < 2 || PlayerCar.speed <= 0) return;
 
-  // Move along the line by whole points (about 10 units apart).
+  // Move along the line by whole points, up to its last one.
   double travel = PlayerCar.speed;
   int index = PlayerCar.lineIndex;
-  const int before = index;
-  while (travel > 0) {
-    const int next = (index + 1) % points;
+  while (travel > 0 && index + 1 < points) {
+    const int next = index + 1;
     const Vec3f a = CourseLine.pointPosition[index];
     const Vec3f b = CourseLine.pointPosition[next];
     const float step = VectorLength(SubtractVectors(b, a));
@@ -81,18 +117,13 @@ void UpdatePlayerCar() {
   }
   PlayerCar.prevPosition = PlayerCar.position;
   PlayerCar.position = CourseLine.pointPosition[index];
-  const Vec3f heading = NormalizeVector(
-      SubtractVectors(CourseLine.pointPosition[(index + 1) % points], PlayerCar.position));
-  PlayerCar.facing = PlayerCar.travelDir = heading;
-  PlayerCar.velocity = SubtractVectors(PlayerCar.position, PlayerCar.prevPosition);
-  PlayerCar.yaw = std::atan2(heading.x, heading.z);
-  PlayerCar.lineIndex = index;
-
-  // The goal lies at the start of the line, halfway at its middle.
-  if (index < before) {
-    ++PlayerCar.goalPasses;
-    PlayerCar.halfwayPassed = 0;
+  if (index + 1 < points) {
+    const Vec3f heading = NormalizeVector(SubtractVectors(CourseLine.pointPosition[index + 1], PlayerCar.position));
+    PlayerCar.facing = PlayerCar.travelDir = heading;
   }
-  if (before < points / 2 && index >= points / 2 && PlayerCar.goalPasses >= 1) PlayerCar.halfwayPassed = 1;
+  PlayerCar.velocity = SubtractVectors(PlayerCar.position, PlayerCar.prevPosition);
+  PlayerCar.yaw = std::atan2(PlayerCar.facing.x, PlayerCar.facing.z);
+  PlayerCar.lineIndex = index;
+  CountGatePasses();
   if (PlayerCar.goalPasses >= PlayerCar.lapsToRun + 1) FinishRace();
 }

@@ -1,10 +1,73 @@
-// Special rival actions: rivals 14, 17, 20 and 21 perform triggered actions
-// at their course points.
+// Special rival actions: rivals 14, 17, 20 and 21 start an action at fixed
+// points of their driving line while they chase the player (rival 14 lays a
+// red line on the road ahead of itself). While an action runs (state 2) the
+// rival may burst (rival tuning), and the visibility, the player's rival
+// collision and the race sounds react to it.
+//
+// Lifetimes: the trigger points per race (LoadCharaAction); state, visible and
+// alpha per round (ResetCharaAction, for every opponent); the rest per frame
+// (UpdateCharaAction, whether or not anything is drawn; DrawCharaActionRedLine
+// only draws what the step left).
+//
+// Trigger files: five lines, CR LF, at most 9 characters each (the rest of a
+// longer line is dropped), each read like strtod in the C locale and
+// truncated to an int. They are only compared with line indices.
 #pragma once
 
-// One frame of the special rival action (from the third start state on, in
-// races with an opponent): UpdateCharaAction with the opponent's characterId
-// and lineIndex, the player's lineIndex and position, the burstCounter of the
-// opponent's current TuningPhase read before the call, and the opponent's
-// phase. Runs in the frame order whether or not anything is drawn.
+#include "race/driving_line.h"
+
+constexpr int CharaTriggerCount = 5;
+constexpr int CharaTriggerTextBytes = 10;
+
+enum CharaActionStep : int {
+  CharaActionIdle = 0,
+  CharaActionTriggered = 1,
+  CharaActionRunning = 2,
+};
+
+struct CharaActionStateRecord {
+  int redLineImage = -1;               // rival 14's red line picture, else -1
+  const DrivingLine* line = nullptr;   // the line the red line follows (the OpponentLine)
+  char triggerText[CharaTriggerCount][CharaTriggerTextBytes] = {};
+  int triggers[CharaTriggerCount] = {};
+  int state = CharaActionIdle;  // CharaActionStep
+  int visible = 0;              // 1: the red line's alpha rises
+  int alpha = 0;                // 0..255
+  // What this frame's step left for the drawing: 1 when rival 14's red line
+  // is drawn from line point redLineFrom.
+  int redLineShown = 0;
+  int redLineFrom = 0;
+};
+
+extern CharaActionStateRecord CharaActionState;
+
+// True for the rivals with a special action (14, 17, 20, 21).
+bool HasCharaAction(int characterId);
+
+// The trigger file of the rival on the course and direction into `out`;
+// false for a rival without one or when it does not fit.
+bool CharaActionPath(int characterId, int course, int direction, char* out, int outBytes);
+
+// Clears the trigger texts; for rivals 14, 17, 20 and 21 loads the triggers
+// (all 0 when the file is missing) and, for rival 14, the red line picture.
+void LoadCharaAction(int characterId, const DrivingLine* line, int course, int direction);
+
+// state, visible and alpha back to 0 (every round, every opponent).
+void ResetCharaAction();
+
+// One frame of the action of rival `characterId` at its line index
+// `rivalIndex` with the player at `playerIndex`; `counter` is the burst
+// counter of the rival's tuning phase `phase` as it was before the call
+// (counted down here; a phase outside 0..3 has none).
+void UpdateCharaAction(int characterId, int rivalIndex, int playerIndex, Vec3f playerPosition,
+                       int counter, int phase);
+
+// UpdateCharaAction for the race's opponent and player: the opponent's
+// characterId, lineIndex and phase with the burst counter of that phase (0 for
+// a phase outside 0..3), the player's lineIndex and position. Called in the
+// frame order from the third start state on, in races with an opponent.
 void StepCharaAction();
+
+// Rival 14's red line as the last UpdateCharaAction left it: 150 textured
+// quads along the line ahead of the rival, 10 units below it, 10 units wide.
+void DrawCharaActionRedLine();

@@ -241,7 +241,9 @@ void SaveRaceRecords() {
 void StepCaptureDrain() {
   if (!PlayerCar.capturedByRival) return;
   PlayerCar.sceneBrightness -= 5;
-  if (PlayerCar.sceneBrightness <= 0) {
+  // Rival 22 can still catch a car that has already won past the goal: the
+  // scene goes dark all the same, but a decided race keeps its result.
+  if (PlayerCar.sceneBrightness <= 0 && RaceResult == RaceUndecided) {
     RaceResult = RaceLose;
     FinishRace();
   }

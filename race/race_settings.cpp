@@ -14,6 +14,7 @@
 #include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
+#include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -336,6 +337,7 @@ void ApplyCarColour() {
   const float wheel = static_cast<float>(PlayerCar.spec.wheelScale);
   for (int w : PlayerModels.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
   SetModelScale(PlayerModels.shadowModel, Vec3f{PlayerCar.spec.shadowScaleX, PlayerCar.spec.shadowScaleY, 1.0f});
+  SetModelTextureFilter(PlayerModels.shadowModel, 0);  // the shadow's texels stay sharp
 }
 
 void PlaceCarsOnGrid() {
@@ -351,6 +353,9 @@ void PlaceCarsOnGrid() {
     c.position = start.position;
     c.travelDir = c.facing = c.prevFacing = start.heading;
   }
+  // The body turned along the heading: no round starts with the yaw the last
+  // one ended with (a replayed round would differ from its recording).
+  c.yaw = std::atan2(c.facing.x, c.facing.z);
   BuildSideRotations();
   c.travelSideA = TransformDirection(c.travelDir, c.sideRotMinus);
   c.travelSideB = TransformDirection(c.travelDir, c.sideRotPlus);
@@ -405,6 +410,9 @@ void ResetRaceState() {
   c.capturedByRival = 0;
   c.closingState = 0;
   c.retireState = RetireNone;
+  // No special action of an earlier race runs on (also in time attack, where
+  // no opponent is placed).
+  ResetCharaAction();
   c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
   ResetPlayerCarRound(s.course);
   // 2.

@@ -113,6 +113,11 @@ TEST_F(RaceRulesTest, FinishBrakesTheCarAndTheCaptureDecidesItself) {
   StepCaptureDrain();
   EXPECT_EQ(RaceResult, RaceLose);
   EXPECT_EQ(RacePhase, RacePhaseFinished);
+  // Caught after a won finish: the win stands.
+  RaceResult = RaceWin;
+  PlayerCar.sceneBrightness = 3;
+  StepCaptureDrain();
+  EXPECT_EQ(RaceResult, RaceWin);
 }
 
 TEST_F(RaceRulesTest, RetireIsDecidedOnItsFirstFrame) {

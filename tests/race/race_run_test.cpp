@@ -95,4 +95,14 @@ TEST_F(RaceRunTest, ACourseWithoutItsDrivingLineIsReported) {
   EXPECT_NE(result.error.find("no driving line"), std::string::npos);
 }
 
+TEST_F(RaceRunTest, ACarWhoseModelIsMissingIsReportedAndNoRoundRuns) {
+  RaceRunOptions options;
+  options.car = 5;  // the fixture packs hold car 0's body only
+  options.timeAttack = true;
+  RaceRunResult result;
+  EXPECT_EQ(RunHeadlessRace(options, &result), -1);
+  EXPECT_NE(result.error.find("did not load"), std::string::npos) << result.error;
+  EXPECT_EQ(result.frames, 0);
+}
+
 }  // namespace

@@ -16,7 +16,14 @@ constexpr double kRadius = 900;
 constexpr double kHalfWidth = 250;
 constexpr double kStraight = kZ1 - kZ0;
 constexpr double kLoop = 2 * kStraight + 2 * kPi * kRadius;
-constexpr double kLineStart = -900 - kZ0;  // arc length of the line's first point
+// Arc length of the line's first point by direction: beside the grid start
+// (z -1093 driving +z, z -719 driving -z), as a recorded drive starts.
+constexpr double kLineStart[2] = {-1093 - kZ0, -719 - kZ0};
+// The line covers the race's two laps and runs on 1500 units past the goal.
+constexpr double kLineLength = 2 * kLoop + 1500;
+// A point per frame at the line's speed (the recorder keeps one per frame
+// once the car is 10 units on): km/h x 10 / 40 units.
+constexpr double kLineSpacing = RaceFixtureLineSpeed * 10 / 40;
 constexpr int kLinePoints = 14400;
 constexpr double kStageScale = 30;
 
@@ -154,13 +161,15 @@ std::string StageModel() {
     AddQuad(frames[1], l0, l1, AddVectors(l1, up), AddVectors(l0, up), toRight);
     AddQuad(frames[1], r0, r1, AddVectors(r1, up), AddVectors(r0, up), ScaleVector(toRight, -1));
   }
-  AddGate(frames[2], kRightX, -1060, -990);
-  AddGate(frames[3], kRightX, -820, -750);
-  AddGate(frames[4], kRightX - 2 * kRadius, 990, 1060);
-  AddGate(frames[5], kRightX - 2 * kRadius, 750, 820);
+  // The two gates of a pair meet without a gap (a car between them would
+  // have no gate under it, which resets the crossing) and do not overlap.
+  AddGate(frames[2], kRightX, -1060, -905);
+  AddGate(frames[3], kRightX, -905, -750);
+  AddGate(frames[4], kRightX - 2 * kRadius, 905, 1060);
+  AddGate(frames[5], kRightX - 2 * kRadius, 750, 905);
   AddGate(frames[6], kRightX - 2 * kRadius, -400, -200);
   const double quarter = kLoop / 4;
-  for (int g = 0; g < 4; ++g) AddGateAt(frames[static_cast<size_t>(8 + g)], kLineStart + quarter * (g + 0.5), 70);
+  for (int g = 0; g < 4; ++g) AddGateAt(frames[static_cast<size_t>(8 + g)], kLineStart[0] + quarter * (g + 0.5), 70);
   // The gutter: a narrow strip along the inner edge of the top half circle.
   for (int i = 0; i < 20; ++i) {
     const double s0 = kStraight + i * (kPi * kRadius / 20), s1 = s0 + kPi * kRadius / 20;
@@ -222,10 +231,11 @@ void AppendLine(std::string& out, char prefix, double value) {
 
 std::vector<Vec3f> RaceFixtureCentreLine(int direction) {
   std::vector<Vec3f> points;
-  const int count = static_cast<int>(kLoop / 10);
+  const int count = static_cast<int>(kLineLength / kLineSpacing);
+  const double start = kLineStart[direction == 0 ? 0 : 1];
   for (int i = 0; i < count; ++i) {
     P2 t;
-    const double s = direction == 0 ? kLineStart + 10.0 * i : kLineStart - 10.0 * i;
+    const double s = direction == 0 ? start + kLineSpacing * i : start - kLineSpacing * i;
     const P2 c = Centre(s, &t);
     points.push_back(At(c.x, RaceFixtureLineY, c.z));
   }
@@ -240,8 +250,9 @@ std::string RaceFixtureLineFile(int direction) {
     double v[13];
     if (i < static_cast<int>(points.size())) {
       const Vec3f p = points[static_cast<size_t>(i)];
-      const Vec3f q = points[static_cast<size_t>((i + 1) % points.size())];
-      const Vec3f f = NormalizeVector(SubtractVectors(q, p));
+      const Vec3f q = points[static_cast<size_t>(i + 1 < static_cast<int>(points.size()) ? i + 1 : i - 1)];
+      Vec3f f = NormalizeVector(SubtractVectors(q, p));
+      if (i + 1 >= static_cast<int>(points.size())) f = ScaleVector(f, -1.0f);
       const double values[13] = {p.x, p.y, p.z, f.x, f.y, f.z, RaceFixtureLineSpeed, 0, 0, 0, 0, 0, 3.0};
       for (int k = 0; k < 13; ++k) v[k] = values[k];
     } else {

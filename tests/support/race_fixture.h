@@ -10,8 +10,8 @@
 //
 // Collision model frames (the stage model is stored at 1/30 of world size):
 //   0 road (normals up), 1 walls (normals towards the road), 2/3 goal pair at
-//   z -1060..-990 and -820..-750, 4/5 halfway pair on the left straight at
-//   z 990..1060 and 750..820, 6 a no-boost patch, 7 empty, 8..11 story gates,
+//   z -1060..-905 and -905..-750, 4/5 halfway pair on the left straight at
+//   z 905..1060 and 750..905, 6 a no-boost patch, 7 empty, 8..11 story gates,
 //   12 a gutter strip along the inner edge of the top half circle.
 #pragma once
 
@@ -23,10 +23,12 @@
 
 constexpr float RaceFixtureRoadY = -70.0f;
 constexpr float RaceFixtureLineY = -47.0f;  // the car's height over the road on the driving line
-constexpr double RaceFixtureLineSpeed = 100.0;  // km/h of every line point
+constexpr double RaceFixtureLineSpeed = 120.0;  // km/h of every line point
 
-// The loop's centre line in driving order for `direction`, one point per 10
-// world units, starting between the two goal gates.
+// The loop's centre line in driving order for `direction` as a recorded drive
+// at the line's speed: one point per frame of it (30 world units at
+// 120 km/h), from beside the grid start, over the race's two laps and 1500
+// units on.
 std::vector<Vec3f> RaceFixtureCentreLine(int direction);
 
 // The text of a computer-line file of the centre line (14,400 points of 13

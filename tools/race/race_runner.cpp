@@ -24,6 +24,7 @@
 #include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race_view/loading_screen.h"
 #include "race_view/meters.h"
 #include "race_view/result_pages.h"
 
@@ -318,6 +319,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
                std::to_string(RaceSettings.direction) + " in the packs";
     return -1;
   }
+  if (RaceLoadState.loadFailed == 1) {
+    ReleaseRaceSession();
+    r->error = "the course or a car model did not load from the packs";
+    return -1;
+  }
   StartRound();
   uint64_t hash = 1469598103934665603ull;
   size_t scriptAt = 0;
@@ -333,6 +339,11 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     if (tap >= 0) in.bits = tap;
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
     RaceFrame();
+    if (RaceResult != 0 && r->resultFrame < 0) r->resultFrame = r->frames;
+    if (!RaceSettings.timeAttack) {
+      if (OpponentDriver.opponentFinished == 1 && r->opponentFinishFrame < 0) r->opponentFinishFrame = r->frames;
+      if (OpponentDriver.phase >= 0 && OpponentDriver.phase <= 4) r->opponentPhasesSeen |= 1 << OpponentDriver.phase;
+    }
     ++r->frames;
     if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
         RaceTimers.framesSinceRetire <= RaceHashFramesAfterResult) {
@@ -341,6 +352,10 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     }
   }
   r->result = RaceResult;
+  if (!RaceSettings.timeAttack) {
+    r->opponentGoalPasses = OpponentDriver.goalPasses;
+    r->opponentSpeed = OpponentDriver.speed;
+  }
   r->totalMs = RaceTimers.totalMs;
   for (int i = 0; i < 4; ++i) r->sectionsMs[i] = RaceTimers.sectionMs[i];
   r->hash = hash;

@@ -40,6 +40,15 @@ struct RaceRunResult {
   uint64_t hash = 0;       // both cars' positions and headings, frame by frame up to the end
   std::vector<uint64_t> frameHashes;  // the running hash after each hashed frame
   std::string error;       // non-empty when the race could not run
+  // The opponent (races against one): the frame the result was decided and
+  // the frame the opponent passed its goal (-1 never), its goal-line passes,
+  // the tuning phases it reached (bit p for phase p, 0..4) and its speed at
+  // the end.
+  int resultFrame = -1;
+  int opponentFinishFrame = -1;
+  int opponentGoalPasses = 0;
+  int opponentPhasesSeen = 0;
+  double opponentSpeed = 0.0;
 };
 
 // Parses a script: one entry per line, "frame bits stickX" (bits decimal or
