@@ -1,7 +1,7 @@
 // The renderer's shortcuts in a real window: pictures drawn only inside the
 // box of their visible texels, runs of billboards that keep each one's tint,
-// model buffers made again for a new GL context, and model blending that does
-// not depend on the record before.
+// model buffers made again for a new GL context, model blending that does
+// not depend on the record before, and draws that change nothing left out.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -212,6 +212,59 @@ TEST(RendererRuns, ATranslucentModelBlendsAfterAnOpaqueBillboard) {
   EXPECT_NEAR(p[0], 255, 3);       // white over red
   EXPECT_NEAR(p[1], 128, 4);       // half of the white
   DeleteModel(model);
+  DeleteHandle(red);
+}
+
+// A solid 8 x 8 picture of one colour, made by drawing into a render target.
+int Solid(int r, int g, int b) {
+  int image = CreateRenderTargetImage(8, 8, 1);
+  SetDrawTarget(image);
+  DrawBoxArea(0, 0, 8, 8, MakeScreenColor(r, g, b), 1);
+  SetDrawTarget(DrawTargetBackBuffer);
+  return image;
+}
+
+TEST(RendererRuns, DrawsThatChangeNothingAreLeftOutButStillWriteDepth) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  int red = Solid(255, 0, 0);
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  // 2D, left half: a box of factor 0 for each blend mode that uses the
+  // factor adds nothing; with BlendNone the factor does not count.
+  struct Box {
+    int blend, x;
+    bool drawn;
+  };
+  const Box boxes[] = {{BlendAlpha, 0, false}, {BlendAdd, 20, false}, {BlendNone, 40, true}};
+  for (const Box& b : boxes) {
+    SetDrawBlend(b.blend, 0);
+    DrawBoxArea(b.x, 0, b.x + 20, 20, MakeScreenColor(0, 0, 255), 1);
+  }
+  // 3D, right half: an invisible billboard that writes depth in front still
+  // hides the red one behind it; one that writes no depth does not.
+  LookAtTheQuad();
+  SetDepthTest3D(1);
+  SetDepthWrite3D(1);
+  SetDrawBlend(BlendAlpha, 0);
+  DrawImageBillboard({2, 1.5f, 0}, 0.5f, 0.5f, 2, 0, red, 0, 0);
+  SetDepthWrite3D(0);
+  DrawImageBillboard({2, -1.5f, 0}, 0.5f, 0.5f, 2, 0, red, 0, 0);
+  SetDrawBlend(BlendNone, 255);
+  DrawImageBillboard({2, 1.5f, 5}, 0.5f, 0.5f, 4, 0, red, 0, 0);
+  DrawImageBillboard({2, -1.5f, 5}, 0.5f, 0.5f, 4, 0, red, 0, 0);
+  SetDepthTest3D(0);
+  Shot s = PresentAndRead();
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.x);
+    EXPECT_EQ(s.At(b.x + 10, 10)[2], b.drawn ? 255 : 0);
+  }
+  // The camera looks along +z; the front billboards' middles.
+  int x = kW / 2 + static_cast<int>(2.0 / (10 * 0.57735) * kH / 2);
+  int up = kH / 2 - static_cast<int>(1.5 / (10 * 0.57735) * kH / 2);
+  int down = kH / 2 + static_cast<int>(1.5 / (10 * 0.57735) * kH / 2);
+  EXPECT_LT(s.At(x, up)[0], 5);     // hidden behind the invisible one
+  EXPECT_GT(s.At(x, down)[0], 250);  // seen through the one without depth
   DeleteHandle(red);
 }
 
