@@ -21,7 +21,7 @@ class OpponentMotion : public ::testing::Test {
  protected:
   void SetUp() override {
     KitSetHeadless(true);
-    KitHeadlessReset();
+    KitHeadlessFullReset();
     OpponentDriver = OpponentDriverRecord{};
     OpponentDriverRecord& o = OpponentDriver;
     o.sideRotMinus = MakeRotationMatrixY(static_cast<float>(-kPi / 2));
@@ -32,6 +32,9 @@ class OpponentMotion : public ::testing::Test {
     o.halfTrack = 50.0;
     Facing({0, 0, 1});
   }
+  // The courses and cars a test builds go with it.
+  void TearDown() override { KitHeadlessFullReset(); }
+
   void Facing(Vec3f f) {
     OpponentDriverRecord& o = OpponentDriver;
     o.facing = o.travelDir = f;

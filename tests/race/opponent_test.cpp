@@ -34,7 +34,7 @@ class OpponentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KitSetHeadless(true);
-    KitHeadlessReset();
+    KitHeadlessFullReset();
     SeedRaceRandom(1);
     RaceSettings = RaceSettingsRecord{};
     RaceSettings.course = 0;
@@ -52,6 +52,8 @@ class OpponentTest : public ::testing::Test {
     ReplayData.records[1].header = ReplayHeader{};
     ClearDrivingLine();
   }
+  // The courses and cars a test builds go with it.
+  void TearDown() override { KitHeadlessFullReset(); }
 
   // A straight line along +z from z 0, recorded at `kmh` (a point per frame of
   // that speed, at least 10 units apart), with the no-data marker after
