@@ -16,6 +16,7 @@ struct ButtonGuidePictures {
 
 ButtonGuidePictures Pictures = {-1, {-1, -1, -1, -1, -1, -1}, -1};
 
+const char* const kBarFile = "GameData\\Graph\\Operation\\OpeBack.png";
 const char* const kIconFiles[6] = {
     "GameData\\Graph\\Operation\\Button01_ACCEL.png",
     "GameData\\Graph\\Operation\\Button02_BRAKE.png",
@@ -53,9 +54,14 @@ void DrawLayout(int y, int right, const GuideEntry* entries, int count) {
 
 }  // namespace
 
+void ButtonGuidePrefetch() {
+  PrefetchPackImage(kBarFile);
+  for (const char* file : kIconFiles) PrefetchPackImage(file);
+}
+
 void ButtonGuideLoad(int) {
   ButtonGuideRelease();
-  Pictures.bar = LoadPackImage("GameData\\Graph\\Operation\\OpeBack.png", &Pictures.bar, 0);
+  Pictures.bar = LoadPackImage(kBarFile, &Pictures.bar, 0);
   for (int i = 0; i < 6; ++i) Pictures.icons[i] = LoadPackImage(kIconFiles[i], &Pictures.icons[i], 0);
   Pictures.font = CreateFontToHandle("MS ゴシック", -1, -1, 3);
 }

@@ -27,6 +27,8 @@ enum {
 // Loads the bar and the six icons and creates the label font (what is still
 // held is released first). The argument is not used.
 void ButtonGuideLoad(int unused = 0);
+// Starts decoding the seven pictures in the background (PrefetchPackImage).
+void ButtonGuidePrefetch();
 // Releases the seven pictures and deletes the font.
 void ButtonGuideRelease();
 

@@ -33,6 +33,13 @@ void ReleaseImageSlot(int* slot) {
   *slot = -1;
 }
 
+void PrefetchPackImage(const char* path) {
+  const unsigned char* data = nullptr;
+  int size = 0;
+  ImagePackForLookup().Lookup(path, &data, &size);
+  if (data != nullptr && size > 0) PrefetchImageFromMemory(data, size);
+}
+
 void ClearImageRegistry() {
   ImageRegistry.paths.clear();
   ImageRegistry.slots.clear();

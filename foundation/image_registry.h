@@ -24,6 +24,11 @@ int ReleaseImage(int* slot);
 // ReleaseImage, then the slot is set to -1 (the shape every screen's End uses).
 void ReleaseImageSlot(int* slot);
 
+// Starts decoding the picture at `path` of the image pack in the background,
+// so that a later LoadPackImage of the path finds it decoded (the kit keeps
+// decoded pictures). Registers nothing; a missing path is ignored.
+void PrefetchPackImage(const char* path);
+
 // Empties the registry; done right after every DeleteAllImages, never alone.
 void ClearImageRegistry();
 

@@ -79,6 +79,48 @@ void CopyText(char* dst, int size, const char* src) {
   dst[n] = 0;
 }
 
+// The backdrop pictures, in load order.
+struct BackdropPicture {
+  int MenuBackdropState::*slot;
+  const char* path;
+};
+const BackdropPicture kBackdropPictures[] = {
+    {&MenuBackdropState::background1, "GameData\\Graph\\Menu\\MVKback.png"},
+    {&MenuBackdropState::background2, "GameData\\Graph\\Menu\\MVKback2.png"},
+    {&MenuBackdropState::textBoxBack, "GameData\\Graph\\Menu\\TITTLEBACK2.jpg"},
+    {&MenuBackdropState::textBoxMask, "GameData\\Graph\\Menu\\Mask.png"},
+    {&MenuBackdropState::tickerBack, "GameData\\Graph\\Menu\\Title_FontBack.png"},
+    {&MenuBackdropState::tickerMask, "GameData\\Graph\\Menu\\Title_FontBackMask.png"},
+    {&MenuBackdropState::menuBase, "GameData\\Graph\\Menu\\MenuBack\\MenuBackBase.png"},
+    {&MenuBackdropState::streakPicture, "GameData\\Graph\\Menu\\BackLight.png"},
+};
+
+// Calls fn(slot, path) for every picture of the mode art, in load order.
+template <class Fn>
+void ForEachModeArt(MenuBackdropState& s, Fn fn) {
+  char path[128];
+  for (int i = 0; i < MenuModeLogoCount; ++i) {
+    snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%slogo.png", kModeLogoWords[i]);
+    fn(&s.modeLogos[i], path);
+    snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%slogo_Effect.png",
+             kModeLogoWords[i]);
+    fn(&s.modeLogoGlows[i], path);
+  }
+  fn(&s.headerBar, "GameData\\Graph\\Race\\Lightning3.png");
+  for (int i = 0; i < MenuIllustCount; ++i) {
+    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\ModeIllust\\%s.png", kIllustWords[i]);
+    fn(&s.illusts[i], path);
+  }
+  for (int i = 0; i < MenuIllustCount; ++i) {
+    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\ModeIllust\\Intro_%s.png", kIllustWords[i]);
+    fn(&s.introIllusts[i], path);
+  }
+  for (int i = 0; i < MenuSlideCount; ++i) {
+    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\MenuBack\\MenuBack%02d.png", i + 1);
+    fn(&s.slides[i], path);
+  }
+}
+
 void StepStreaks(int w) {
   MenuBackdropState& s = MenuBackdrop;
   for (int i = 0; i < MenuStreakCount; ++i) {
@@ -179,39 +221,12 @@ void LoadMenuBackdrop(int returning) {
   s.slideTimer = 0;
   s.slideAlpha = 255;
 
-  Load(&s.background1, "GameData\\Graph\\Menu\\MVKback.png");
-  Load(&s.background2, "GameData\\Graph\\Menu\\MVKback2.png");
-  Load(&s.textBoxBack, "GameData\\Graph\\Menu\\TITTLEBACK2.jpg");
-  Load(&s.textBoxMask, "GameData\\Graph\\Menu\\Mask.png");
-  Load(&s.tickerBack, "GameData\\Graph\\Menu\\Title_FontBack.png");
-  Load(&s.tickerMask, "GameData\\Graph\\Menu\\Title_FontBackMask.png");
-  Load(&s.menuBase, "GameData\\Graph\\Menu\\MenuBack\\MenuBackBase.png");
-  Load(&s.streakPicture, "GameData\\Graph\\Menu\\BackLight.png");
+  for (const BackdropPicture& p : kBackdropPictures) Load(&(s.*p.slot), p.path);
 }
 
 void LoadModeArt() {
   MenuBackdropState& s = MenuBackdrop;
-  char path[128];
-  for (int i = 0; i < MenuModeLogoCount; ++i) {
-    snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%slogo.png", kModeLogoWords[i]);
-    Load(&s.modeLogos[i], path);
-    snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%slogo_Effect.png",
-             kModeLogoWords[i]);
-    Load(&s.modeLogoGlows[i], path);
-  }
-  Load(&s.headerBar, "GameData\\Graph\\Race\\Lightning3.png");
-  for (int i = 0; i < MenuIllustCount; ++i) {
-    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\ModeIllust\\%s.png", kIllustWords[i]);
-    Load(&s.illusts[i], path);
-  }
-  for (int i = 0; i < MenuIllustCount; ++i) {
-    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\ModeIllust\\Intro_%s.png", kIllustWords[i]);
-    Load(&s.introIllusts[i], path);
-  }
-  for (int i = 0; i < MenuSlideCount; ++i) {
-    snprintf(path, sizeof path, "GameData\\Graph\\Menu\\MenuBack\\MenuBack%02d.png", i + 1);
-    Load(&s.slides[i], path);
-  }
+  ForEachModeArt(s, [](int* slot, const char* path) { Load(slot, path); });
   s.glowScale = 1.0;
   s.glowAlpha = 0;
   s.glowState = 0;
@@ -392,6 +407,11 @@ void PulseTextBoxTint() {
 void ReleaseModeLogo() {
   Release(&MenuBackdrop.nameLogo);
   Release(&MenuBackdrop.nameLogoGlow);
+}
+
+void MenuLookPrefetch() {
+  for (const BackdropPicture& p : kBackdropPictures) PrefetchPackImage(p.path);
+  ForEachModeArt(MenuBackdrop, [](int*, const char* path) { PrefetchPackImage(path); });
 }
 
 void LoadModeLogo(const char* logo, const char* glow, int offset) {

@@ -92,6 +92,9 @@ void DrawTipLine(int w, int h);
 void DrawTextBox(int x1, int y1, int x2, int y2);
 // Once per frame by a screen with a text box or a blinking prompt.
 void PulseTextBoxTint();
+// Starts decoding the backdrop pictures and the mode art in the background
+// (PrefetchPackImage), so that the loads above find them decoded.
+void MenuLookPrefetch();
 // Releases every picture of the record and the mode name logo.
 void ReleaseMenuLook();
 // Releases the current mode name logo and its glow.

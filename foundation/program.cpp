@@ -170,9 +170,21 @@ void RunTitleOptions() {
   MenuKiokuRelease();
 }
 
+// The main menu's pictures decode in the background while the opening and
+// the title run: the main menu then opens without a pause.
+void PrefetchMainMenu() {
+  MenuLookPrefetch();
+  ButtonGuidePrefetch();
+  PrefetchPackImage(kMainMenuLogo.logo);
+  PrefetchPackImage(kMainMenuLogo.glow);
+  MainMenuPrefetch();
+  MenuKiokuPrefetch();
+}
+
 // One pass per visit of the title, until exit or the window closes.
 void RunOuterLoop() {
   for (;;) {
+    PrefetchMainMenu();
     while (Title.phase <= 1) {
       if (WindowClosing()) break;
       OuterLoop.runTitleSequence();
@@ -188,9 +200,13 @@ void RunOuterLoop() {
       return;
     }
 
+    // The menu pictures decode in the background: the first frame after the
+    // title waits only for the pictures it draws.
+    SetAsyncLoading(1);
     LoadMenuBackdrop(0);
     LoadModeArt();
     ButtonGuideLoad(0);
+    SetAsyncLoading(0);
     if (Title.cursor == 1) RunTitleOptions();
     if (Title.cursor == 0) {
       OuterLoop.entryInit();
@@ -206,9 +222,11 @@ void RunOuterLoop() {
     Entry.takeOverPicture = -1;
 
     if (Title.cursor == 0) {
+      SetAsyncLoading(1);
       LoadLogoPair(kMainMenuLogo);
       OuterLoop.mainMenuInit();
       MenuKiokuLoad();
+      SetAsyncLoading(0);
       RunMainMenuLoop();
     }
     OuterLoop.titleInit();

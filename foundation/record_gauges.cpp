@@ -261,6 +261,15 @@ void MenuKiokuFill() {
   m.modePulse = {0, 0, 0, 0.6};
 }
 
+void MenuKiokuPrefetch() {
+  for (int i = 0; i < kModeLogoCount; ++i) {
+    PrefetchPackImage(kModeLogos[i]);
+    PrefetchPackImage(kModeBars[i]);
+  }
+  PrefetchPackImage(kBarBase);
+  PrefetchPackImage(kLight);
+}
+
 void MenuKiokuLoad() {
   MenuKiokuFill();
   MenuKiokuGaugeState& m = MenuKiokuGauge;

@@ -71,6 +71,8 @@ void KiokuPanelRelease();
 
 // Menus.
 void MenuKiokuLoad();
+// Starts decoding MenuKiokuLoad's pictures in the background (PrefetchPackImage).
+void MenuKiokuPrefetch();
 void MenuKiokuFill();
 void MenuKiokuRelease();
 void CourseKiokuLoad();

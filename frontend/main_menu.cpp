@@ -42,6 +42,23 @@ const char* const kPlatePictures[4] = {
     "GameData\\Graph\\Menu\\MainMenuBar\\BGMTrack\\Track04_Chara.png",
 };
 
+// The single pictures, in load order (then the plates, then the amount label).
+struct SinglePicture {
+  int MainMenuState::*slot;
+  const char* path;
+};
+const SinglePicture kSinglePictures[] = {
+    {&MainMenuState::typebox, "GameData\\Graph\\Menu\\typebox.png"},
+    {&MainMenuState::arrows, "GameData\\Graph\\Menu\\typebox2.png"},
+    {&MainMenuState::menuBack, "GameData\\Graph\\Menu\\MenuBack.png"},
+    {&MainMenuState::lightning, "GameData\\Graph\\Race\\Lightning3.png"},
+    {&MainMenuState::menuLogo, "GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png"},
+    {&MainMenuState::yes, "GameData\\Graph\\Menu\\Yes.png"},
+    {&MainMenuState::no, "GameData\\Graph\\Menu\\No.png"},
+    {&MainMenuState::plateBase, "GameData\\Graph\\Menu\\MainMenuBar\\BGMTrack\\BGMTrackBase.png"},
+};
+const char* const kAmountLabelPicture = "GameData\\Graph\\Menu\\Tuning\\NeedPoints.png";
+
 bool Pressed(int action) { return ActionHold(action) == 1; }
 
 void RequestSound(int index) {
@@ -154,22 +171,22 @@ void MainMenuInit() {
   int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,
                     &m.yes,     &m.no,     &m.plateBase, &m.amountLabel};
   for (int* slot : singles) *slot = -1;
-  m.typebox = LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &m.typebox, 0);
-  m.arrows = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &m.arrows, 0);
-  m.menuBack = LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &m.menuBack, 0);
-  m.lightning = LoadPackImage("GameData\\Graph\\Race\\Lightning3.png", &m.lightning, 0);
-  m.menuLogo = LoadPackImage("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &m.menuLogo, 0);
-  m.yes = LoadPackImage("GameData\\Graph\\Menu\\Yes.png", &m.yes, 0);
-  m.no = LoadPackImage("GameData\\Graph\\Menu\\No.png", &m.no, 0);
-  m.plateBase = LoadPackImage("GameData\\Graph\\Menu\\MainMenuBar\\BGMTrack\\BGMTrackBase.png", &m.plateBase, 0);
+  for (const SinglePicture& p : kSinglePictures) m.*p.slot = LoadPackImage(p.path, &(m.*p.slot), 0);
   for (int i = 0; i < 4; ++i) {
     m.plates[i] = -1;
     m.plates[i] = LoadPackImage(kPlatePictures[i], &m.plates[i], 0);
   }
-  m.amountLabel = LoadPackImage("GameData\\Graph\\Menu\\Tuning\\NeedPoints.png", &m.amountLabel, 0);
+  m.amountLabel = LoadPackImage(kAmountLabelPicture, &m.amountLabel, 0);
 
   RestartIllustration();
   m.initialised = 1;
+}
+
+void MainMenuPrefetch() {
+  for (const char* path : kBarPictures) PrefetchPackImage(path);
+  for (const SinglePicture& p : kSinglePictures) PrefetchPackImage(p.path);
+  for (const char* path : kPlatePictures) PrefetchPackImage(path);
+  PrefetchPackImage(kAmountLabelPicture);
 }
 
 void MainMenuFrame() {

@@ -43,6 +43,8 @@ int LoginBonusAmount(int count);
 const char* LoginBonusText(int count);
 
 void MainMenuInit();
+// Starts decoding MainMenuInit's pictures in the background (PrefetchPackImage).
+void MainMenuPrefetch();
 void MainMenuFrame();
 // Deletes the font and the pictures, stores the album into the Profile's
 // soundtrack album and saves the Profile. Without a MainMenuInit since the

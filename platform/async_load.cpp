@@ -1,5 +1,9 @@
 #include "platform/async_load.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -19,13 +23,18 @@ enum class JobState { Queued, Decoding, Decoded };
 
 struct Job {
   int handle = -1;
+  bool background = false;  // a prefetch: not counted as a pending load
   std::function<void()> decode;
   std::function<void()> publish;
   JobState state = JobState::Queued;
   int presentsLeft = 0;  // headless
 };
 
-constexpr int kWorkers = 2;
+// Loader threads: half the cores beside the program's thread, two to four.
+int WorkerCount() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores / 2, 2u, 4u));
+}
 
 struct Loader {
   std::mutex m;
@@ -37,6 +46,7 @@ struct Loader {
   bool stop = false;
   bool asyncOn = false;
   int headlessPresents = 0;
+  int nextToken = -2;  // background jobs: -2, -3, ...
 };
 
 // Never destroyed: the program may end without ShutdownKit while workers
@@ -47,6 +57,8 @@ Loader& L() {
 }
 
 void WorkerMain() {
+  // Loads run behind the frames: the program's thread keeps the cores it needs.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
   Loader& l = L();
   std::unique_lock<std::mutex> lock(l.m);
   for (;;) {
@@ -67,7 +79,7 @@ void StartWorkers() {
   Loader& l = L();
   if (!l.workers.empty()) return;
   l.stop = false;
-  for (int i = 0; i < kWorkers; ++i) l.workers.emplace_back(WorkerMain);
+  for (int i = 0, n = WorkerCount(); i < n; ++i) l.workers.emplace_back(WorkerMain);
 }
 
 // Takes `job` out of the pending list and publishes it (program's thread).
@@ -133,6 +145,22 @@ void KitAsyncQueue(int handle, std::function<void()> decode, std::function<void(
   }
 }
 
+int KitAsyncQueueBackground(std::function<void()> decode, std::function<void()> publish) {
+  Loader& l = L();
+  auto job = std::make_shared<Job>();
+  job->background = true;
+  job->decode = std::move(decode);
+  job->publish = std::move(publish);
+  std::lock_guard<std::mutex> lock(l.m);
+  job->handle = l.nextToken--;
+  if (l.nextToken > -2) l.nextToken = -2;  // after 2^31 tokens; never in practice
+  l.pending.push_back(job);
+  StartWorkers();
+  l.queue.push_back(job);
+  l.work.notify_one();
+  return job->handle;
+}
+
 bool KitAsyncPending(int handle) {
   std::lock_guard<std::mutex> lock(L().m);
   return FindPending(handle) != nullptr;
@@ -194,7 +222,9 @@ void KitAsyncPoll(bool present) {
 
 int KitAsyncPendingCount() {
   std::lock_guard<std::mutex> lock(L().m);
-  return static_cast<int>(L().pending.size());
+  int n = 0;
+  for (const auto& job : L().pending) n += job->background ? 0 : 1;
+  return n;
 }
 
 void KitAsyncSetHeadlessPresents(int presents) { L().headlessPresents = std::max(presents, 0); }

@@ -17,6 +17,12 @@ bool KitAsyncLoadingOn();
 // and read-only pack bytes.
 void KitAsyncQueue(int handle, std::function<void()> decode, std::function<void()> publish);
 
+// Queues work that no handle waits for (a prefetch) to a loader thread,
+// whatever SetAsyncLoading says; with a window only. It is not counted by
+// GetPendingAsyncLoadCount. Returns the token KitAsyncFinish takes to wait
+// for it (a negative number, never a handle).
+int KitAsyncQueueBackground(std::function<void()> decode, std::function<void()> publish);
+
 // True while the load of `handle` has not been published.
 bool KitAsyncPending(int handle);
 

@@ -19,6 +19,8 @@ struct SceneState {
   std::vector<int> lights;  // live light handles in creation order
 };
 
+long long g_sceneSerial = 1;
+
 SceneState InitialScene() {
   SceneState st;
   st.defaultLight.handle = -1;
@@ -36,6 +38,7 @@ SceneState& Scene() {
 }
 
 void DestroyLight(void* object) {
+  KitScene3DChanged();
   Light3D* l = static_cast<Light3D*>(object);
   auto& list = Scene().lights;
   list.erase(std::remove(list.begin(), list.end(), l->handle), list.end());
@@ -45,6 +48,7 @@ void DestroyLight(void* object) {
 Light3D* FindLight(int handle) { return KitLookup<Light3D>(handle, HandleType::Light); }
 
 int NewLight(const Light3D& proto) {
+  KitScene3DChanged();
   Light3D* l = new Light3D(proto);
   int h = KitNewHandle(HandleType::Light, l, DestroyLight);
   l->handle = h;
@@ -54,6 +58,7 @@ int NewLight(const Light3D& proto) {
 
 // Builds the orthonormal basis; a degenerate view keeps the old one.
 void Look(Vec3f eye, Vec3f target, Vec3f up) {
+  KitScene3DChanged();
   Camera3D& c = Scene().camera;
   c.eye = eye;
   c.target = target;
@@ -79,10 +84,12 @@ int SetCameraEyeLookAtUp(Vec3f eye, Vec3f target, Vec3f up) {
   return 0;
 }
 int SetCameraPerspectiveFov(float radians) {
+  KitScene3DChanged();
   Scene().camera.fov = radians;
   return 0;
 }
 int SetCameraClipRange(float nearClip, float farClip) {
+  KitScene3DChanged();
   Scene().camera.nearClip = nearClip;
   Scene().camera.farClip = farClip;
   return 0;
@@ -131,7 +138,8 @@ int DeleteLight(int light) { return KitReleaseHandleOfType(light, HandleType::Li
 
 #define WITH_LIGHT(h)              \
   Light3D* l = FindLight(h);       \
-  if (l == nullptr) return -1;
+  if (l == nullptr) return -1;     \
+  KitScene3DChanged();
 
 int SetLightOn(int light, int on) {
   WITH_LIGHT(light);
@@ -180,31 +188,38 @@ int SetLightConeAngles(int light, float outerAngle, float innerAngle) {
 #undef WITH_LIGHT
 
 int SetDefaultLightOn(int on) {
+  KitScene3DChanged();
   Scene().defaultLight.on = on != 0;
   return 0;
 }
 int SetDefaultLightDiffuse(ColorF colour) {
+  KitScene3DChanged();
   Scene().defaultLight.diffuse = colour;
   return 0;
 }
 int SetDefaultLightSpecular(ColorF colour) {
+  KitScene3DChanged();
   Scene().defaultLight.specular = colour;
   return 0;
 }
 int SetDefaultLightAmbient(ColorF colour) {
+  KitScene3DChanged();
   Scene().defaultLight.ambient = colour;
   return 0;
 }
 int SetDefaultLightDirectionVector(Vec3f direction) {
+  KitScene3DChanged();
   Scene().defaultLight.direction = NormalizeVector(direction);
   return 0;
 }
 
 int SetFogOn(int on) {
+  KitScene3DChanged();
   Scene().fog.on = on != 0;
   return 0;
 }
 int SetFogRgb(int r, int g, int b) {
+  KitScene3DChanged();
   Fog3D& f = Scene().fog;
   f.r = std::clamp(r, 0, 255);
   f.g = std::clamp(g, 0, 255);
@@ -212,6 +227,7 @@ int SetFogRgb(int r, int g, int b) {
   return 0;
 }
 int SetFogRange(float start, float end) {
+  KitScene3DChanged();
   Scene().fog.start = start;
   Scene().fog.end = end;
   return 0;
@@ -241,17 +257,26 @@ int SetUseVertexSpecularAsMaterial(int on) {
 
 const Camera3D& KitCamera3D() { return Scene().camera; }
 
-std::vector<Light3D> KitActiveLights3D() {
-  std::vector<Light3D> out;
+int KitActiveLights3DInto(Light3D* out) {
+  int n = 0;
   const SceneState& s = Scene();
-  if (s.defaultLight.on) out.push_back(s.defaultLight);
+  if (s.defaultLight.on) out[n++] = s.defaultLight;
   for (int h : s.lights) {
-    if (static_cast<int>(out.size()) >= kMaxLights3D) break;
+    if (n >= kMaxLights3D) break;
     const Light3D* l = FindLight(h);
-    if (l != nullptr && l->on) out.push_back(*l);
+    if (l != nullptr && l->on) out[n++] = *l;
   }
-  return out;
+  return n;
 }
+
+std::vector<Light3D> KitActiveLights3D() {
+  Light3D lights[kMaxLights3D];
+  int n = KitActiveLights3DInto(lights);
+  return std::vector<Light3D>(lights, lights + n);
+}
+
+long long KitScene3DSerial() { return g_sceneSerial; }
+void KitScene3DChanged() { ++g_sceneSerial; }
 
 const Fog3D& KitFog3D() { return Scene().fog; }
 bool KitDepthTest3D() { return Scene().depthTest; }
@@ -261,6 +286,7 @@ bool KitVertexDiffuse3D() { return Scene().vertexDiffuse; }
 bool KitVertexSpecular3D() { return Scene().vertexSpecular; }
 
 void KitSceneResetHeadless() {
+  KitScene3DChanged();
   // Live lights keep their place in the list until their handles go.
   std::vector<int> lights = Scene().lights;
   Scene() = InitialScene();

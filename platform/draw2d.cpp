@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/draw_log.h"
+#include "platform/draw_pool.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
 
@@ -18,7 +19,7 @@ KitDrawStateValues g_state;
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 std::shared_ptr<Kit2DDetail> NewDetail() {
-  auto d = std::make_shared<Kit2DDetail>();
+  std::shared_ptr<Kit2DDetail> d = KitPool<Kit2DDetail>::Take();
   d->target = g_state.targetStore;
   return d;
 }
@@ -349,6 +350,9 @@ int ApplyImageFilterTo(int src, int dst, int filter, int p1, int p2, int p3) {
   std::shared_ptr<PixelStore> s = KitImageStore(src), t = KitImageStore(dst);
   if (!s || !t || s->state != PixelState::Ready || t->state != PixelState::Ready || s->cube || t->cube)
     return -1;
+  // The filtered picture may cover texels that were transparent.
+  t->boxKnown = false;
+  t->modified = true;
   DrawRecord r;
   r.op = DrawOp::Filter;
   r.name = src == dst ? "ApplyImageFilter" : "ApplyImageFilterTo";

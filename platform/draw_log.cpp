@@ -17,8 +17,8 @@ std::vector<DrawRecord>& KitDrawLogCurrent() { return g_current.records; }
 void KitDrawLogClose(int frameIndex, int timeMs) {
   g_current.index = frameIndex;
   g_current.timeMs = timeMs;
-  g_last = std::move(g_current);
-  g_current = DrawFrame{};
+  std::swap(g_last, g_current);
+  g_current.records.clear();
   g_haveLast = true;
   if (g_keep > 0) {
     g_kept.push_back(g_last);

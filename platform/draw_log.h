@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DrawOp : int {
@@ -56,8 +57,8 @@ struct DrawRecord {
   // Boxes and text.
   unsigned colour = 0;  // MakeScreenColor value
   bool fill = false;
-  std::string text;      // CP932 bytes as the game passed them
-  std::string textUtf8;  // the same text converted
+  std::string_view text;  // CP932 bytes as the game passed them (held by the detail)
+  std::string textUtf8;   // the same text converted; headless only (tests read it)
   int font = -1;
   int width = 0;         // measured width in pixels
 
@@ -78,7 +79,9 @@ void KitDrawLogAppend(DrawRecord record);
 std::vector<DrawRecord>& KitDrawLogCurrent();
 
 // Closes the frame being built; called by PresentFrame. The closed frame is
-// handed to the renderer (with a window) and kept for tests (headless).
+// handed to the renderer (with a window) and kept for tests (headless). The
+// list of the frame before it is emptied and built on again, keeping its
+// capacity.
 void KitDrawLogClose(int frameIndex, int timeMs);
 
 // The last closed frame, or null before the first present.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/draw_log.h"
+#include "platform/draw_pool.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
@@ -90,7 +91,13 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::u32string KitCp932ToCodepoints(const char* bytes, int length) {
   std::u32string out;
-  if (!bytes || length <= 0) return out;
+  KitCp932ToCodepointsInto(bytes, length, out);
+  return out;
+}
+
+void KitCp932ToCodepointsInto(const char* bytes, int length, std::u32string& out) {
+  out.clear();
+  if (!bytes || length <= 0) return;
   const Cp932Table& t = Table932();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   for (int i = 0; i < length && p[i]; ++i) {
@@ -107,7 +114,6 @@ std::u32string KitCp932ToCodepoints(const char* bytes, int length) {
     }
     out += t.single[c];
   }
-  return out;
 }
 
 std::string KitCodepointsToUtf8(const std::u32string& text) {
@@ -512,12 +518,13 @@ int DrawBytes(int x, int y, int colour, int fontHandle, const std::shared_ptr<Ki
   KitStampDrawState(r);
   r.handle = fontHandle;
   r.font = fontHandle;
-  r.text.assign(bytes, static_cast<size_t>(n));
-  auto d = std::make_shared<Kit2DDetail>();
+  std::shared_ptr<Kit2DDetail> d = KitPool<Kit2DDetail>::Take();
+  d->text.assign(bytes, static_cast<size_t>(n));
+  r.text = d->text;
   d->target = KitDrawState().targetStore;
   d->font = font;
-  d->codepoints = KitCp932ToCodepoints(bytes, n);
-  r.textUtf8 = KitCodepointsToUtf8(d->codepoints);
+  KitCp932ToCodepointsInto(bytes, n, d->codepoints);
+  if (KitIsHeadless()) r.textUtf8 = KitCodepointsToUtf8(d->codepoints);
   r.width = MeasureCodepoints(*font, d->codepoints);
   int lines = 1 + static_cast<int>(std::count(d->codepoints.begin(), d->codepoints.end(), U'\n'));
   float x1 = static_cast<float>(x) + static_cast<float>(r.width);
@@ -590,7 +597,8 @@ void KitFontLayout(KitFontFace* font, const std::u32string& text, std::vector<Ki
              false, out);
   if (!font->edge) return;
   // The edge: each glyph grown by the edge size, in black, under all the glyphs.
-  std::vector<KitGlyphQuad> edge;
+  static std::vector<KitGlyphQuad> edge;
+  edge.clear();
   LayoutPass(*font, text, [](KitFontFace& f, char32_t c) -> const KitFontFace::Glyph& { return RasterEdge(f, c); },
              true, edge);
   out.insert(out.begin() + static_cast<long>(first), edge.begin(), edge.end());

@@ -31,6 +31,15 @@ struct PixelStore {
   const void* source = nullptr;    // the caller's encoded bytes (never freed/modified)
   int sourceSize = 0;
   int loadHandle = -1;             // handle the asynchronous load was queued under
+  // The box of the texels whose alpha is not 0 (x0, y0, x1, y1 exclusive;
+  // empty when x1 <= x0), known for decoded pictures: a draw that uses the
+  // picture's alpha draws only that part. `translucent`: some texel's alpha is
+  // below 255.
+  bool boxKnown = false;
+  int box[4] = {0, 0, 0, 0};
+  bool translucent = false;
+  int views = 0;          // live image handles showing this store
+  bool modified = false;  // changed after its load (filtered, reloaded)
 
   bool renderTarget = false;
   bool cube = false;               // six faces (3D cube-map target)
@@ -61,6 +70,11 @@ bool KitImageResolve(int handle, KitImageView* out);
 // objects as needed. GL thread only; 0 without GL.
 unsigned KitStoreTexture(PixelStore* store);
 
+// Uploads `store` at the end of a coming present, a few megabytes per frame,
+// unless a draw uploads it first (a picture loaded in the background reaches
+// the GPU while the loading screen runs). Program's thread.
+void KitQueueUpload(const std::shared_ptr<PixelStore>& store);
+
 // Binds the framebuffer of a target store (null = the back buffer) and sets the
 // viewport to its size; `face` selects a cube face. Returns false without GL.
 bool KitBindTargetStore(PixelStore* store, int face, int* width, int* height);
@@ -70,6 +84,10 @@ struct DecodedPicture {
   int w = 0, h = 0;
   bool hasAlpha = true;
   std::vector<uint8_t> rgba;
+  // Filled by KitMeasurePicture after decoding (see PixelStore).
+  bool boxKnown = false;
+  int box[4] = {0, 0, 0, 0};
+  bool translucent = false;
 };
 // PNG, JPEG, BMP or TGA; the result is premultiplied. False for anything else.
 bool KitDecodePicture(const void* data, int size, DecodedPicture& out);
@@ -83,6 +101,22 @@ bool KitPictureHasSeeThroughTexels(const DecodedPicture& picture);
 // (HandleType::Image or HandleType::ModelTexture). The handle, or -1.
 int KitCreateDecodedImage(DecodedPicture&& picture, int type);
 void KitPremultiply(std::vector<uint8_t>& rgba);
+// Finds the box of the texels whose alpha is not 0 and whether any texel is
+// see-through; a picture without alpha is opaque everywhere.
+void KitMeasurePicture(DecodedPicture& picture);
+
+// Decoded pictures kept after their last handle went (platform/picture_cache.cpp):
+// a load of the same bytes (address, size, KitPictureHash) takes the kept
+// store when no handle shows it and it was not changed since its load. Only
+// while a renderer runs, or after KitKeptPicturesForTests(true).
+uint64_t KitPictureHash(const void* data, int size);
+std::shared_ptr<PixelStore> KitKeptPictureTake(const void* data, int size, uint64_t hash);
+void KitKeptPicturePut(const std::shared_ptr<PixelStore>& store, const void* data, int size, uint64_t hash);
+// True when a prefetch of these bytes would keep something: the pictures are
+// kept now and none of them is kept (or being prefetched) yet.
+bool KitKeptPictureWanted(const void* data, int size, uint64_t hash);
+void KitKeptPicturesClear();
+void KitKeptPicturesForTests(bool on);
 
 // The pixel store of an image handle (after waiting for its load), or null.
 std::shared_ptr<PixelStore> KitImageStore(int handle);
@@ -94,13 +128,19 @@ int KitImageCount();
 
 // The GL maximum texture size, 0 before the renderer starts (or headless).
 int KitRendererMaxTextureSize();
+// True while the renderer runs (a GL context is current on this thread).
+bool KitRendererReady();
 
 // While the renderer plays a frame: the target the next draw goes to (null
 // store = the back buffer). KitRender3DRecord is called with it bound.
 void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* height);
+// Binds the current target's framebuffer and viewport again (after making a
+// texture or a render target bound another one).
+void KitRendererBindCurrentTarget();
 
-// Sets the GL blend equation and factors of a blend mode (premultiplied
-// colours; the target's alpha accumulates coverage). GL thread only.
+// Turns blending on with the GL blend equation and factors of a blend mode
+// (premultiplied colours; the target's alpha accumulates coverage), through
+// the GL state cache (platform/gl_state.h). GL thread only.
 void KitGlSetBlend(int blend);
 
 // The next CreateRenderTargetImage makes a six-face cube target.
@@ -110,6 +150,8 @@ void KitSetCreateCubeMap(bool on);
 // names of an earlier renderer start (another GL context) are dropped.
 void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
                         int generation);
+// Vertex arrays and buffers (model buffers) wait the same way.
+void KitGlGraveyardPushBuffers(unsigned vao, const unsigned* buffers, int count, int generation);
 // Counts renderer starts; GL names made under another value are stale.
 int KitRendererGeneration();
 void KitGlGraveyardFlush();
@@ -138,7 +180,8 @@ std::vector<float> KitGaussianWeights(int width);
 // Copies the draw state into a record (target, blend, factor, brightness, filter).
 void KitStampDrawState(DrawRecord& record);
 
-// Payload of 2D records (DrawRecord::detail) for the renderer.
+// Payload of 2D records (DrawRecord::detail) for the renderer, from a pool
+// (platform/draw_pool.h).
 struct Kit2DDetail {
   std::shared_ptr<PixelStore> target;   // draw target (null: back buffer)
   std::shared_ptr<PixelStore> store;    // picture drawn / filter source
@@ -152,7 +195,19 @@ struct Kit2DDetail {
   // text
   std::shared_ptr<KitFontFace> font;
   std::u32string codepoints;
+  std::string text;  // the CP932 bytes DrawRecord::text shows
   bool hasAlpha = true;
+
+  // Back to a fresh detail; the strings keep their capacity.
+  void Recycle() {
+    std::u32string keepCodepoints = std::move(codepoints);
+    std::string keepText = std::move(text);
+    *this = Kit2DDetail{};
+    keepCodepoints.clear();
+    keepText.clear();
+    codepoints = std::move(keepCodepoints);
+    text = std::move(keepText);
+  }
 };
 
 // ---- fonts, for the renderer ------------------------------------------------------
@@ -185,4 +240,6 @@ int KitFontLineHeight(int font);
 // CP932 bytes to code points: a trailing lone lead byte is dropped, an invalid
 // byte becomes U+FFFD, decoding stops at the first NUL.
 std::u32string KitCp932ToCodepoints(const char* bytes, int length);
+// The same into `out` (its capacity is reused).
+void KitCp932ToCodepointsInto(const char* bytes, int length, std::u32string& out);
 std::string KitCodepointsToUtf8(const std::u32string& text);

@@ -575,6 +575,7 @@ void DestroyImage(void* p) {
   // A handle still loading drops its own load; the picture's other handles
   // (tiles) have loads of their own.
   KitAsyncCancel(obj->handle);
+  if (obj->view.store) --obj->view.store->views;
   delete obj;
 }
 
@@ -588,6 +589,7 @@ ImageObject* LookupImage(int handle) {
 int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool whole, int parent,
              HandleType type = HandleType::Image) {
   auto* obj = new ImageObject;
+  ++store->views;
   obj->view.store = std::move(store);
   obj->view.x = x;
   obj->view.y = y;
@@ -604,6 +606,10 @@ int NewImage(std::shared_ptr<PixelStore> store, int x, int y, int w, int h, bool
 }
 
 void Publish(PixelStore& store, DecodedPicture& pic) {
+  if (!pic.boxKnown) KitMeasurePicture(pic);
+  store.boxKnown = pic.boxKnown;
+  std::copy(pic.box, pic.box + 4, store.box);
+  store.translucent = pic.translucent;
   store.w = pic.w;
   store.h = pic.h;
   store.hasAlpha = pic.hasAlpha;
@@ -653,6 +659,8 @@ bool LoadInto(const std::shared_ptr<PixelStore>& store, const std::vector<int>& 
           if (!s) return;  // every view was deleted meanwhile
           if (shared->ok) {
             Publish(*s, shared->pic);
+            // Loaded in the background, uploaded over the next frames.
+            KitQueueUpload(s);
           } else if (s->state == PixelState::Loading) {
             s->state = PixelState::Failed;
           }
@@ -734,6 +742,11 @@ int KitImageCount() { return KitLiveHandleCount(HandleType::Image); }
 
 int CreateImageFromMemory(const void* data, int size, const void* alphaData, int alphaSize, int, int) {
   if (!data || size <= 0) return -1;
+  // Pictures are kept by their bytes; one with an alpha plane is not.
+  const bool keep = !(alphaData && alphaSize > 0);
+  const uint64_t hash = keep ? KitPictureHash(data, size) : 0;
+  if (std::shared_ptr<PixelStore> kept = keep ? KitKeptPictureTake(data, size, hash) : nullptr)
+    return NewImage(kept, 0, 0, 0, 0, true, -1);
   auto store = std::make_shared<PixelStore>();
   store->source = data;
   store->sourceSize = size;
@@ -742,7 +755,36 @@ int CreateImageFromMemory(const void* data, int size, const void* alphaData, int
     KitReleaseHandle(handle);
     return -1;
   }
+  if (keep) KitKeptPicturePut(store, data, size, hash);
   return handle;
+}
+
+int PrefetchImageFromMemory(const void* data, int size) {
+  if (!data || size <= 0) return -1;
+  const uint64_t hash = KitPictureHash(data, size);
+  if (!KitKeptPictureWanted(data, size, hash)) return 0;
+  auto store = std::make_shared<PixelStore>();
+  store->source = data;
+  store->sourceSize = size;
+  auto pic = std::make_shared<DecodedPicture>();
+  auto ok = std::make_shared<bool>(false);
+  store->loadHandle = KitAsyncQueueBackground(
+      [pic, ok, data, size]() {
+        *ok = KitDecodePicture(data, size, *pic);
+        if (*ok) KitMeasurePicture(*pic);
+      },
+      [pic, ok, weak = std::weak_ptr<PixelStore>(store)]() {
+        std::shared_ptr<PixelStore> s = weak.lock();
+        if (!s) return;
+        if (!*ok) {
+          s->state = PixelState::Failed;
+          return;
+        }
+        Publish(*s, *pic);
+        KitQueueUpload(s);
+      });
+  KitKeptPicturePut(store, data, size, hash);
+  return 0;
 }
 
 int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow, int rows,
@@ -755,6 +797,13 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
   // The cells run row-major over as many rows as `count` needs.
   long long needW = static_cast<long long>(perRow) * tileW;
   long long needH = static_cast<long long>((count + perRow - 1) / perRow) * tileH;
+  const uint64_t hash = KitPictureHash(data, size);
+  std::shared_ptr<PixelStore> kept = KitKeptPictureTake(data, size, hash);
+  if (kept && kept->w >= needW && kept->h >= needH) {
+    for (int i = 0; i < count; ++i)
+      handles[i] = NewImage(kept, (i % perRow) * tileW, (i / perRow) * tileH, tileW, tileH, false, -1);
+    return 0;
+  }
   auto store = std::make_shared<PixelStore>();
   store->source = data;
   store->sourceSize = size;
@@ -768,6 +817,7 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
     return -1;
   }
   for (int i = 0; i < count; ++i) handles[i] = made[i];
+  KitKeptPicturePut(store, data, size, hash);
   return 0;
 }
 
@@ -779,6 +829,7 @@ int ReloadImageFromMemory(const void* data, int size, int handle, const void* al
   std::shared_ptr<PixelStore> store = obj->view.store;
   KitAsyncFinish(handle);
   if (store->state == PixelState::Loading) KitAsyncFinish(store->loadHandle);
+  store->modified = true;  // no longer the picture it was loaded from
   if (!LoadInto(store, {handle}, data, size, alphaData, alphaSize, nullptr)) return -1;
   store->source = data;
   store->sourceSize = size;

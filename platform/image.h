@@ -18,3 +18,10 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
 // Decodes a picture again into an existing handle. 0, or -1.
 int ReloadImageFromMemory(const void* data, int size, int handle, const void* alphaData,
                           int alphaSize, int textureFlag, int reverseFlag);
+
+// Decodes a picture in the background (whatever SetAsyncLoading says) and
+// keeps it, so that a later CreateImageFromMemory or CreateImageTilesFromMemory
+// of the same bytes (kept alive and unchanged by the caller meanwhile) finds it
+// decoded. Makes no handle and counts as no pending load; does nothing
+// headless. 0, or -1 for no bytes.
+int PrefetchImageFromMemory(const void* data, int size);

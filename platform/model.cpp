@@ -6,7 +6,9 @@
 #include "platform/collision.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
+#include "platform/headless.h"
 #include "platform/image.h"
+#include "platform/model_buffers.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
 
@@ -132,11 +134,14 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
   size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, decoded, text, length, readFile, releaseFile, user]() {
+      [geometry, ok, decoded, text, length, readFile, releaseFile, user, headless = KitIsHeadless()]() {
         *ok = ParseMqo(text, length, geometry.get());
         if (!*ok) return;
         ReadTextures(geometry.get(), readFile, releaseFile, user);
         DecodeTextures(*geometry, decoded.get());
+        // The GPU buffers' arrays; headless, nothing draws them.
+        geometry->drawData = std::make_shared<ModelDrawData>();
+        if (!headless) KitBuildModelDrawData(*geometry, geometry->drawData.get());
       },
       [handle, geometry, ok, decoded]() {
         Model* m = KitLookup<Model>(handle, HandleType::Model);
@@ -147,6 +152,11 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
         }
         m->images = std::make_shared<ModelImages>();
         PublishTextures(decoded.get(), m->images.get());
+        // On the GL thread while the load is published: the first draw finds
+        // the buffers and the textures in place.
+        KitUploadModelDrawData(*geometry, geometry->drawData.get());
+        for (int image : m->images->images)
+          if (std::shared_ptr<PixelStore> store = image == -1 ? nullptr : KitImageStore(image)) KitStoreTexture(store.get());
         m->geometry = geometry;
         ResetState(m);
       });

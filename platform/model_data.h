@@ -9,6 +9,8 @@
 #include "platform/math3d.h"
 #include "platform/model.h"
 
+struct ModelDrawData;
+
 struct ModelMaterial {
   std::string name;       // as written in the file (CP932 bytes)
   ColorF diffuse{1, 1, 1, 1};
@@ -58,6 +60,7 @@ struct ModelGeometry {
   std::vector<ModelMesh> meshes;
   std::vector<ModelMaterial> materials;
   std::vector<ModelTextureFile> textures;
+  std::shared_ptr<ModelDrawData> drawData;  // the meshes as GPU buffers (platform/model_buffers.h)
 };
 
 // Pictures decoded from a model's texture files (one per slot, -1 when none),

@@ -1,8 +1,10 @@
 // The 3D draw operations: each appends one record with the 3D state to the
 // frame's draw list (platform/draw_log.h); the renderer plays it.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "platform/draw_pool.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
 #include "platform/model_data.h"
@@ -12,14 +14,31 @@
 
 namespace {
 
+// The scene as it stands: the snapshot of the last draw while nothing changed.
+std::shared_ptr<const Scene3D> CurrentScene() {
+  static std::shared_ptr<Scene3D> last;
+  long long serial = KitScene3DSerial();
+  if (last && last->serial == serial) return last;
+  std::shared_ptr<Scene3D> s = KitPool<Scene3D>::Take();
+  s->serial = serial;
+  s->camera = KitCamera3D();
+  s->lightCount = KitActiveLights3DInto(s->lights);
+  s->fog = KitFog3D();
+  std::memcpy(s->constants, KitShaderState3D().constants, sizeof s->constants);
+  last = s;
+  return s;
+}
+
 std::shared_ptr<Draw3DDetail> SceneDetail(const DrawRecord& rec) {
-  auto d = std::make_shared<Draw3DDetail>();
-  d->camera = KitCamera3D();
-  d->lights = KitActiveLights3D();
-  d->fog = KitFog3D();
+  std::shared_ptr<Draw3DDetail> d = KitPool<Draw3DDetail>::Take();
+  d->scene = CurrentScene();
   d->depthTest = KitDepthTest3D();
   d->depthWrite = KitDepthWrite3D();
-  d->shader = KitShaderState3D();
+  const ShaderState3D& shader = KitShaderState3D();
+  d->shader.useUserShaders = shader.useUserShaders;
+  d->shader.vertexShader = shader.vertexShader;
+  d->shader.pixelShader = shader.pixelShader;
+  std::memcpy(d->shader.textures, shader.textures, sizeof d->shader.textures);
   d->cubeFace = KitCubeFaceForTarget(rec.target);
   return d;
 }
@@ -76,13 +95,9 @@ bool Drawable(const Model& m, int mesh) {
 
 // Draws meshes [first, last) of the model that are visible.
 int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last, const char* name) {
-  std::vector<DrawnMesh> opaque, translucent;
-  for (int i = first; i < last; ++i) {
-    if (!Drawable(*m, i)) continue;
-    DrawnMesh d = Describe(*m, i);
-    (d.translucent ? translucent : opaque).push_back(d);
-  }
-  if (opaque.empty() && translucent.empty()) return 0;
+  bool any = false;
+  for (int i = first; i < last && !any; ++i) any = Drawable(*m, i);
+  if (!any) return 0;
   DrawRecord rec;
   rec.op = DrawOp::Model;
   rec.name = name;
@@ -97,10 +112,19 @@ int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last
   d->alphaTestMode = m->alphaTestMode;
   d->alphaTestRef = m->alphaTestRef;
   d->textureFilter = m->textureFilter;
-  d->meshes = std::move(opaque);
-  d->meshes.insert(d->meshes.end(), translucent.begin(), translucent.end());
+  // Opaque meshes first, then the translucent ones, each in mesh order.
+  for (int i = first; i < last; ++i) {
+    if (!Drawable(*m, i)) continue;
+    DrawnMesh mesh = Describe(*m, i);
+    if (mesh.translucent) rec.transparent = true;
+    else d->meshes.push_back(mesh);
+  }
+  for (int i = first; i < last && rec.transparent; ++i) {
+    if (!Drawable(*m, i)) continue;
+    DrawnMesh mesh = Describe(*m, i);
+    if (mesh.translucent) d->meshes.push_back(mesh);
+  }
   d->geometry = m->geometry;
-  rec.transparent = !translucent.empty();
   rec.detail = d;
   KitDrawLogAppend(std::move(rec));
   return 0;
@@ -175,4 +199,17 @@ int DrawImageBillboard(Vec3f position, float anchorX, float anchorY, float size,
   rec.detail = d;
   KitDrawLogAppend(std::move(rec));
   return 0;
+}
+
+void Draw3DDetail::Recycle() {
+  std::vector<DrawnMesh> keepMeshes = std::move(meshes);
+  std::vector<Vertex3D> keepVertices = std::move(vertices);
+  std::vector<unsigned short> keepIndices = std::move(indices);
+  *this = Draw3DDetail{};
+  keepMeshes.clear();
+  keepVertices.clear();
+  keepIndices.clear();
+  meshes = std::move(keepMeshes);
+  vertices = std::move(keepVertices);
+  indices = std::move(keepIndices);
 }

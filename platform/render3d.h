@@ -59,6 +59,27 @@ struct ShaderState3D {
   int textures[kShaderTextureStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+// The scene state 3D records draw with. One snapshot is made per change of
+// the camera, the lights, the fog or the vertex constants, and the records
+// drawn until the next change share it; `serial` names the state (equal
+// serials, equal contents).
+struct Scene3D {
+  long long serial = 0;
+  Camera3D camera;
+  Light3D lights[kMaxLights3D];  // as handed to shading: default light first, on lights only
+  int lightCount = 0;
+  Fog3D fog;
+  float constants[kShaderConstantCount][4] = {};
+  void Recycle() { *this = Scene3D{}; }
+};
+
+// The shader choice of a model draw (its constants are part of the scene).
+struct ShaderPick3D {
+  bool useUserShaders = false;
+  int vertexShader = -1, pixelShader = -1;
+  int textures[kShaderTextureStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
 // A mesh as drawn by a model record.
 struct DrawnMesh {
   int frame = 0, mesh = 0, material = -1;
@@ -72,13 +93,13 @@ struct DrawnMesh {
   bool translucent = false;
 };
 
+// The payload of a 3D record (DrawRecord::detail), from a pool
+// (platform/draw_pool.h).
 struct Draw3DDetail {
   // Scene state at the time of the draw.
-  Camera3D camera;
-  std::vector<Light3D> lights;  // as handed to shading: default light first, on lights only
-  Fog3D fog;
+  std::shared_ptr<const Scene3D> scene;
   bool depthTest = false, depthWrite = false;  // the 3D primitive flags
-  ShaderState3D shader;
+  ShaderPick3D shader;
   int cubeFace = -1;  // face of a cube target being rendered, -1 none
 
   // Models.
@@ -101,11 +122,16 @@ struct Draw3DDetail {
   std::vector<unsigned short> indices;
   DrawMaterial material{};
   bool vertexDiffuse = true, vertexSpecular = true;
+
+  // Back to a fresh detail; the vectors keep their capacity.
+  void Recycle();
 };
 
-// The scene state every 3D record copies (platform/camera_light.cpp, shader.cpp).
+// The scene state every 3D record takes (platform/camera_light.cpp, shader.cpp).
 const Camera3D& KitCamera3D();
 std::vector<Light3D> KitActiveLights3D();
+// The same into `out` (at most kMaxLights3D); the count.
+int KitActiveLights3DInto(Light3D* out);
 const Fog3D& KitFog3D();
 bool KitDepthTest3D();
 bool KitDepthWrite3D();
@@ -113,6 +139,9 @@ const DrawMaterial& KitDrawMaterial3D();
 bool KitVertexDiffuse3D();
 bool KitVertexSpecular3D();
 const ShaderState3D& KitShaderState3D();
+// Counts changes of the camera, the lights, the fog and the vertex constants.
+long long KitScene3DSerial();
+void KitScene3DChanged();
 
 
 // The renderer plays these records through KitRender3DRecord

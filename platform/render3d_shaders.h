@@ -5,59 +5,73 @@
 #pragma once
 
 // Uniform interface (matrices are row-vector Mat4f uploaded untransposed, so
-// GLSL writes kWVP * vec4(p, 1.0)):
-//   kWorld, kView, kProj, kWVP (mat4), kNormalMatrix (mat3), kEye (vec3)
-//   kMatDiffuse, kMatAmbient, kMatSpecular, kMatEmissive (vec4), kMatPower
-//   kOpacity, kAlphaTestOn/Mode/Ref, kUseVertexDiffuse/Specular, kUnlit
+// GLSL writes kWVP * vec4(p, 1.0)).
+// The scene, one uniform block (binding 0) shared by every program and
+// written once per change of the scene:
+//   kView, kProj (mat4), kEye (vec3)
 //   kLightCount, kLightType[8] (0 dir, 1 spot, 2 point), kLightPos[8],
 //   kLightDir[8], kLightDiffuse/Specular/Ambient[8], kLightAtt[8] (range, a0,
 //   a1, a2), kLightCone[8] (cos(outer / 2), cos(inner / 2))
 //   kFogOn, kFogColor (0..1), kFogStart, kFogEnd
 //   kVSUser[32] (vertex constant registers; 9 = the eye)
-//   kTex0 (stage 0, the mesh's texture), kTex0UseAlpha, kCubeMap (stage 1)
-//   kTint (brightness x blend factor), kOpaqueOut
+// Per draw: kWorld, kWVP (mat4), kNormalMatrix (mat3), kDrawFlags (alpha test
+// on, alpha test mode, bits: 1 vertex diffuse, 2 vertex specular, 4 unlit,
+// 8 opaque out), kTint (brightness x blend factor; a vertex attribute with
+// KIT_VERTEX_TINT). Per mesh: kMaterial[5] (diffuse, ambient, specular,
+// emissive, (power, opacity, alpha test reference, stage 0 alpha used)).
+// The names of the single terms are macros over these:
+//   kMatDiffuse, kMatAmbient, kMatSpecular, kMatEmissive, kMatPower, kOpacity,
+//   kAlphaTestOn/Mode/Ref, kUseVertexDiffuse/Specular, kUnlit, kOpaqueOut,
+//   kTex0UseAlpha.
+// Samplers: kTex0 (stage 0, the mesh's texture), kCubeMap (stage 1).
 inline const char* kKitPrelude3D = R"GLSL(
 #define KIT_LIGHT_DIRECTIONAL 1
 #define KIT_LIGHT_SPOT 2
 #define KIT_LIGHT_POINT 4
 #define KIT_LIGHT_ALL 7
+layout(std140) uniform KitScene {
+  mat4 kView;
+  mat4 kProj;
+  vec3 kEye;
+  int kLightCount;
+  vec3 kFogColor;
+  int kFogOn;
+  float kFogStart;
+  float kFogEnd;
+  int kLightType[8];
+  vec3 kLightPos[8];
+  vec3 kLightDir[8];
+  vec4 kLightDiffuse[8];
+  vec4 kLightSpecular[8];
+  vec4 kLightAmbient[8];
+  vec4 kLightAtt[8];
+  vec2 kLightCone[8];
+  vec4 kVSUser[32];
+};
 uniform mat4 kWorld;
-uniform mat4 kView;
-uniform mat4 kProj;
 uniform mat4 kWVP;
 uniform mat3 kNormalMatrix;
-uniform vec3 kEye;
-uniform vec4 kMatDiffuse;
-uniform vec4 kMatAmbient;
-uniform vec4 kMatSpecular;
-uniform vec4 kMatEmissive;
-uniform float kMatPower;
-uniform float kOpacity;
-uniform int kAlphaTestOn;
-uniform int kAlphaTestMode;
-uniform float kAlphaTestRef;
-uniform int kUseVertexDiffuse;
-uniform int kUseVertexSpecular;
-uniform int kUnlit;
-uniform int kLightCount;
-uniform int kLightType[8];
-uniform vec3 kLightPos[8];
-uniform vec3 kLightDir[8];
-uniform vec4 kLightDiffuse[8];
-uniform vec4 kLightSpecular[8];
-uniform vec4 kLightAmbient[8];
-uniform vec4 kLightAtt[8];
-uniform vec2 kLightCone[8];
-uniform int kFogOn;
-uniform vec3 kFogColor;
-uniform float kFogStart;
-uniform float kFogEnd;
-uniform vec4 kVSUser[32];
+uniform vec4 kMaterial[5];
+uniform ivec4 kDrawFlags;
+#define kMatDiffuse kMaterial[0]
+#define kMatAmbient kMaterial[1]
+#define kMatSpecular kMaterial[2]
+#define kMatEmissive kMaterial[3]
+#define kMatPower kMaterial[4].x
+#define kOpacity kMaterial[4].y
+#define kAlphaTestRef kMaterial[4].z
+#define kTex0UseAlpha int(kMaterial[4].w)
+#define kAlphaTestOn kDrawFlags.x
+#define kAlphaTestMode kDrawFlags.y
+#define kUseVertexDiffuse (kDrawFlags.z & 1)
+#define kUseVertexSpecular (kDrawFlags.z & 2)
+#define kUnlit (kDrawFlags.z & 4)
+#define kOpaqueOut (kDrawFlags.z & 8)
 uniform sampler2D kTex0;
-uniform int kTex0UseAlpha;
 uniform samplerCube kCubeMap;
+#ifndef KIT_VERTEX_TINT
 uniform vec4 kTint;
-uniform int kOpaqueOut;
+#endif
 
 #ifdef KIT_VERTEX
 layout(location = 0) in vec3 aPosition;
@@ -72,6 +86,10 @@ out vec2 vTexCoord;
 out vec4 vDiffuse;
 out vec4 vSpecular;
 out float vViewDepth;
+#ifdef KIT_VERTEX_TINT
+layout(location = 5) in vec4 aTint;
+flat out vec4 vTint;
+#endif
 
 // Fills every output the pixel stage reads, the same way for every shader.
 void kitStandardVertex() {
@@ -83,6 +101,9 @@ void kitStandardVertex() {
   vSpecular = aSpecular;
   vViewDepth = (kView * world).z;
   gl_Position = kWVP * vec4(aPosition, 1.0);
+#ifdef KIT_VERTEX_TINT
+  vTint = aTint;
+#endif
 }
 #endif
 
@@ -93,6 +114,10 @@ in vec2 vTexCoord;
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in float vViewDepth;
+#ifdef KIT_VERTEX_TINT
+flat in vec4 vTint;
+#define kTint vTint
+#endif
 out vec4 kFragColor;
 
 // Ambient, diffuse and specular sums of the lights whose type is in `mask`.

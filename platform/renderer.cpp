@@ -11,6 +11,7 @@
 #include "platform/draw2d.h"
 #include "platform/draw_log.h"
 #include "platform/gl_share.h"
+#include "platform/gl_state.h"
 
 namespace {
 
@@ -155,51 +156,60 @@ struct Vertex {
   float kind;
 };
 
+struct FilterUniforms {
+  GLint src = -1, orig = -1, mode = -1, srcSize = -1, dstSize = -1, cb = -1, cr = -1, div = -1,
+        radius = -1, weights = -1, strength = -1;
+};
+
+// A frame is played in two passes. The first turns the 2D records into
+// vertices, in one array for the whole frame, and into a list of commands:
+// runs of vertices that share a state, and the records that are not 2D
+// drawing. The array goes to the GPU in one upload; the second pass carries
+// the commands out in order.
+struct SpriteState {
+  PixelStore* store = nullptr;  // the picture sampled (held by the records)
+  int page = -1;                // or the glyph atlas page
+  int blend = 0, filter = 0;
+};
+
+struct Command {
+  enum Kind : unsigned char { Sprites, Primitives, Record } kind = Record;
+  uint32_t first = 0, count = 0;  // Sprites: vertices; Primitives: first = the run
+  SpriteState state;
+  const DrawRecord* record = nullptr;
+};
+
 struct Renderer {
   bool ready = false;
   int bbW = 0, bbH = 0;
   GLuint bbTex = 0, bbFbo = 0, bbDepth = 0;
   GLuint sprite = 0, filter = 0;
   GLint uTarget = -1;
+  FilterUniforms f;
   GLuint vao = 0, vbo = 0, filterVao = 0, filterVbo = 0;
   GLuint samplers[2] = {0, 0};
   int maxTexture = 0;
 
-  // Batch.
+  // The frame's 2D vertices and its commands.
   std::vector<Vertex> verts;
-  GLuint batchTex = 0;
-  int batchBlend = -1, batchFilter = -1;
-  bool glStateDirty = true;
+  std::vector<Command> commands;
+  int targetSentW = -1, targetSentH = -1;  // uTarget as last sent
 
   // The current target (kept between frames, like the draw state).
   std::shared_ptr<PixelStore> target;
   int targetFace = 0;
   int targetW = 0, targetH = 0;
-  bool targetBound = false;
 };
 Renderer g_r;
 
+// Pictures loaded in the background wait here for their upload.
+std::vector<std::weak_ptr<PixelStore>> g_uploads;
+constexpr size_t kUploadBytesPerFrame = 4u << 20;
+
 std::mutex g_graveMutex;
-std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb;
+std::vector<GLuint> g_graveTex, g_graveFbo, g_graveRb, g_graveBuffers, g_graveVaos;
 
 }  // namespace
-
-void KitGlSetBlend(int blend) {
-  switch (blend) {
-    case BlendAdd:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-      break;
-    case BlendSubtract:
-      glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-      break;
-    default:
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-  }
-}
 
 namespace {
 
@@ -208,66 +218,62 @@ void UploadAtlas() {
     if (!p.dirty) continue;
     if (!p.texture) {
       glGenTextures(1, &p.texture);
-      glBindTexture(GL_TEXTURE_2D, p.texture);
+      KitGlBindTexture(0, GL_TEXTURE_2D, p.texture);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.w, p.h, 0, GL_RED, GL_UNSIGNED_BYTE, p.coverage.data());
     } else {
-      glBindTexture(GL_TEXTURE_2D, p.texture);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      KitGlBindTexture(0, GL_TEXTURE_2D, p.texture);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.w, p.h, GL_RED, GL_UNSIGNED_BYTE, p.coverage.data());
     }
     p.dirty = false;
   }
 }
 
-void Apply2DState() {
-  glUseProgram(g_r.sprite);
-  glBindVertexArray(g_r.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g_r.vbo);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(glGetUniformLocation(g_r.sprite, "uTex"), 0);
-  // batchBlend and batchFilter stay: they belong to the batch being flushed.
-  g_r.glStateDirty = false;
-}
-
 void BindCurrentTarget() {
   KitBindTargetStore(g_r.target.get(), g_r.targetFace, &g_r.targetW, &g_r.targetH);
-  g_r.targetBound = true;
 }
 
-void Flush() {
-  if (g_r.verts.empty()) return;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  UploadAtlas();
-  if (g_r.glStateDirty) Apply2DState();
-  if (!g_r.targetBound) BindCurrentTarget();
-  glUseProgram(g_r.sprite);
-  glUniform2f(g_r.uTarget, static_cast<float>(g_r.targetW), static_cast<float>(g_r.targetH));
-  glBindTexture(GL_TEXTURE_2D, g_r.batchTex);
-  glBindSampler(0, g_r.samplers[g_r.batchFilter == 1 ? 1 : 0]);
-  KitGlSetBlend(g_r.batchBlend);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_r.verts.size() * sizeof(Vertex)),
-               g_r.verts.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g_r.verts.size()));
-  g_r.verts.clear();
+// Draws a run of the frame's 2D vertices.
+void DrawSprites(const Command& c) {
+  BindCurrentTarget();
+  KitGlUseProgram(g_r.sprite);
+  KitGlBindVertexArray(g_r.vao);
+  KitGlDepth(false, false);
+  if (g_r.targetSentW != g_r.targetW || g_r.targetSentH != g_r.targetH) {
+    glUniform2f(g_r.uTarget, static_cast<float>(g_r.targetW), static_cast<float>(g_r.targetH));
+    g_r.targetSentW = g_r.targetW;
+    g_r.targetSentH = g_r.targetH;
+  }
+  // The texture by its current name: a filter earlier in the frame may have replaced it.
+  GLuint texture = 0;
+  if (c.state.store) texture = c.state.store->texture;
+  else if (c.state.page >= 0) texture = KitFontAtlas()[static_cast<size_t>(c.state.page)].texture;
+  if (texture) KitGlBindTexture(0, GL_TEXTURE_2D, texture);
+  KitGlBindSampler(0, g_r.samplers[c.state.filter == 1 ? 1 : 0]);
+  KitGlBlendMode(c.state.blend);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
 }
 
-// Starts or continues a batch with this state. texture 0 keeps any texture.
-void Use(GLuint texture, int blend, int filter) {
+// Continues the run of 2D vertices being built, or starts one with this
+// state. A box (no picture) continues any run of its blend and filter.
+void Use(PixelStore* store, int page, int blend, int filter) {
   // None and alpha share one GL blend; the factor travels in the vertices.
   if (blend == BlendNone) blend = BlendAlpha;
-  if (!g_r.verts.empty() &&
-      ((texture && texture != g_r.batchTex) || blend != g_r.batchBlend || filter != g_r.batchFilter))
-    Flush();
-  if (texture) g_r.batchTex = texture;
-  g_r.batchBlend = blend;
-  g_r.batchFilter = filter;
+  if (!g_r.commands.empty()) {
+    Command& last = g_r.commands.back();
+    if (last.kind == Command::Sprites && last.state.blend == blend && last.state.filter == filter &&
+        ((!store && page < 0) || (last.state.store == store && last.state.page == page))) {
+      return;
+    }
+  }
+  Command c;
+  c.kind = Command::Sprites;
+  c.first = static_cast<uint32_t>(g_r.verts.size());
+  c.state = SpriteState{store, page, blend, filter};
+  g_r.commands.push_back(c);
 }
+
+// The vertices pushed since Use belong to its run.
+void EndUse() { g_r.commands.back().count = static_cast<uint32_t>(g_r.verts.size()) - g_r.commands.back().first; }
 
 struct Paint {
   float r, g, b, a;
@@ -277,6 +283,9 @@ Paint PaintOf(const DrawRecord& rec, float cr, float cg, float cb) {
   float f = rec.blend == BlendNone ? 1.0f : rec.factor / 255.0f;
   return {cr * rec.brightR / 255.0f, cg * rec.brightG / 255.0f, cb * rec.brightB / 255.0f, f};
 }
+
+// A draw whose blend factor is 0 leaves the target as it was.
+bool Invisible(const DrawRecord& rec) { return rec.blend != BlendNone && rec.factor == 0; }
 
 void PushTri(const Vertex& a, const Vertex& b, const Vertex& c) {
   g_r.verts.push_back(a);
@@ -310,7 +319,7 @@ float KindOf(const DrawRecord& rec, const Kit2DDetail& d) {
 }
 
 void PlayImage(const DrawRecord& rec, const Kit2DDetail& d) {
-  if (!d.store || d.store->w <= 0 || d.store->h <= 0) return;
+  if (!d.store || d.store->w <= 0 || d.store->h <= 0 || Invisible(rec)) return;
   const PixelStore& s = *d.store;
   // The visible part of the view: never outside the store or the parent.
   float vx = static_cast<float>(rec.srcX), vy = static_cast<float>(rec.srcY);
@@ -320,9 +329,21 @@ void PlayImage(const DrawRecord& rec, const Kit2DDetail& d) {
   float y1 = std::min(vy + vh, std::min(d.clip[3], static_cast<float>(s.h)));
   x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
   if (x1 <= x0 || y1 <= y0 || vw <= 0 || vh <= 0) return;
+  float kind = KindOf(rec, d);
+  // Drawn with its alpha, a picture shows nothing outside the box of its
+  // non-transparent texels: only the box, grown by the one texel a bilinear
+  // sample reaches, is drawn. The texels sampled stay those of the view.
+  float gx0 = x0, gy0 = y0, gx1 = x1, gy1 = y1;
+  if (kind == 1.0f && s.boxKnown) {
+    gx0 = std::max(x0, static_cast<float>(s.box[0] - 1));
+    gy0 = std::max(y0, static_cast<float>(s.box[1] - 1));
+    gx1 = std::min(x1, static_cast<float>(s.box[2] + 1));
+    gy1 = std::min(y1, static_cast<float>(s.box[3] + 1));
+    if (gx1 <= gx0 || gy1 <= gy0 || s.box[2] <= s.box[0] || s.box[3] <= s.box[1]) return;
+  }
   GLuint tex = KitStoreTexture(d.store.get());
   if (!tex) return;
-  float a0 = (x0 - vx) / vw, a1 = (x1 - vx) / vw, b0 = (y0 - vy) / vh, b1 = (y1 - vy) / vh;
+  float a0 = (gx0 - vx) / vw, a1 = (gx1 - vx) / vw, b0 = (gy0 - vy) / vh, b1 = (gy1 - vy) / vh;
   auto at = [&](float a, float b, float* px, float* py) {
     *px = rec.x[0] + (rec.x[1] - rec.x[0]) * a + (rec.x[3] - rec.x[0]) * b;
     *py = rec.y[0] + (rec.y[1] - rec.y[0]) * a + (rec.y[3] - rec.y[0]) * b;
@@ -333,15 +354,16 @@ void PlayImage(const DrawRecord& rec, const Kit2DDetail& d) {
   at(a1, b1, &qx[2], &qy[2]);
   at(a0, b1, &qx[3], &qy[3]);
   float W = static_cast<float>(s.w), H = static_cast<float>(s.h);
-  float qu[4] = {x0 / W, x1 / W, x1 / W, x0 / W}, qv[4] = {y0 / H, y0 / H, y1 / H, y1 / H};
+  float qu[4] = {gx0 / W, gx1 / W, gx1 / W, gx0 / W}, qv[4] = {gy0 / H, gy0 / H, gy1 / H, gy1 / H};
   float clampRect[4];
   ClampRectOf(s, x0, y0, x1, y1, clampRect);
-  Use(tex, rec.blend, rec.filter);
-  PushQuad(qx, qy, qu, qv, PaintOf(rec, 1, 1, 1), clampRect, KindOf(rec, d));
+  Use(d.store.get(), -1, rec.blend, rec.filter);
+  PushQuad(qx, qy, qu, qv, PaintOf(rec, 1, 1, 1), clampRect, kind);
+  EndUse();
 }
 
 void PlayGauge(const DrawRecord& rec, const Kit2DDetail& d) {
-  if (!d.store || d.endPercent <= d.startPercent) return;
+  if (!d.store || d.endPercent <= d.startPercent || Invisible(rec)) return;
   const PixelStore& s = *d.store;
   GLuint tex = KitStoreTexture(d.store.get());
   if (!tex) return;
@@ -352,11 +374,13 @@ void PlayGauge(const DrawRecord& rec, const Kit2DDetail& d) {
   if (hw <= 0 || hh <= 0) return;
   double cx = (left + right) * 0.5, cy = (top + bottom) * 0.5;
   double a0 = d.startPercent / 100.0 * kTwoPi, a1 = d.endPercent / 100.0 * kTwoPi;
-  std::vector<double> angles{a0};
+  double angles[6];
+  int count = 0;
+  angles[count++] = a0;
   double corner = std::atan2(hw, hh);
   for (double c : {corner, kTwoPi / 2 - corner, kTwoPi / 2 + corner, kTwoPi - corner})
-    if (c > a0 && c < a1) angles.push_back(c);
-  angles.push_back(a1);
+    if (c > a0 && c < a1) angles[count++] = c;
+  angles[count++] = a1;
   float vx = static_cast<float>(rec.srcX), vy = static_cast<float>(rec.srcY);
   float vw = static_cast<float>(rec.srcW), vh = static_cast<float>(rec.srcH);
   float clampRect[4];
@@ -369,10 +393,10 @@ void PlayGauge(const DrawRecord& rec, const Kit2DDetail& d) {
     float v = static_cast<float>((vy + (py - top) / (bottom - top) * vh) / s.h);
     return MakeVertex(static_cast<float>(px), static_cast<float>(py), u, v, paint, clampRect, kind);
   };
-  Use(tex, rec.blend, rec.filter);
+  Use(d.store.get(), -1, rec.blend, rec.filter);
   Vertex centre = vertexAt(cx, cy);
   Vertex prev{};
-  for (size_t i = 0; i < angles.size(); ++i) {
+  for (int i = 0; i < count; ++i) {
     double dx = std::sin(angles[i]), dy = -std::cos(angles[i]);
     double t = std::min(std::abs(dx) > 1e-9 ? hw / std::abs(dx) : 1e30,
                         std::abs(dy) > 1e-9 ? hh / std::abs(dy) : 1e30);
@@ -380,16 +404,17 @@ void PlayGauge(const DrawRecord& rec, const Kit2DDetail& d) {
     if (i > 0) PushTri(centre, prev, cur);
     prev = cur;
   }
+  EndUse();
 }
 
 void PlayBox(const DrawRecord& rec) {
   float x1 = rec.x[0], y1 = rec.y[0], x2 = rec.x[2], y2 = rec.y[2];
-  if (x2 <= x1 || y2 <= y1) return;
+  if (x2 <= x1 || y2 <= y1 || Invisible(rec)) return;
   Paint p = PaintOf(rec, ((rec.colour >> 16) & 255) / 255.0f, ((rec.colour >> 8) & 255) / 255.0f,
                     (rec.colour & 255) / 255.0f);
   static const float kNoClamp[4] = {0, 0, 1, 1};
   static const float kZero[4] = {0, 0, 0, 0};
-  Use(0, rec.blend, rec.filter);
+  Use(nullptr, -1, rec.blend, rec.filter);
   auto box = [&](float a, float b, float c, float d) {
     if (c <= a || d <= b) return;
     float qx[4] = {a, c, c, a}, qy[4] = {b, b, d, d};
@@ -403,10 +428,11 @@ void PlayBox(const DrawRecord& rec) {
     box(x1, y1 + 1, std::min(x1 + 1, x2), y2 - 1);
     if (x2 - 1 > x1) box(x2 - 1, y1 + 1, x2, y2 - 1);
   }
+  EndUse();
 }
 
 void PlayText(const DrawRecord& rec, const Kit2DDetail& d) {
-  if (!d.font) return;
+  if (!d.font || Invisible(rec)) return;
   static std::vector<KitGlyphQuad> quads;
   quads.clear();
   KitFontLayout(d.font.get(), d.codepoints, quads);
@@ -420,23 +446,24 @@ void PlayText(const DrawRecord& rec, const Kit2DDetail& d) {
     KitAtlasPage& page = atlas[q.page];
     if (!page.texture) {
       glGenTextures(1, &page.texture);
-      glBindTexture(GL_TEXTURE_2D, page.texture);
+      KitGlBindTexture(0, GL_TEXTURE_2D, page.texture);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, page.w, page.h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
       page.dirty = true;
     }
-    Use(page.texture, rec.blend, rec.filter);
+    Use(nullptr, q.page, rec.blend, rec.filter);
     float qx[4] = {ox + q.x0, ox + q.x1, ox + q.x1, ox + q.x0};
     float qy[4] = {oy + q.y0, oy + q.y0, oy + q.y1, oy + q.y1};
     float qu[4] = {q.u0, q.u1, q.u1, q.u0}, qv[4] = {q.v0, q.v0, q.v1, q.v1};
     float clampRect[4] = {q.u0, q.v0, q.u1, q.v1};
     PushQuad(qx, qy, qu, qv, q.outline ? black : ink, clampRect, 3.0f);
+    EndUse();
   }
 }
 
 GLuint NewTexture(GLenum internal, int w, int h, GLenum format, GLenum type, const void* pixels) {
   GLuint t = 0;
   glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
+  KitGlBindTexture(0, GL_TEXTURE_2D, t);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -451,33 +478,29 @@ GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int
   GLuint out = NewTexture(internal, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  KitGlBindFramebuffer(fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out, 0);
-  glViewport(0, 0, w, h);
-  glUseProgram(g_r.filter);
-  GLuint p = g_r.filter;
-  glUniform1i(glGetUniformLocation(p, "uSrc"), 0);
-  glUniform1i(glGetUniformLocation(p, "uOrig"), 1);
-  glUniform1i(glGetUniformLocation(p, "uMode"), mode);
-  glUniform2i(glGetUniformLocation(p, "uSrcSize"), sw, sh);
-  glUniform2i(glGetUniformLocation(p, "uDstSize"), w, h);
-  glUniform1f(glGetUniformLocation(p, "uCb"), static_cast<float>(std::clamp(d.p1, -255, 255)));
-  glUniform1f(glGetUniformLocation(p, "uCr"), static_cast<float>(std::clamp(d.p2, -255, 255)));
-  glUniform1i(glGetUniformLocation(p, "uDiv"), std::clamp(d.p1, 1, 64));
-  glUniform1i(glGetUniformLocation(p, "uRadius"), static_cast<int>(weights.size() / 2));
-  if (!weights.empty())
-    glUniform1fv(glGetUniformLocation(p, "uWeights"), static_cast<GLsizei>(weights.size()), weights.data());
-  glUniform1f(glGetUniformLocation(p, "uStrength"), std::clamp(d.p2, 0, 100) / 100.0f);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, orig ? orig : src);
-  glBindSampler(1, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, src);
-  glBindSampler(0, 0);
-  glDisable(GL_BLEND);
-  glBindVertexArray(g_r.filterVao);
+  KitGlViewport(0, 0, w, h);
+  KitGlUseProgram(g_r.filter);
+  const FilterUniforms& u = g_r.f;
+  glUniform1i(u.mode, mode);
+  glUniform2i(u.srcSize, sw, sh);
+  glUniform2i(u.dstSize, w, h);
+  glUniform1f(u.cb, static_cast<float>(std::clamp(d.p1, -255, 255)));
+  glUniform1f(u.cr, static_cast<float>(std::clamp(d.p2, -255, 255)));
+  glUniform1i(u.div, std::clamp(d.p1, 1, 64));
+  glUniform1i(u.radius, static_cast<int>(weights.size() / 2));
+  if (!weights.empty()) glUniform1fv(u.weights, static_cast<GLsizei>(weights.size()), weights.data());
+  glUniform1f(u.strength, std::clamp(d.p2, 0, 100) / 100.0f);
+  KitGlBindTexture(1, GL_TEXTURE_2D, orig ? orig : src);
+  KitGlBindSampler(1, 0);
+  KitGlBindTexture(0, GL_TEXTURE_2D, src);
+  KitGlBindSampler(0, 0);
+  KitGlBlendMode(-1);
+  KitGlDepth(false, false);
+  KitGlBindVertexArray(g_r.filterVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDeleteFramebuffers(1, &fbo);
+  KitGlDeleteFramebuffers(1, &fbo);
   return out;
 }
 
@@ -494,31 +517,109 @@ void PlayFilter(const Kit2DDetail& d) {
     GLuint tmp = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA16F, 10, d, 0, w);
     result = FilterPass(tmp, t.w, t.h, t.w, t.h, GL_RGBA8, 11, d, src, w);
     // The last pass reads the original picture at its own size.
-    glDeleteTextures(1, &tmp);
+    KitGlDeleteTextures(1, &tmp);
   } else {
     static const std::vector<float> none;
     int mode = d.filterKind == ImageFilterDownScale ? 2 : d.filterKind;
     result = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA8, mode, d, 0, none);
   }
-  glDeleteTextures(1, &t.texture);
+  KitGlDeleteTextures(1, &t.texture);
   t.texture = result;
   if (t.fbo[0]) {
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[0]);
+    KitGlBindFramebuffer(t.fbo[0]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, result, 0);
   }
-  g_r.glStateDirty = true;
-  g_r.targetBound = false;
 }
 
 void Clear() {
   BindCurrentTarget();
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
+  KitGlDepth(false, true);
   glClearColor(0, 0, 0, g_r.target ? 0.0f : 1.0f);  // the back buffer stays opaque
-  glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  g_r.glStateDirty = true;
+}
+
+// The first pass over a frame.
+void Prepare(const DrawFrame& frame) {
+  g_r.verts.clear();
+  g_r.commands.clear();
+  for (const DrawRecord& rec : frame.records) {
+    const auto* d = static_cast<const Kit2DDetail*>(rec.detail.get());
+    bool primitive = rec.op == DrawOp::Triangles || rec.op == DrawOp::Billboard;
+    // A run of billboards and triangles ends at any other record.
+    if (!primitive) KitRender3DBreakRun();
+    switch (rec.op) {
+      case DrawOp::Image:
+        if (d) PlayImage(rec, *d);
+        break;
+      case DrawOp::CircularGauge:
+        if (d) PlayGauge(rec, *d);
+        break;
+      case DrawOp::Box:
+        PlayBox(rec);
+        break;
+      case DrawOp::Text:
+        if (d) PlayText(rec, *d);
+        break;
+      case DrawOp::Triangles:
+      case DrawOp::Billboard: {
+        int run = KitRender3DPrepare(rec);
+        if (run < 0) break;
+        if (!g_r.commands.empty() && g_r.commands.back().kind == Command::Primitives &&
+            g_r.commands.back().first == static_cast<uint32_t>(run))
+          break;
+        Command c;
+        c.kind = Command::Primitives;
+        c.first = static_cast<uint32_t>(run);
+        g_r.commands.push_back(c);
+        break;
+      }
+      case DrawOp::SetTarget:
+      case DrawOp::Clear:
+      case DrawOp::Filter:
+      case DrawOp::Model: {
+        Command c;
+        c.kind = Command::Record;
+        c.record = &rec;
+        g_r.commands.push_back(c);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// The second pass.
+void Play() {
+  for (const Command& c : g_r.commands) {
+    if (c.kind == Command::Sprites) {
+      if (c.count > 0) DrawSprites(c);
+      continue;
+    }
+    if (c.kind == Command::Primitives) {
+      KitRender3DDrawRun(static_cast<int>(c.first));
+      continue;
+    }
+    const DrawRecord& rec = *c.record;
+    const auto* d = static_cast<const Kit2DDetail*>(rec.detail.get());
+    switch (rec.op) {
+      case DrawOp::SetTarget:
+        g_r.target = d ? d->target : nullptr;
+        g_r.targetFace = d ? d->targetFace : 0;
+        break;
+      case DrawOp::Clear:
+        Clear();
+        break;
+      case DrawOp::Filter:
+        if (d) PlayFilter(*d);
+        break;
+      case DrawOp::Model:
+        KitRender3DRecord(rec);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -528,6 +629,8 @@ void Clear() {
 int g_generation = 0;
 
 int KitRendererGeneration() { return g_generation; }
+
+bool KitRendererReady() { return g_r.ready; }
 
 void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, unsigned depth,
                         int generation) {
@@ -539,16 +642,28 @@ void KitGlGraveyardPush(unsigned texture, const unsigned* fbos, int fboCount, un
   if (depth) g_graveRb.push_back(depth);
 }
 
+void KitGlGraveyardPushBuffers(unsigned vao, const unsigned* buffers, int count, int generation) {
+  std::lock_guard<std::mutex> lock(g_graveMutex);
+  if (generation != g_generation || !g_r.ready) return;
+  if (vao) g_graveVaos.push_back(vao);
+  for (int i = 0; buffers && i < count; ++i)
+    if (buffers[i]) g_graveBuffers.push_back(buffers[i]);
+}
+
 void KitGlGraveyardFlush() {
   std::lock_guard<std::mutex> lock(g_graveMutex);
   if (g_r.ready) {
-    if (!g_graveTex.empty()) glDeleteTextures(static_cast<GLsizei>(g_graveTex.size()), g_graveTex.data());
-    if (!g_graveFbo.empty()) glDeleteFramebuffers(static_cast<GLsizei>(g_graveFbo.size()), g_graveFbo.data());
+    KitGlDeleteTextures(static_cast<int>(g_graveTex.size()), g_graveTex.data());
+    KitGlDeleteFramebuffers(static_cast<int>(g_graveFbo.size()), g_graveFbo.data());
     if (!g_graveRb.empty()) glDeleteRenderbuffers(static_cast<GLsizei>(g_graveRb.size()), g_graveRb.data());
+    KitGlDeleteVertexArrays(static_cast<int>(g_graveVaos.size()), g_graveVaos.data());
+    KitGlDeleteBuffers(static_cast<int>(g_graveBuffers.size()), g_graveBuffers.data());
   }
   g_graveTex.clear();
   g_graveFbo.clear();
   g_graveRb.clear();
+  g_graveVaos.clear();
+  g_graveBuffers.clear();
 }
 
 int KitRendererMaxTextureSize() { return g_r.ready ? g_r.maxTexture : 0; }
@@ -566,7 +681,7 @@ unsigned KitStoreTexture(PixelStore* s) {
     if (s->texture) return s->texture;
     glGenTextures(1, &s->texture);
     GLenum bind = s->cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    glBindTexture(bind, s->texture);
+    KitGlBindTexture(0, bind, s->texture);
     glTexParameteri(bind, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(bind, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(bind, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -579,34 +694,25 @@ unsigned KitStoreTexture(PixelStore* s) {
     glGenRenderbuffers(1, &s->depth);
     glBindRenderbuffer(GL_RENDERBUFFER, s->depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s->w, s->h);
-    GLint prevFbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    KitGlDepth(false, true);
+    glClearColor(0, 0, 0, 0);
     for (int f = 0; f < faces; ++f) {
       glGenFramebuffers(1, &s->fbo[f]);
-      glBindFramebuffer(GL_FRAMEBUFFER, s->fbo[f]);
+      KitGlBindFramebuffer(s->fbo[f]);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                              s->cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D, s->texture, 0);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s->depth);
-      glViewport(0, 0, s->w, s->h);
-      glDisable(GL_SCISSOR_TEST);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      glDepthMask(GL_TRUE);
-      glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
-    g_r.targetBound = false;
-    g_r.glStateDirty = true;
     s->uploadedVersion = s->version;
     return s->texture;
   }
   if (s->uploadedVersion == s->version && s->texture) return s->texture;
   if (s->rgba.size() < static_cast<size_t>(s->w) * s->h * 4) return s->texture;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (!s->texture) {
     s->texture = NewTexture(GL_RGBA8, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE, s->rgba.data());
   } else {
-    glBindTexture(GL_TEXTURE_2D, s->texture);
+    KitGlBindTexture(0, GL_TEXTURE_2D, s->texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->rgba.data());
   }
   s->uploadedVersion = s->version;
@@ -614,6 +720,26 @@ unsigned KitStoreTexture(PixelStore* s) {
   std::vector<uint8_t>().swap(s->rgba);
   return s->texture;
 }
+
+void KitQueueUpload(const std::shared_ptr<PixelStore>& store) {
+  if (g_r.ready && store) g_uploads.push_back(store);
+}
+
+namespace {
+
+// Uploads queued pictures, oldest first, up to the frame's budget.
+void UploadQueued() {
+  size_t bytes = 0, done = 0;
+  for (; done < g_uploads.size() && bytes < kUploadBytesPerFrame; ++done) {
+    std::shared_ptr<PixelStore> s = g_uploads[done].lock();
+    if (!s || s->state != PixelState::Ready || (s->uploadedVersion == s->version && s->texture)) continue;
+    KitStoreTexture(s.get());
+    bytes += static_cast<size_t>(s->w) * s->h * 4;
+  }
+  g_uploads.erase(g_uploads.begin(), g_uploads.begin() + static_cast<long>(done));
+}
+
+}  // namespace
 
 bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
   if (!g_r.ready) return false;
@@ -626,8 +752,8 @@ bool KitBindTargetStore(PixelStore* s, int face, int* width, int* height) {
     w = s->w;
     h = s->h;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, w, h);
+  KitGlBindFramebuffer(fbo);
+  KitGlViewport(0, 0, w, h);
   if (width) *width = w;
   if (height) *height = h;
   return true;
@@ -640,6 +766,10 @@ void KitRendererCurrentTarget(PixelStore** store, int* face, int* width, int* he
   if (height) *height = g_r.target ? g_r.target->h : g_r.bbH;
 }
 
+void KitRendererBindCurrentTarget() {
+  if (g_r.ready) BindCurrentTarget();
+}
+
 // ---- the renderer ------------------------------------------------------------------------
 
 int KitRendererInit(int w, int h) {
@@ -647,17 +777,37 @@ int KitRendererInit(int w, int h) {
   if (g_r.ready) KitRendererShutdown();
   g_r = Renderer{};
   ++g_generation;
+  KitGlStateReset();
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &g_r.maxTexture);
   g_r.bbW = w;
   g_r.bbH = h;
   g_r.sprite = Link(kSpriteVs, kSpriteFs);
   g_r.filter = Link(kFilterVs, kFilterFs);
+  // Uniform locations are looked up once; samplers name their units once.
   g_r.uTarget = glGetUniformLocation(g_r.sprite, "uTarget");
+  KitGlUseProgram(g_r.sprite);
+  glUniform1i(glGetUniformLocation(g_r.sprite, "uTex"), 0);
+  GLuint p = g_r.filter;
+  FilterUniforms& f = g_r.f;
+  f.src = glGetUniformLocation(p, "uSrc");
+  f.orig = glGetUniformLocation(p, "uOrig");
+  f.mode = glGetUniformLocation(p, "uMode");
+  f.srcSize = glGetUniformLocation(p, "uSrcSize");
+  f.dstSize = glGetUniformLocation(p, "uDstSize");
+  f.cb = glGetUniformLocation(p, "uCb");
+  f.cr = glGetUniformLocation(p, "uCr");
+  f.div = glGetUniformLocation(p, "uDiv");
+  f.radius = glGetUniformLocation(p, "uRadius");
+  f.weights = glGetUniformLocation(p, "uWeights");
+  f.strength = glGetUniformLocation(p, "uStrength");
+  KitGlUseProgram(p);
+  glUniform1i(f.src, 0);
+  glUniform1i(f.orig, 1);
 
   glGenVertexArrays(1, &g_r.vao);
   glGenBuffers(1, &g_r.vbo);
-  glBindVertexArray(g_r.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g_r.vbo);
+  KitGlBindVertexArray(g_r.vao);
+  KitGlBindArrayBuffer(g_r.vbo);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -672,19 +822,18 @@ int KitRendererInit(int w, int h) {
 
   glGenVertexArrays(1, &g_r.filterVao);
   glGenBuffers(1, &g_r.filterVbo);
-  glBindVertexArray(g_r.filterVao);
-  glBindBuffer(GL_ARRAY_BUFFER, g_r.filterVbo);
+  KitGlBindVertexArray(g_r.filterVao);
+  KitGlBindArrayBuffer(g_r.filterVbo);
   const float tri[6] = {-1, -1, 3, -1, -1, 3};
   glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glBindVertexArray(0);
 
   glGenSamplers(2, g_r.samplers);
   for (int i = 0; i < 2; ++i) {
-    GLint f = i ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MIN_FILTER, f);
-    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MAG_FILTER, f);
+    GLint filter = i ? GL_LINEAR : GL_NEAREST;
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_MAG_FILTER, filter);
     glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(g_r.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
@@ -694,7 +843,7 @@ int KitRendererInit(int w, int h) {
   glBindRenderbuffer(GL_RENDERBUFFER, g_r.bbDepth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
   glGenFramebuffers(1, &g_r.bbFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g_r.bbFbo);
+  KitGlBindFramebuffer(g_r.bbFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_r.bbTex, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g_r.bbDepth);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -703,88 +852,47 @@ int KitRendererInit(int w, int h) {
     std::fprintf(stderr, "kit renderer: the back buffer is incomplete\n");
     return -1;
   }
-  glViewport(0, 0, w, h);
+  KitGlViewport(0, 0, w, h);
+  KitGlDepth(false, true);
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return 0;
 }
 
 void KitRendererPresent(const DrawFrame& frame, int windowWidth, int windowHeight) {
   if (!g_r.ready) return;
   KitGlGraveyardFlush();
-  g_r.glStateDirty = true;
-  g_r.targetBound = false;
-  g_r.verts.clear();
+  KitRender3DFrameStart();
   // A target deleted since the last frame leaves its store to this renderer
   // until the next SetTarget record; the draw state already moved on.
-  for (const DrawRecord& rec : frame.records) {
-    const auto* d = static_cast<const Kit2DDetail*>(rec.detail.get());
-    switch (rec.op) {
-      case DrawOp::SetTarget:
-        Flush();
-        g_r.target = d ? d->target : nullptr;
-        g_r.targetFace = d ? d->targetFace : 0;
-        g_r.targetBound = false;
-        break;
-      case DrawOp::Clear:
-        Flush();
-        Clear();
-        break;
-      case DrawOp::Image:
-        if (d) PlayImage(rec, *d);
-        break;
-      case DrawOp::CircularGauge:
-        if (d) PlayGauge(rec, *d);
-        break;
-      case DrawOp::Box:
-        PlayBox(rec);
-        break;
-      case DrawOp::Text:
-        if (d) PlayText(rec, *d);
-        break;
-      case DrawOp::Filter:
-        Flush();
-        if (d) PlayFilter(*d);
-        break;
-      case DrawOp::Model:
-      case DrawOp::Triangles:
-      case DrawOp::Billboard:
-        Flush();
-        if (!g_r.targetBound) BindCurrentTarget();
-        KitRender3DRecord(rec);
-        g_r.glStateDirty = true;
-        g_r.targetBound = false;  // the 3D side may bind a cube face
-        break;
-      default:
-        break;
-    }
+  Prepare(frame);
+  UploadAtlas();
+  if (!g_r.verts.empty()) {
+    KitGlBindArrayBuffer(g_r.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_r.verts.size() * sizeof(Vertex)), g_r.verts.data(),
+                 GL_STREAM_DRAW);
   }
-  Flush();
+  KitRender3DUpload();
+  Play();
 
   // Show the back buffer scaled into the window, aspect kept (row 0 is the top).
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, std::max(windowWidth, 1), std::max(windowHeight, 1));
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (windowWidth > 0 && windowHeight > 0) {
-    double scale = std::min(static_cast<double>(windowWidth) / g_r.bbW,
-                            static_cast<double>(windowHeight) / g_r.bbH);
-    int vw = static_cast<int>(std::lround(g_r.bbW * scale));
-    int vh = static_cast<int>(std::lround(g_r.bbH * scale));
-    int x0 = (windowWidth - vw) / 2, y0 = (windowHeight - vh) / 2;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_r.bbFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  KitGlBindReadFramebuffer(g_r.bbFbo);
+  KitGlBindDrawFramebuffer(0);
+  int ww = std::max(windowWidth, 1), wh = std::max(windowHeight, 1);
+  double scale = std::min(static_cast<double>(ww) / g_r.bbW, static_cast<double>(wh) / g_r.bbH);
+  int vw = static_cast<int>(std::lround(g_r.bbW * scale));
+  int vh = static_cast<int>(std::lround(g_r.bbH * scale));
+  int x0 = (ww - vw) / 2, y0 = (wh - vh) / 2;
+  // Only the bars beside a letterboxed picture need clearing.
+  if (windowWidth <= 0 || windowHeight <= 0 || x0 > 0 || y0 > 0 || vw < ww || vh < wh) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (windowWidth > 0 && windowHeight > 0)
     glBlitFramebuffer(0, 0, g_r.bbW, g_r.bbH, x0, y0 + vh, x0 + vw, y0, GL_COLOR_BUFFER_BIT,
                       vw == g_r.bbW && vh == g_r.bbH ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  g_r.glStateDirty = true;
-  g_r.targetBound = false;
+  UploadQueued();
 }
 
 bool KitRendererReadBackBuffer(int* width, int* height, unsigned char* rgbaOut, int capacity) {
@@ -793,31 +901,30 @@ bool KitRendererReadBackBuffer(int* width, int* height, unsigned char* rgbaOut, 
   if (height) *height = g_r.bbH;
   if (!rgbaOut) return true;
   if (capacity < g_r.bbW * g_r.bbH * 4) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g_r.bbFbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  KitGlBindReadFramebuffer(g_r.bbFbo);
   glReadPixels(0, 0, g_r.bbW, g_r.bbH, GL_RGBA, GL_UNSIGNED_BYTE, rgbaOut);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   return true;
 }
 
 void KitRendererShutdown() {
   if (!g_r.ready) return;
   KitGlGraveyardFlush();
-  glDeleteProgram(g_r.sprite);
-  glDeleteProgram(g_r.filter);
-  glDeleteVertexArrays(1, &g_r.vao);
-  glDeleteVertexArrays(1, &g_r.filterVao);
-  glDeleteBuffers(1, &g_r.vbo);
-  glDeleteBuffers(1, &g_r.filterVbo);
+  KitGlDeleteProgram(g_r.sprite);
+  KitGlDeleteProgram(g_r.filter);
+  KitGlDeleteVertexArrays(1, &g_r.vao);
+  KitGlDeleteVertexArrays(1, &g_r.filterVao);
+  KitGlDeleteBuffers(1, &g_r.vbo);
+  KitGlDeleteBuffers(1, &g_r.filterVbo);
   glDeleteSamplers(2, g_r.samplers);
-  glDeleteTextures(1, &g_r.bbTex);
-  glDeleteFramebuffers(1, &g_r.bbFbo);
+  KitGlDeleteTextures(1, &g_r.bbTex);
+  KitGlDeleteFramebuffers(1, &g_r.bbFbo);
   glDeleteRenderbuffers(1, &g_r.bbDepth);
   for (KitAtlasPage& p : KitFontAtlas()) {
-    if (p.texture) glDeleteTextures(1, &p.texture);
+    if (p.texture) KitGlDeleteTextures(1, &p.texture);
     p.texture = 0;
     p.dirty = true;
   }
   g_r.ready = false;
   g_r.target.reset();
+  g_uploads.clear();
 }

@@ -74,6 +74,7 @@ int SetShaderTexture(int stage, int image) {
 
 int SetVertexShaderConstant4f(int reg, float x, float y, float z, float w) {
   if (reg < 0 || reg >= kShaderConstantCount) return -1;
+  KitScene3DChanged();
   float* c = State().constants[reg];
   c[0] = x;
   c[1] = y;
@@ -84,6 +85,7 @@ int SetVertexShaderConstant4f(int reg, float x, float y, float z, float w) {
 
 int ResetVertexShaderConstants(int first, int count) {
   if (first < 0 || count < 0 || first >= kShaderConstantCount) return -1;
+  KitScene3DChanged();
   for (int r = first; r < first + count && r < kShaderConstantCount; ++r)
     std::memset(State().constants[r], 0, sizeof State().constants[r]);
   return 0;
@@ -112,6 +114,7 @@ int KitCubeFaceForTarget(int target) {
 }
 
 void KitShaderResetHeadless() {
+  KitScene3DChanged();
   State() = ShaderState3D{};
   g_cubeImage = -1;
   g_cubeFace = -1;

@@ -93,8 +93,8 @@ TEST(Camera, PrimitivesRecordTheirStateAndCheckTheirInput) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].op, DrawOp::Triangles);
   const Draw3DDetail& t = Detail(log[0]);
-  EXPECT_EQ(t.fog.r, 255);
-  EXPECT_EQ(t.fog.b, 0);
+  EXPECT_EQ(t.scene->fog.r, 255);
+  EXPECT_EQ(t.scene->fog.b, 0);
   EXPECT_TRUE(t.depthTest);
   EXPECT_FALSE(t.depthWrite);
   EXPECT_FALSE(t.vertexDiffuse);

@@ -248,10 +248,10 @@ TEST_F(RaceLightsTest, CubeMapFacesAreClearedAtCreationAndCapturedWithoutTheDown
     const auto* d = static_cast<const Draw3DDetail*>(r.detail.get());
     faces.push_back(d->cubeFace);
     EXPECT_EQ(r.target, cube.target);
-    EXPECT_FLOAT_EQ(d->camera.fov, kPi / 2);
-    EXPECT_FLOAT_EQ(d->camera.nearClip, 1);
-    EXPECT_FLOAT_EQ(d->camera.farClip, 31000);
-    EXPECT_FLOAT_EQ(d->camera.eye.z, 200);
+    EXPECT_FLOAT_EQ(d->scene->camera.fov, kPi / 2);
+    EXPECT_FLOAT_EQ(d->scene->camera.nearClip, 1);
+    EXPECT_FLOAT_EQ(d->scene->camera.farClip, 31000);
+    EXPECT_FLOAT_EQ(d->scene->camera.eye.z, 200);
   }
   EXPECT_EQ(faces, (std::vector<int>{0, 0, 1, 1, 2, 2, 4, 4, 5, 5}));
   ReleaseCubeMap(&cube);

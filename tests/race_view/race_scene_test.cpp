@@ -198,7 +198,7 @@ TEST_F(RaceSceneFrameTest, TheMirrorByLevelResultAndRivals) {
       EXPECT_EQ(r.target, mirror);
       models.push_back(r.handle);
       if (r.handle == CourseEnv.nearModel) {
-        EXPECT_FLOAT_EQ(Detail(r)->camera.farClip, static_cast<float>(RaceCamera.mirrorFarClip * 0.5));
+        EXPECT_FLOAT_EQ(Detail(r)->scene->camera.farClip, static_cast<float>(RaceCamera.mirrorFarClip * 0.5));
         for (const DrawnMesh& m : Detail(r)->meshes) EXPECT_TRUE(m.frame != 4 && m.frame != 5);
       }
     }
@@ -357,7 +357,7 @@ TEST_F(RaceSceneFrameTest, ADayFrameWithReflectionsInItsOrder) {
   // The near model at two thirds of the far clip.
   for (size_t i : DrawsOf(CourseEnv.nearModel)) {
     if (records[i].target == scene) {
-      EXPECT_FLOAT_EQ(Detail(records[i])->camera.farClip, static_cast<float>(RaceCamera.farClip / 1.5));
+      EXPECT_FLOAT_EQ(Detail(records[i])->scene->camera.farClip, static_cast<float>(RaceCamera.farClip / 1.5));
     }
   }
   // The player's paint meshes through the cube-map pair with the cube on stage 1 and the eye in register 9.
@@ -369,7 +369,7 @@ TEST_F(RaceSceneFrameTest, ADayFrameWithReflectionsInItsOrder) {
     EXPECT_TRUE(d->shader.useUserShaders);
     EXPECT_EQ(d->shader.vertexShader, CourseEnv.cubeVertexShader);
     EXPECT_EQ(d->shader.textures[1], CubeMaps[0].target);
-    EXPECT_FLOAT_EQ(d->shader.constants[9][0], RaceCamera.eye.x);
+    EXPECT_FLOAT_EQ(d->scene->constants[9][0], RaceCamera.eye.x);
   }
   EXPECT_GT(reflected, 0);
   // User shaders are off again for what follows (by day).
