@@ -362,7 +362,7 @@ TEST_F(HudFrame, TheFpsLineWaitsForAFirstAverageAndTheCreditsDraw) {
   KitDrawLogCurrent().clear();
   CreditsRoll();
   std::vector<std::string> texts;
-  for (const DrawRecord& r : KitDrawLogCurrent()) texts.push_back(r.text);
+  for (const DrawRecord& r : KitDrawLogCurrent()) texts.emplace_back(r.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Presented by BRONVELTIS", "Thank you for your playing!"}));
   RaceTimers.raceFrameCount = 3700;
   KitDrawLogCurrent().clear();

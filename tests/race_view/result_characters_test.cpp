@@ -18,7 +18,7 @@ class CharacterTest : public ResultTest {
   static std::vector<std::string> Texts() {
     std::vector<std::string> out;
     for (const DrawRecord& r : KitDrawLogCurrent())
-      if (r.op == DrawOp::Text) out.push_back(r.text);
+      if (r.op == DrawOp::Text) out.emplace_back(r.text);
     return out;
   }
   // A rival's comment file: record n (1..records) has the title "title n" and

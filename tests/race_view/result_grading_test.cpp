@@ -140,7 +140,7 @@ TEST_F(PartnerTest, CommentFilesAreReadBoundedAndTheirPictureCodesDetected) {
   DrawPartnerComment(200, 300);
   std::vector<std::string> texts;
   for (const DrawRecord& r : KitDrawLogCurrent())
-    if (r.op == DrawOp::Text) texts.push_back(r.text);
+    if (r.op == DrawOp::Text) texts.emplace_back(r.text);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], std::string(83, 'x'));
   EXPECT_EQ(texts[1], "second 2");
