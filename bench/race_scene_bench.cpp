@@ -172,11 +172,11 @@ bool PrepareConfig(int config) {
   // dressed and shod as the player's stock car, as its own set-up does.
   const RaceSettingsRecord& s = RaceSettings;
   ShowCarParts(&OpponentDriver.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1,
-               s.special2, s.lights, s.timeOfDay, PlayerCar.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
+               s.special2, s.lights, s.timeOfDay, PlayerCar.carSpec.partsKind, s.bodyTuned, s.specialTune, s.course);
   if (OpponentDriver.wheelModels[0] == -1) {
     int* w = OpponentDriver.wheelModels;
     LoadWheelModels(s.wheelBrand, s.wheelNumber, &w[1], &w[0], &w[3], &w[2]);
-    const float scale = static_cast<float>(PlayerCar.spec.wheelScale);
+    const float scale = static_cast<float>(PlayerCar.carSpec.wheelScale);
     for (int i = 0; i < 4; ++i) SetModelScale(w[i], Vec3f{scale, scale, scale});
   }
   for (int frame = 0; frame < 1000 && StartSequence.startState < StartCountdown; ++frame) {

@@ -142,12 +142,12 @@ void UpdateDriftAndBoost() {
 
   // 7. Boost gain.
   if (drifting && c.overNoBoostGround == 0 && c.shownSpeed > c.courseRefSpeed / 1.5) {
-    c.boostGauge = GainDriftBoost(c.boostGauge, InEarlyWindow(c), c.driftFrames, c.spec.driveType, c.slipAngle,
-                                  c.spec.height, c.spec.boostTrim, s.bodyLevel, c.driftPeak);
+    c.boostGauge = GainDriftBoost(c.boostGauge, InEarlyWindow(c), c.driftFrames, c.carSpec.driveType, c.slipAngle,
+                                  c.carSpec.height, c.carSpec.boostTrim, s.bodyLevel, c.driftPeak);
   }
   // 8. Wall drain.
   if (c.wallHitFrames > 0 && (c.gutterState == 0 || c.gutterWallHit == 1)) {
-    c.boostGauge -= (6 - s.bodyLevel) * (6.6e-5 - c.spec.boostTrim / 100000 * 3);
+    c.boostGauge -= (6 - s.bodyLevel) * (6.6e-5 - c.carSpec.boostTrim / 100000 * 3);
   }
   // 9.
   c.boostGauge = std::clamp(c.boostGauge, 0.0, static_cast<double>(kBoostMax));
@@ -155,13 +155,13 @@ void UpdateDriftAndBoost() {
 
   // 10. Catch-up (a time attack keeps the value).
   if (s.timeAttack == 0) {
-    c.catchUp = CatchUpBoost(RacePhase, c.lead, c.spec.boostTrim, OpponentDriver.level);
+    c.catchUp = CatchUpBoost(RacePhase, c.lead, c.carSpec.boostTrim, OpponentDriver.level);
     c.catchUpMeter = static_cast<int>(c.catchUp * 100000);
   }
 
   // 11. Top speeds.
   const double x = BoostSpeedBonus(c.boostGauge, c.catchUp, s.course);
-  const double w = WeightSpeedBonus(c.spec.weight);
+  const double w = WeightSpeedBonus(c.carSpec.weight);
   for (int g = 1; g <= 7; ++g) c.gearTop[g] = c.gearTopBase[g - 1] + x + w;
 
   // 12.
@@ -170,7 +170,7 @@ void UpdateDriftAndBoost() {
   // 13. Rev-zone score (the zone the meter logic left in the previous frame).
   if (RaceResult == RaceUndecided) {
     const int zone = RevMeter.revMeterZone;
-    const double n = GearCountOfType(c.spec.gearType) + 1;
+    const double n = GearCountOfType(c.carSpec.gearType) + 1;
     if (zone <= 0) {
       c.shiftScore -= c.gear / 12.0;
     } else if (zone == 2) {

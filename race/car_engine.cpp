@@ -93,7 +93,7 @@ void RunEngineSteps(const DriveInputs& in, bool driftAtStart) {
   // Gear step: the block of gear g; after an upshift the new gear's block
   // runs at once (so it can add its own acceleration), after a downshift the
   // step ends.
-  const int gears = GearCountOfType(c.spec.gearType);
+  const int gears = GearCountOfType(c.carSpec.gearType);
   for (;;) {
     const int g = std::clamp<int>(c.gear, 1, 7);
     // a. Drive.
@@ -139,7 +139,7 @@ void RunEngineSteps(const DriveInputs& in, bool driftAtStart) {
 
   // Drift speed loss.
   if (driftAtStart && shown >= c.courseRefSpeed - 40) {
-    const double k = std::clamp((1700 - c.spec.width) / 1000, -0.02, 0.02);
+    const double k = std::clamp((1700 - c.carSpec.width) / 1000, -0.02, 0.02);
     const double st = c.steerLeft > c.steerRight ? c.steerLeft : c.steerRight;
     c.speed -= st * st * st * (c.coastDecel + k) * 0.5;
   }
@@ -154,8 +154,8 @@ void RunEngineSteps(const DriveInputs& in, bool driftAtStart) {
     }
   }
   // Top-gear factor.
-  c.topGearFactor = TopGearFactorFor(c.spec.gearType, c.gear, c.gearTop[std::clamp<int>(c.gear, 0, 7)], shown,
-                                     c.spec.length);
+  c.topGearFactor = TopGearFactorFor(c.carSpec.gearType, c.gear, c.gearTop[std::clamp<int>(c.gear, 0, 7)], shown,
+                                     c.carSpec.length);
   if (c.speed < 0) c.speed = 0;
 }
 
@@ -169,7 +169,7 @@ void UpdateLamps(const DriveInputs& in) {
   if (ResultPageState.pageState == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
   SetModelMaterialEmissive(body, 0, tail);
   SetModelMaterialEmissive(body, 2, headlight ? ColorF{1, 1, 1, 0} : ColorF{0.1f, 0.1f, 0.1f, 0});
-  SetModelTextureImage(body, std::min(2 + c.spec.extraPaintCount, 4), PlateViews[0].renderTarget, 0);
+  SetModelTextureImage(body, std::min(2 + c.carSpec.extraPaintCount, 4), PlateViews[0].renderTarget, 0);
 }
 
 }  // namespace
@@ -224,16 +224,16 @@ double TopGearFactorFor(int gearType, int gear, double gearTop, double shownSpee
 
 void ResetGearAccel() {
   PlayerCarRecord& c = PlayerCar;
-  const SlotFormula* slots = SlotsOf(c.spec.gearType);
+  const SlotFormula* slots = SlotsOf(c.carSpec.gearType);
   for (int i = 0; i < kSlotCount; ++i) {
-    if (slots[i].used) c.gearAccel[i] = static_cast<double>(slots[i].base) - c.spec.accelOffset;
+    if (slots[i].used) c.gearAccel[i] = static_cast<double>(slots[i].base) - c.carSpec.accelOffset;
   }
 }
 
 void ComputeGearAccel() {
   PlayerCarRecord& c = PlayerCar;
   const RaceSettingsRecord& s = RaceSettings;
-  const SlotFormula* slots = SlotsOf(c.spec.gearType);
+  const SlotFormula* slots = SlotsOf(c.carSpec.gearType);
   const int p = 5 - s.powerLevel;
   const int b = 5 - s.bodyLevel;
   // topGearFactor is 0 until the engine has set it (from the first racing
@@ -243,7 +243,7 @@ void ComputeGearAccel() {
     const SlotFormula& f = slots[i];
     if (!f.used) continue;
     const int level = i < 7 ? p : b;
-    double v = (static_cast<double>(f.base) - f.coef * level - c.spec.accelOffset - c.settingAccelTrim) * c.pitchFactor;
+    double v = (static_cast<double>(f.base) - f.coef * level - c.carSpec.accelOffset - c.settingAccelTrim) * c.pitchFactor;
     if (f.topGear) v /= tg;
     c.gearAccel[i] = v;
   }

@@ -179,7 +179,7 @@ void RenderPaintShade() {
   const int slot = std::clamp(s.colorSlot, 0, 9);
   ShadePass(CourseEnv.screenImages[0], ColorSwatchSet.swatch[slot], 0.3f);
   SetModelTextureImage(body, 1, CourseEnv.screenImages[0], 0);
-  if (PlayerCar.spec.extraPaintCount >= 1) {
+  if (PlayerCar.carSpec.extraPaintCount >= 1) {
     ShadePass(CourseEnv.screenImages[1], ColorSwatchSet.secondSwatch[slot], 0.5f);
     SetModelTextureImage(body, 2, CourseEnv.screenImages[1], 0);
     if (s.carId == 54) SetModelTextureImage(body, 3, CourseEnv.screenImages[1], 0);
@@ -197,7 +197,7 @@ void UpdateBrakeDiscGlow() {
 void DrawPlayerShadow() {
   const PlayerCarRecord& c = PlayerCar;
   const int shadow = PlayerModels.shadowModel;
-  SetModelPosition(shadow, Vec3f{c.position.x, static_cast<float>(c.position.y + c.spec.shadowHeight), c.position.z});
+  SetModelPosition(shadow, Vec3f{c.position.x, static_cast<float>(c.position.y + c.carSpec.shadowHeight), c.position.z});
   SetModelRotationXYZ(shadow, Vec3f{static_cast<float>(c.pitchA - 1.57), static_cast<float>(c.yaw + kPi), 0});
   DrawWholeModel(shadow);
 }

@@ -160,7 +160,7 @@ void FollowGround() {
   // along the side vector gives no direction, and the old one stays.
   const Vec3f along = NormalizeVector(CrossVectors(hit.normal, c.travelSideA));
   if (!IsZero(along)) c.facing = c.travelDir = along;
-  const double height = c.spec.rideHeight + 6 + hit.position.y;
+  const double height = c.carSpec.rideHeight + 6 + hit.position.y;
   if (RacePhase > RacePhaseBeforeStart) {
     c.position.y = static_cast<float>(height);
   } else if (c.position.y < height) {
@@ -262,7 +262,7 @@ void UpdatePitchAngles() {
 
 void MoveCarAndWheels(Vec3f velocity) {
   PlayerCarRecord& c = PlayerCar;
-  const CarSpec& spec = c.spec;
+  const CarSpec& carSpec = c.carSpec;
   const int body = PlayerModels.bodyModel;
   // 1.
   c.prevPosition = c.position;
@@ -270,7 +270,7 @@ void MoveCarAndWheels(Vec3f velocity) {
   c.movedPosition = c.position;
   SetModelPosition(body, c.position);
   // 2. Turbo fire.
-  if (spec.afterfire > 0) {
+  if (carSpec.afterfire > 0) {
     UpdateAfterfire(&CarEffects[0], c.position, c.facing, c.pitchB - c.brakePitch - c.shiftPitch, c.yaw + kPi,
                     CurrentDriveInputs().accel, RevMeter.shownAngle);
   }
@@ -282,12 +282,12 @@ void MoveCarAndWheels(Vec3f velocity) {
   // 3. Wheels and probes.
   const Vec3f p = c.position;
   const Vec3f f = c.facing;
-  c.wheelCentres[0] = Offset(p, f, spec.frontAxle, c.facingSideA, spec.halfTrack);
-  c.wheelCentres[1] = Offset(p, f, spec.frontAxle, c.facingSideB, spec.halfTrack);
-  c.wheelCentres[2] = Offset(p, f, spec.rearAxle, c.facingSideA, spec.halfTrack);
-  c.wheelCentres[3] = Offset(p, f, spec.rearAxle, c.facingSideB, spec.halfTrack);
-  c.probePoints[0] = Offset(p, f, spec.frontAxle, c.travelSideA, spec.halfTrack);
-  c.probePoints[1] = Offset(p, f, spec.frontAxle, c.travelSideB, spec.halfTrack);
+  c.wheelCentres[0] = Offset(p, f, carSpec.frontAxle, c.facingSideA, carSpec.halfTrack);
+  c.wheelCentres[1] = Offset(p, f, carSpec.frontAxle, c.facingSideB, carSpec.halfTrack);
+  c.wheelCentres[2] = Offset(p, f, carSpec.rearAxle, c.facingSideA, carSpec.halfTrack);
+  c.wheelCentres[3] = Offset(p, f, carSpec.rearAxle, c.facingSideB, carSpec.halfTrack);
+  c.probePoints[0] = Offset(p, f, carSpec.frontAxle, c.travelSideA, carSpec.halfTrack);
+  c.probePoints[1] = Offset(p, f, carSpec.frontAxle, c.travelSideB, carSpec.halfTrack);
   for (int w = 0; w < 4; ++w) SetModelPosition(PlayerModels.wheelModels[w], c.wheelCentres[w]);
   // 4. Body matrix.
   Mat4f m = MakeScaleMatrix(GetModelScale(body));

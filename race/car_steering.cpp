@@ -107,7 +107,7 @@ void SteerStateOne(const SteerFrame& f, double ownIn, double otherIn, double& ow
                    const int16_t& otherState, bool left) {
   PlayerCarRecord& c = PlayerCar;
   if (ownIn > 0) own += f.accel ? f.r / 3 : f.r;
-  if (c.spec.driveType >= 0 && c.spec.driveType <= 3) {
+  if (c.carSpec.driveType >= 0 && c.carSpec.driveType <= 3) {
     if (c.driftLatch == 1) {
       own += f.r / 6;
     } else {
@@ -222,7 +222,7 @@ void SteerInGutter() {
     c.gutterWallHit = 0;
     return;
   }
-  const double divisor = c.spec.steerBaseAccel + c.steerOffsetAccel;
+  const double divisor = c.carSpec.steerBaseAccel + c.steerOffsetAccel;
   if (c.gutterSide == 1 && c.steerLeft > 0) {
     c.velocity = TransformDirection(c.velocity, MakeRotationMatrixY(static_cast<float>(
                                                     c.steerLeft * 0.5 * kPiF / -divisor)));
@@ -301,8 +301,8 @@ void UpdateCarDynamics() {
     c.steerOffsetLift = 8 - 8 * a;
   }
   // 2. Turn rotations from the previous frame's amounts.
-  const double accelDivisor = c.spec.steerBaseAccel + c.steerOffsetAccel;
-  const double liftDivisor = c.spec.steerBaseLift + c.steerOffsetLift;
+  const double accelDivisor = c.carSpec.steerBaseAccel + c.steerOffsetAccel;
+  const double liftDivisor = c.carSpec.steerBaseLift + c.steerOffsetLift;
   c.turnLeftAccel = TurnMatrix(c.steerLeft, -accelDivisor);
   c.turnRightAccel = TurnMatrix(c.steerRight, accelDivisor);
   c.turnLeftLift = TurnMatrix(c.steerLeft, -liftDivisor);
@@ -311,7 +311,7 @@ void UpdateCarDynamics() {
   const bool drifting = c.driftLeft >= 1 || c.driftRight >= 1;
   if ((f.rin > 0 && f.rin / 800 > c.steerRight) || (f.lin > 0 && f.lin / 800 > c.steerLeft) ||
       (f.lin <= 0 && f.rin <= 0) || drifting) {
-    c.steerRate = c.spec.steerRateBase;
+    c.steerRate = c.carSpec.steerRateBase;
   } else {
     c.steerRate = 0;
   }
@@ -322,7 +322,7 @@ void UpdateCarDynamics() {
   // 5. Limits.
   double driftBase = 0;
   SteerLimitForSpeed(c.shownSpeed, &c.steerLimit, &driftBase);
-  c.driftSteerLimit = c.spec.driftSteerExtra + driftBase;
+  c.driftSteerLimit = c.carSpec.driftSteerExtra + driftBase;
   // 6. The travel direction without its height.
   c.velocity = NormalizeVector(Vec3f{c.travelDir.x, 0, c.travelDir.z});
   // 7.

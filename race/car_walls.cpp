@@ -44,7 +44,7 @@ Capsule CarCapsule() {
     return Vec3f{static_cast<float>(p.x + f.x * k), static_cast<float>(p.y + f.y * k),
                  static_cast<float>(p.z + f.z * k)};
   };
-  return Capsule{along(c.spec.capsuleRear), along(c.spec.capsuleFront), static_cast<float>(c.spec.capsuleRadius)};
+  return Capsule{along(c.carSpec.capsuleRear), along(c.carSpec.capsuleFront), static_cast<float>(c.carSpec.capsuleRadius)};
 }
 
 double Dot(Vec3f a, Vec3f b) {

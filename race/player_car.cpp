@@ -48,7 +48,7 @@ double GripFactorForDriveType(int driveType, double current) {
 
 void CopyCarSpec() {
   const CarParams& p = ActiveCarParams;
-  CarSpec& s = PlayerCar.spec;
+  CarSpec& s = PlayerCar.carSpec;
   s.frontAxle = p.frontAxle;
   s.rearAxle = p.rearAxle;
   s.halfTrack = p.halfTrack;
@@ -102,7 +102,7 @@ void ResetPlayerCarRound(int course) {
   c.slipAngle = 0;
   c.driftSlipDivisor = 1.0;
   c.driftSteerScale = 0.9;
-  c.gripFactor = GripFactorForDriveType(c.spec.driveType, c.gripFactor);
+  c.gripFactor = GripFactorForDriveType(c.carSpec.driveType, c.gripFactor);
   c.overspeedDecel = 0.18;
   c.coastDecel = 0.035;
   c.pitchFactor = 1.0;

@@ -58,7 +58,7 @@ struct CarSpec {
 // The player's race car state. Per race (set-up fields) and per round (the
 // rest); the groups follow the simulation steps that own them.
 struct PlayerCarRecord {
-  CarSpec spec;
+  CarSpec carSpec;
 
   // Drive train.
   double gearAccel[13];      // speed units added per frame, per (gear, steering band) slot

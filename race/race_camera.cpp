@@ -55,7 +55,7 @@ void FollowCar() {
       car.retireState == RetireNone)
     c.viewMode = c.viewMode == 0 ? 1 : 0;
   const double restLift = 28 - 150 * car.brakePitch - 100 * car.shiftPitch;
-  const double restFollow = car.spec.frontAxle + 40;
+  const double restFollow = car.carSpec.frontAxle + 40;
   if (c.viewMode == 0) {
     if (c.targetLift > restLift) c.targetLift -= 5;
     if (c.targetLift < restLift) c.targetLift = restLift;
@@ -105,7 +105,7 @@ void ResetRaceCamera() {
   const PlayerCarRecord& car = PlayerCar;
   RaceCameraRecord& c = RaceCamera;
   c = RaceCameraRecord{};
-  c.cameraHeightType = car.spec.cameraHeightType;
+  c.cameraHeightType = car.carSpec.cameraHeightType;
   c.farClip = RaceFarClip(s.quality3d, s.course, s.timeOfDay, s.headlights);
   SetCameraClipRange(kNearClip, static_cast<float>(c.farClip));
   c.mirrorFarClip = MirrorFarClip(s.quality3d, s.course, s.timeOfDay, s.headlights);
@@ -113,10 +113,10 @@ void ResetRaceCamera() {
   c.viewDirection = Vec3f{1, 0, 0};
   c.viewMode = 0;
   c.finishView = 0;
-  c.followHeight = FollowHeight(c.cameraHeightType, car.spec.capsuleRear);
+  c.followHeight = FollowHeight(c.cameraHeightType, car.carSpec.capsuleRear);
   c.chaseDistance = 150;
   c.targetLift = 28 - 150 * car.brakePitch - 100 * car.shiftPitch;
-  c.followOffset = car.spec.frontAxle + 40;
+  c.followOffset = car.carSpec.frontAxle + 40;
   c.eyeLift = 29.5;
   ResetAfterRaceCamera(s.course, s.direction, c.followHeight);
   if (s.playback) {
@@ -124,7 +124,7 @@ void ResetRaceCamera() {
     c.target = AddVectors(car.position, Vec3f{1, 0, 0});
     c.viewDirection = Vec3f{1, 0, 0};
   }
-  ResetStartSequence(s.course, car.spec.capsuleFront, car.spec.capsuleRadius, s.timeAttack);
+  ResetStartSequence(s.course, car.carSpec.capsuleFront, car.carSpec.capsuleRadius, s.timeAttack);
   // The course's own glow: brighter when the real headlights light the night.
   const bool litNight = s.timeOfDay >= 1 && s.headlights == 1;
   SetDefaultLightOn(litNight ? 0 : 1);

@@ -131,7 +131,7 @@ void StepRaceViewLogic() {
     Vec3f anchor = PlayerCar.position;
     if (s.startSideSwap == 1) anchor = SubtractVectors(anchor, ScaleVector(PlayerCar.travelSideB, 160.0f));
     UpdateStartSequence(s.timeAttack, anchor, PlayerCar.travelSideA, PlayerCar.travelDir, s.course, s.direction,
-                        PlayerCar.spec.capsuleFront, PlayerCar.spec.capsuleRear, PlayerCar.spec.capsuleRadius);
+                        PlayerCar.carSpec.capsuleFront, PlayerCar.carSpec.capsuleRear, PlayerCar.carSpec.capsuleRadius);
   }
   if (!s.timeAttack) {
     UpdateRivalVisibility(RacePhase);

@@ -312,13 +312,13 @@ void SetUpPlayerCar() {
   PlayerCarModels& m = PlayerModels;
   LoadWheelModels(s.wheelBrand, s.wheelNumber, &m.wheelModels[1], &m.wheelModels[0], &m.wheelModels[3],
                   &m.wheelModels[2]);
-  const float wheel = static_cast<float>(c.spec.wheelScale);
+  const float wheel = static_cast<float>(c.carSpec.wheelScale);
   for (int w : m.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
   // 6.
   LoadEngineSounds();
   // 7.
   c.settingAccelTrim = 0;
-  ApplyTuning(s.handlingSetting, c.spec.gearType, s.course, &c.spec.steerBaseAccel, &c.spec.steerBaseLift,
+  ApplyTuning(s.handlingSetting, c.carSpec.gearType, s.course, &c.carSpec.steerBaseAccel, &c.carSpec.steerBaseLift,
               c.gearTopBase, &c.settingAccelTrim, s.bodyLevel, s.steerLevel, s.powerLevel);
   for (int g = 1; g <= 6; ++g) c.gearTop[g] = c.gearTopBase[g - 1];
   // Gear 7 is otherwise first written by the drift step, which a rolling
@@ -327,7 +327,7 @@ void SetUpPlayerCar() {
   c.gearTop[0] = 0;
   // 8.
   ShowCarParts(&m.bodyModel, s.carId, s.completeAero, s.aeroSet, s.rearSpoiler, s.bonnet, s.special1, s.special2,
-               s.lights, s.timeOfDay, c.spec.partsKind, s.bodyTuned, s.specialTune, s.course);
+               s.lights, s.timeOfDay, c.carSpec.partsKind, s.bodyTuned, s.specialTune, s.course);
   // 9.
   LoadTurboFire(&CarEffects[0], s.carId, s.completeAero, s.specialTune);
   ResetCarEffects(&CarEffects[0]);
@@ -344,10 +344,10 @@ void SetUpPlayerCar() {
 
 void ApplyCarColour() {
   const RaceSettingsRecord& s = RaceSettings;
-  PaintCarBody(PlayerModels.bodyModel, s.carId, s.colorSlot, s.paintType, PlayerCar.spec.extraPaintCount);
-  const float wheel = static_cast<float>(PlayerCar.spec.wheelScale);
+  PaintCarBody(PlayerModels.bodyModel, s.carId, s.colorSlot, s.paintType, PlayerCar.carSpec.extraPaintCount);
+  const float wheel = static_cast<float>(PlayerCar.carSpec.wheelScale);
   for (int w : PlayerModels.wheelModels) SetModelScale(w, Vec3f{wheel, wheel, wheel});
-  SetModelScale(PlayerModels.shadowModel, Vec3f{PlayerCar.spec.shadowScaleX, PlayerCar.spec.shadowScaleY, 1.0f});
+  SetModelScale(PlayerModels.shadowModel, Vec3f{PlayerCar.carSpec.shadowScaleX, PlayerCar.carSpec.shadowScaleY, 1.0f});
   SetModelTextureFilter(PlayerModels.shadowModel, 0);  // the shadow's texels stay sharp
 }
 
@@ -444,17 +444,17 @@ void ResetRaceState() {
   c.driftWindowLeft = c.driftWindowRight = 15;
   // 5, 6.
   if (CourseRefSpeed(s.course) > 0) c.courseRefSpeed = CourseRefSpeed(s.course);
-  c.brakeDecel = RoundBrakeDecel(s.steerLevel, c.spec.brakeOffset, c.spec.weight, c.brakeDecel);
+  c.brakeDecel = RoundBrakeDecel(s.steerLevel, c.carSpec.brakeOffset, c.carSpec.weight, c.brakeDecel);
   // 7.
   c.wallSpeedLoss = s.course == 13 ? 0.7 : 0.35;
-  c.gripFactor = GripFactorForDriveType(c.spec.driveType, c.gripFactor);
+  c.gripFactor = GripFactorForDriveType(c.carSpec.driveType, c.gripFactor);
   BuildSideRotations();
   // 8.
   for (CarAura& aura : PlayerAuras) InitCarAura(&aura, s.aura, 0);
   // 9.
   const ColorF dim{0.1f, 0.1f, 0.1f, 1.0f};
   SetModelMaterialEmissive(PlayerModels.bodyModel, 1, dim);
-  if (c.spec.extraPaintCount >= 1) SetModelMaterialEmissive(PlayerModels.bodyModel, 3, dim);
+  if (c.carSpec.extraPaintCount >= 1) SetModelMaterialEmissive(PlayerModels.bodyModel, 3, dim);
   if (s.carId == 54) SetModelMaterialEmissive(PlayerModels.bodyModel, 4, dim);
   // 10.
   RaceLights[RaceLightPlayer].on =

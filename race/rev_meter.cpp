@@ -163,5 +163,5 @@ void StepMeterNeedles() {
   const int gear = c.gear;
   const double top = gear >= 1 && gear <= 7 ? c.gearTop[gear] : 0.0;
   RevMeter.shownAngle =
-      MeterNeedleUpdate(gear, racing, c.shownSpeed, top, c.spec.gearType, CurrentDriveInputs().accel);
+      MeterNeedleUpdate(gear, racing, c.shownSpeed, top, c.carSpec.gearType, CurrentDriveInputs().accel);
 }

@@ -131,7 +131,7 @@ void DrawCars(const SceneConditions& c, bool grid) {
   }
   // Turbo flames.
   if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1]);
-  if (PlayerCar.spec.afterfire >= 1) DrawTurboFire(&CarEffects[0]);
+  if (PlayerCar.carSpec.afterfire >= 1) DrawTurboFire(&CarEffects[0]);
   // Skid marks.
   if (level2) {
     if (opponent && opponentSolid) DrawSkidMarks(&CarEffects[1], eye);
@@ -203,7 +203,7 @@ void SelectRaceShaders() {
 }
 
 void DrawPlayerBody(int restOnly) {
-  DrawBody(PlayerModels.bodyModel, PlayerCar.spec.extraPaintCount, &PaintMeshSlots[0], restOnly);
+  DrawBody(PlayerModels.bodyModel, PlayerCar.carSpec.extraPaintCount, &PaintMeshSlots[0], restOnly);
 }
 
 void DrawOpponentBody(int restOnly) {
@@ -290,7 +290,7 @@ void DrawRaceScene() {
     DrawCars(c, true);
   }
   // 13. Headlights, placed one frame ahead of the cars.
-  PlacePlayerHeadlight(car.facing, AddVectors(car.position, car.velocity), car.spec.frontAxle, s.timeOfDay,
+  PlacePlayerHeadlight(car.facing, AddVectors(car.position, car.velocity), car.carSpec.frontAxle, s.timeOfDay,
                        s.course);
   if (s.headlights == 1 && !s.timeAttack) {
     const OpponentDriverRecord& o = OpponentDriver;

@@ -121,7 +121,7 @@ void StepEngines(bool pages, bool caught, bool retired) {
   const int rival = OpponentCharacter();
   for (int car = 0; car < (s.timeAttack ? 1 : 2); ++car) {
     const int sound = r.engine[car];
-    const int type = car == 0 ? c.spec.engineSoundKind : o.engineKind;
+    const int type = car == 0 ? c.carSpec.engineSoundKind : o.engineKind;
     const int hz = EnginePitchHz(type, car == 0 ? r.engineRpm : o.rpm);
     if (hz >= 0) SetSoundPlaybackRate(sound, hz);
     Vec3f at = c.position;
@@ -435,7 +435,7 @@ void LoadRaceSounds() {
   const RaceSettingsRecord& s = RaceSettings;
   RaceSoundRequests = RaceSoundRequestRecord{};
   MarkNextSoundsAs3D(1);
-  r.engine[0] = LoadEngine(PlayerCar.spec.engineSoundKind);
+  r.engine[0] = LoadEngine(PlayerCar.carSpec.engineSoundKind);
   r.engine[1] = s.timeAttack ? -1 : LoadEngine(OpponentDriver.engineKind);
   r.engine[2] = r.engine[3] = -1;
   r.alarm = -1;
@@ -482,7 +482,7 @@ void LoadEngineSounds() {
   if (!s.timeAttack) DeleteHandle(r.engine[1]);
   DeleteHandle(r.alarm);
   MarkNextSoundsAs3D(1);
-  r.engine[0] = LoadEngine(PlayerCar.spec.engineSoundKind);
+  r.engine[0] = LoadEngine(PlayerCar.carSpec.engineSoundKind);
   r.engine[1] = s.timeAttack ? -1 : LoadEngine(OpponentDriver.engineKind);
   r.engine[2] = r.engine[3] = -1;
   r.alarm = HasAlarm(s.carId) ? Load("GameData\\Sound\\Alarm1.ogg") : -1;

@@ -210,7 +210,7 @@ TEST_F(CarEngineTest, DriftSpeedLossByWidth) {
     UseCourse(FlatCourseFrames());
     RacingCar0(100, 3, /*manual*/ 1);  // at least 130 - 40
     for (int g = 1; g <= 5; ++g) PlayerCar.gearTop[g] = 60 + 30 * g;
-    PlayerCar.spec.width = k.width;
+    PlayerCar.carSpec.width = k.width;
     PlayerCar.driftLeft = 1;
     PlayerCar.steerLeft = 0.8;
     PlayerCar.steerRight = 0.2;
@@ -285,17 +285,17 @@ TEST_F(CarEngineTest, AccelerationTableOfTheGearTypes) {
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[7], (static_cast<double>(0.097f) - 0.003 * 4 - off) * 0.8);
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[10], (static_cast<double>(0.01f) - 0.002 * 4 - off) * 0.8 / 2.0);
   // The 3-gear type divides nothing by the factor.
-  PlayerCar.spec.gearType = 4;
+  PlayerCar.carSpec.gearType = 4;
   ComputeGearAccel();
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[2], (static_cast<double>(0.02f) - 0.003 * 2 - off) * 0.8);
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[8], (static_cast<double>(0.01f) - 0.003 * 4 - off) * 0.8);
   // The round's table: base - accelOffset only.
-  PlayerCar.spec.gearType = 3;
+  PlayerCar.carSpec.gearType = 3;
   ResetGearAccel();
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[0], 0.21899999678134918 - 0.00015);
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[12], static_cast<double>(0.01f) - 0.00015);
   // Before the engine has set the factor (0), the top slots stay undivided.
-  PlayerCar.spec.gearType = 0;
+  PlayerCar.carSpec.gearType = 0;
   PlayerCar.topGearFactor = 0;
   ComputeGearAccel();
   EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[4], (static_cast<double>(0.02f) - 0.001 * 2 - off) * 0.8);

@@ -115,12 +115,12 @@ inline void SetUpTestCar(int carId, int course, int transmission, int power = 5,
   PlayerCarRecord& c = PlayerCar;
   c.transmission = static_cast<int16_t>(transmission);
   c.settingAccelTrim = 0;
-  ApplyTuning(7, c.spec.gearType, course, &c.spec.steerBaseAccel, &c.spec.steerBaseLift, c.gearTopBase,
+  ApplyTuning(7, c.carSpec.gearType, course, &c.carSpec.steerBaseAccel, &c.carSpec.steerBaseLift, c.gearTopBase,
               &c.settingAccelTrim, body, steer, power);
   for (int g = 1; g <= 7; ++g) c.gearTop[g] = c.gearTopBase[g - 1];
   ResetPlayerCarRound(course);
   ResetGearAccel();
-  c.brakeDecel = RoundBrakeDecel(steer, c.spec.brakeOffset, c.spec.weight, 0.14);
+  c.brakeDecel = RoundBrakeDecel(steer, c.carSpec.brakeOffset, c.carSpec.weight, 0.14);
   c.lapsToRun = 2;
 }
 
@@ -131,10 +131,10 @@ inline void PlaceTestCar(Vec3f position, Vec3f heading) {
   c.travelSideA = TransformDirection(heading, c.sideRotMinus);
   c.travelSideB = TransformDirection(heading, c.sideRotPlus);
   // The probes as the previous frame's move would have left them.
-  c.probePoints[1] = AddVectors(position, AddVectors(ScaleVector(heading, static_cast<float>(c.spec.frontAxle)),
-                                                     ScaleVector(c.travelSideB, static_cast<float>(c.spec.halfTrack))));
-  c.probePoints[0] = AddVectors(position, AddVectors(ScaleVector(heading, static_cast<float>(c.spec.frontAxle)),
-                                                     ScaleVector(c.travelSideA, static_cast<float>(c.spec.halfTrack))));
+  c.probePoints[1] = AddVectors(position, AddVectors(ScaleVector(heading, static_cast<float>(c.carSpec.frontAxle)),
+                                                     ScaleVector(c.travelSideB, static_cast<float>(c.carSpec.halfTrack))));
+  c.probePoints[0] = AddVectors(position, AddVectors(ScaleVector(heading, static_cast<float>(c.carSpec.frontAxle)),
+                                                     ScaleVector(c.travelSideA, static_cast<float>(c.carSpec.halfTrack))));
   c.yaw = std::atan2(heading.x, heading.z);
 }
 

@@ -29,9 +29,9 @@ class RaceCameraTest : public ::testing::Test {
     RaceSettings.quality3d = 2;
     RaceSettings.raceKeys[RaceKeyView] = kViewCode;
     PlayerCar = PlayerCarRecord{};
-    PlayerCar.spec.frontAxle = 60;
-    PlayerCar.spec.capsuleRear = -100;
-    PlayerCar.spec.cameraHeightType = 0;
+    PlayerCar.carSpec.frontAxle = 60;
+    PlayerCar.carSpec.capsuleRear = -100;
+    PlayerCar.carSpec.cameraHeightType = 0;
     PlayerCar.position = Vec3f{100, 0, 200};
     PlayerCar.facing = Vec3f{0, 0, 1};
     RaceResult = RaceUndecided;
@@ -78,7 +78,7 @@ TEST_F(RaceCameraTest, ResetOffsetsByCameraHeightType) {
     double follow;
   } cases[] = {{0, -280}, {1, -270}, {2, -280}, {3, -470}, {7, -470}};
   for (const Case& c : cases) {
-    PlayerCar.spec.cameraHeightType = static_cast<int16_t>(c.type);
+    PlayerCar.carSpec.cameraHeightType = static_cast<int16_t>(c.type);
     ResetRaceCamera();
     EXPECT_DOUBLE_EQ(RaceCamera.followHeight, c.follow) << "type " << c.type;
   }

@@ -138,8 +138,8 @@ TEST_F(SetUpTest, LowTuningForcesTheNeutralHandlingSetting) {
     EXPECT_EQ(RaceSettings.handlingSetting, c.wantSetting);
     EXPECT_EQ(RaceSettings.settingAllowed, c.wantAllowed);
     EXPECT_EQ(RaceSettings.bodyTuned, c.body >= 3 ? 1 : 0);
-    EXPECT_EQ(PlayerCar.spec.reservedB, 2);
-    EXPECT_EQ(PlayerCar.spec.shadowScaleX, static_cast<float>(ActiveCarParams.shadowScaleX));
+    EXPECT_EQ(PlayerCar.carSpec.reservedB, 2);
+    EXPECT_EQ(PlayerCar.carSpec.shadowScaleX, static_cast<float>(ActiveCarParams.shadowScaleX));
     for (int g = 1; g <= 6; ++g) EXPECT_EQ(PlayerCar.gearTop[g], PlayerCar.gearTopBase[g - 1]);
     ReleaseRoundModels();
   }
@@ -201,7 +201,7 @@ TEST(PlayerCarRecord, ShownSpeedOfOneHundredIsTwentyFiveUnitsPerFrame) {
 // Every value the round reset sets, from a record full of garbage.
 TEST(PlayerCarRecord, RoundResetValues) {
   std::memset(static_cast<void*>(&PlayerCar), 0x5A, sizeof PlayerCar);
-  PlayerCar.spec.driveType = 2;
+  PlayerCar.carSpec.driveType = 2;
   ResetPlayerCarRound(13);
   const PlayerCarRecord& c = PlayerCar;
   struct Check {

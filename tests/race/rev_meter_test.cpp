@@ -258,7 +258,7 @@ TEST_F(RevMeterRace, TheRaceFrameFeedsTheNeedlesTheCarAndTheReplay) {
       const double top = gear >= 1 && gear <= 7 ? c.gearTop[gear] : 0;
       const int accel = StoredDriveInputs(ReplayCursor.replayFrame - 1).accel;
       const double rpm = MeterNeedleUpdate(gear, c.rollingStart ? 1 : RacePhase, c.shownSpeed, top,
-                                           c.spec.gearType, accel);
+                                           c.carSpec.gearType, accel);
       EXPECT_EQ(RevMeter.needles[0].shownAngle, now.needles[0].shownAngle) << "frame " << last;
       EXPECT_EQ(RevMeter.needles[1].shownAngle, now.needles[1].shownAngle) << "frame " << last;
       EXPECT_EQ(RevMeter.revGauge, now.revGauge) << "frame " << last;

@@ -292,7 +292,7 @@ TEST_F(RaceSceneFrameTest, BodyPassesHideWhatThePaintPassDrew) {
   for (const DrawnMesh& m : rest->meshes) EXPECT_NE(GetModelMeshMaterialIndex(body, m.mesh), PaintMaterial1);
   for (int mesh : painted) EXPECT_EQ(KitModel(body)->meshVisible[static_cast<size_t>(mesh)], 1);
   // Extra paints add materials 3 and 4 to the paint pass.
-  PlayerCar.spec.extraPaintCount = 2;
+  PlayerCar.carSpec.extraPaintCount = 2;
   KitDrawLogClear();
   DrawPlayerBody(0);
   EXPECT_EQ(PaintMeshSlots[0].count, static_cast<int>(painted.size()));  // the fixture has none of 3 or 4

@@ -208,7 +208,7 @@ TEST_F(RaceSoundState, EnginesFollowTheRpmAndTheCars) {
   OpponentDriver.engineKind = 2;
   Load();
   const RaceSoundsRecord& r = RaceSounds;
-  PlayerCar.spec.engineSoundKind = 0;
+  PlayerCar.carSpec.engineSoundKind = 0;
   PlayerCar.position = Vec3f{100, 5, 200};
   OpponentDriver.position = Vec3f{-300, 5, 900};
   OpponentDriver.rpm = 1.0;
@@ -497,7 +497,7 @@ TEST_F(RaceSoundSession, TheSoundsFollowARaceAndNoVoiceOutlivesTheSession) {
       SoundState s;
       if (ResultPageState.pageState == 0 && KitSoundState(r.engine[0], &s)) {
         engineFollows = engineFollows && s.playing &&
-                        s.rateHz == EnginePitchHz(PlayerCar.spec.engineSoundKind, RevMeter.shownAngle) &&
+                        s.rateHz == EnginePitchHz(PlayerCar.carSpec.engineSoundKind, RevMeter.shownAngle) &&
                         s.position.x == PlayerCar.position.x && s.position.z == PlayerCar.position.z;
       }
       if (racingFrames == 60) RaceResult = RaceWin;

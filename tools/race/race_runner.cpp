@@ -174,7 +174,7 @@ RaceScriptEntry LineDriver::Inputs(int frame) {
   const Vec3f to = SubtractVectors(at(along(hint, 200 + c.speed * 15)), c.position);
   const double error = wrap(heading(to) - heading(c.travelDir));
   const double distance = std::max(static_cast<double>(VectorLength(Vec3f{to.x, 0, to.z})), 1.0);
-  const double divisor = c.spec.steerBaseAccel + 20;
+  const double divisor = c.carSpec.steerBaseAccel + 20;
   double amount = c.speed * 2 * std::sin(error) / distance * divisor / kPi;
   // An amount only falls while the stick is centred (a smaller input holds
   // it): release when it is well above the one wanted.
