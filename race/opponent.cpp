@@ -77,13 +77,20 @@ struct OpponentSource {
       steerLevel;
 };
 
+// The thirteen car words of a record that names them as the race settings
+// do (the replay header, the OpponentCar), in that order.
+template <class Record>
+void TakeCarWords(const Record& r, int* words) {
+  const int w[13] = {r.carId,    r.colorSlot,   r.paintType,   r.completeAero, r.aeroSet,
+                     r.bonnet,   r.rearSpoiler, r.wheelNumber, r.wheelBrand,   r.special1,
+                     r.special2, r.lights,      r.plateType};
+  std::memcpy(words, w, sizeof w);
+}
+
 OpponentSource FromReplayHeader() {
   const ReplayHeader& h = ReplayData.records[1].header;
   OpponentSource s{};
-  const int w[13] = {h.carId,      h.colorSlot,   h.paintType,  h.completeAero, h.aeroSet,
-                     h.bonnet,     h.rearSpoiler, h.wheelNumber, h.wheelBrand,  h.special1,
-                     h.special2,   h.lights,      h.plateType};
-  std::memcpy(s.words, w, sizeof w);
+  TakeCarWords(h, s.words);
   s.aura = h.aura;
   s.auraSecond = h.aura2;
   s.level = static_cast<int16_t>(h.level);  // 16 bits
@@ -102,10 +109,7 @@ OpponentSource FromReplayHeader() {
 OpponentSource FromPeer() {
   const OpponentCarRecord& c = OpponentCar;
   OpponentSource s{};
-  const int w[13] = {c.carId,   c.colorSlot,   c.paintType,   c.completeAero, c.aeroSet,
-                     c.bonnet,  c.rearSpoiler, c.wheelNumber, c.wheelBrand,   c.special1,
-                     c.special2, c.lights,     c.plateType};
-  std::memcpy(s.words, w, sizeof w);
+  TakeCarWords(c, s.words);
   s.aura = c.aura;
   s.auraSecond = 0;
   s.generic = 1;
@@ -122,10 +126,7 @@ OpponentSource FromPeer() {
 OpponentSource FromOpponentCar() {
   const OpponentCarRecord& c = OpponentCar;
   OpponentSource s{};
-  const int w[13] = {c.carId,   c.colorSlot,   c.paintType,   c.completeAero, c.aeroSet,
-                     c.bonnet,  c.rearSpoiler, c.wheelNumber, c.wheelBrand,   c.special1,
-                     c.special2, c.lights,     c.plateType};
-  std::memcpy(s.words, w, sizeof w);
+  TakeCarWords(c, s.words);
   s.generic = c.genericDriver != 0 ? 1 : 0;
   s.characterId = s.generic ? -1 : c.characterId;
   s.variant = s.generic ? 0 : c.variant;
