@@ -5,15 +5,12 @@
 // glow lights the picture around lit tail lamps. Every check is a measured
 // pixel property; the shots go to the build folder (screenshots/).
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "foundation/car_models.h"
 #include "foundation/car_paint.h"
@@ -27,6 +24,7 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race_view/car_effects.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -36,24 +34,6 @@ namespace {
 constexpr int kW = 640, kH = 360;
 constexpr float kPi = 3.14159265f;
 
-struct Shot {
-  std::vector<unsigned char> px;
-  const unsigned char* At(int x, int y) const { return &px[(static_cast<size_t>(y) * kW + x) * 4]; }
-  // Pixels of the rectangle for which `test` holds.
-  int Count(int x0, int y0, int x1, int y1, const std::function<bool(const unsigned char*)>& test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += test(At(x, y)) ? 1 : 0;
-    return n;
-  }
-  double Mean(int x0, int y0, int x1, int y1, int channel) const {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) sum += At(x, y)[channel];
-    return sum / ((x1 - x0) * (y1 - y0));
-  }
-};
-
 // Presents the frame `draw` builds and reads the back buffer.
 Shot Take(const std::string& name, const std::function<void()>& draw) {
   PumpMessages();
@@ -61,22 +41,7 @@ Shot Take(const std::string& name, const std::function<void()>& draw) {
   ClearDrawTarget();
   draw();
   PresentFrame();
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  if (const char* bin = std::getenv("MVKR_BINARY_DIR")) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
-                            nullptr);
-  }
-  return s;
+  return GrabScreenshot(kW, kH, name);
 }
 
 int Differing(const Shot& a, const Shot& b, int threshold) {
@@ -197,7 +162,7 @@ TEST_F(CarDrawing, SkidMarksDarkenAndSmokeBrightens) {
   const int darker = Differing(plain, marked, 40);
   EXPECT_GT(darker, 400) << "the marks show";
   EXPECT_LT(darker, kW * kH / 4) << "only the marks";
-  EXPECT_LT(marked.Mean(0, 0, kW, kH, 1), plain.Mean(0, 0, kW, kH, 1));
+  EXPECT_LT(marked.Mean(0, 0, kW, kH).g, plain.Mean(0, 0, kW, kH).g);
 
   // Smoke of the drift, seen from the side on black.
   auto sideCamera = [] {
@@ -210,7 +175,7 @@ TEST_F(CarDrawing, SkidMarksDarkenAndSmokeBrightens) {
     sideCamera();
     DrawCarSmoke(&fx, Vec3f{800, 100, 0});
   });
-  EXPECT_GT(smoke.Mean(0, 0, kW, kH, 0), clear.Mean(0, 0, kW, kH, 0) + 2.0);
+  EXPECT_GT(smoke.Mean(0, 0, kW, kH).r, clear.Mean(0, 0, kW, kH).r + 2.0);
   EXPECT_GT(Differing(clear, smoke, 30), 1000);
 }
 
@@ -265,7 +230,7 @@ TEST_F(CarDrawing, LitTailLampsGlow) {
   }
   EXPECT_GT(redder, 300) << "a halo around the lamps";
   EXPECT_LT(greener, redder / 4) << "the glow has the lamps' colour";
-  EXPECT_GE(glow.Mean(0, 0, kW, kH, 0), plain.Mean(0, 0, kW, kH, 0));
+  EXPECT_GE(glow.Mean(0, 0, kW, kH).r, plain.Mean(0, 0, kW, kH).r);
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 // shows sky above and road below, and the three differ. The shots are written
 // to the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,19 +55,6 @@ struct CourseShot {
   Vec3f light;
 };
 
-struct Shot {
-  std::vector<unsigned char> px;
-  // Mean colour of a rectangle.
-  void Mean(int x0, int y0, int x1, int y1, double rgb[3]) const {
-    rgb[0] = rgb[1] = rgb[2] = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x, ++n)
-        for (int c = 0; c < 3; ++c) rgb[c] += px[(static_cast<size_t>(y) * kW + x) * 4 + c];
-    for (int c = 0; c < 3; ++c) rgb[c] /= n ? n : 1;
-  }
-};
-
 Shot Draw(const CourseShot& c) {
   int far = LoadModel(std::string(c.stage) + "_DrawFar.mqo");
   int near = LoadModel(std::string(c.stage) + "_DrawNear.mqo");
@@ -103,20 +88,8 @@ Shot Draw(const CourseShot& c) {
   SetCameraClipRange(10, c.farClip / 1.5f);
   DrawWholeModel(near);
   SetCameraClipRange(10, c.farClip);
-  Shot s;
-  s.px = PresentAndReadBack(kW, kH);
-  const char* bin = std::getenv("MVKR_BINARY_DIR");
-  if (bin) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (std::string("course_") + c.stage + ".png")).c_str(),
-                            0, s.px.data(), 0, nullptr);
-  }
+  Shot s = PresentAndReadBack(kW, kH);
+  KeepScreenshot(s, std::string("course_") + c.stage);
   for (int m : {far, near, sky}) DeleteModel(m);
   return s;
 }
@@ -149,8 +122,8 @@ TEST(CourseViews, ThreeCourseStartsShowSkyAndRoadAndDiffer) {
         if (q[0] + q[1] + q[2] > 3 * 120 && q[2] + 8 >= q[1] && q[2] + 20 >= q[0]) ++skyPixels;
       }
     EXPECT_GT(skyPixels, kW * kH / 4 / 6) << "too little sky";
-    double road[3];
-    s.Mean(kW / 2 - 20, kH - 30, kW / 2 + 20, kH - 10, road);  // under the car
+    const Rgb under = s.Mean(kW / 2 - 20, kH - 30, kW / 2 + 20, kH - 10);  // under the car
+    const double road[3] = {under.r, under.g, under.b};
     double mean = (road[0] + road[1] + road[2]) / 3;
     EXPECT_GT(mean, 35);
     EXPECT_LT(mean, 190);

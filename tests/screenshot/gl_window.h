@@ -3,13 +3,11 @@
 #pragma once
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <vector>
 
 #include "platform/draw_log.h"
 #include "platform/render3d.h"
 #include "platform/renderer.h"
+#include "tests/screenshot/shot.h"
 
 struct GlWindow {
   SDL_Window* window = nullptr;
@@ -40,13 +38,9 @@ struct GlWindow {
 };
 
 // Closes the frame, plays it into the back buffer of size w x h and reads it
-// back (RGBA, top row first).
-inline std::vector<unsigned char> PresentAndReadBack(int w, int h) {
+// back.
+inline Shot PresentAndReadBack(int w, int h) {
   KitDrawLogClose(0, 0);
   KitRendererPresent(*KitDrawLogLastFrame(), w, h);
-  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-  int bw = 0, bh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
-  EXPECT_EQ(bw, w);
-  return rgba;
+  return ReadBackBuffer(w, h);
 }

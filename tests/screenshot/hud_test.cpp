@@ -8,16 +8,12 @@
 // headlights tint the meter's face. The shots are written to the build
 // folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
@@ -36,6 +32,7 @@
 #include "race/start_sequence.h"
 #include "race_view/hud.h"
 #include "race_view/race_lights.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/race_scene_fixture.h"
 #include "tests/support/test_support.h"
@@ -43,30 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  const unsigned char* At(int x, int y) const {
-    x = std::clamp(x, 0, w - 1);
-    y = std::clamp(y, 0, h - 1);
-    return &px[(static_cast<size_t>(y) * w + x) * 4];
-  }
-  Rgb Mean(int x0, int y0, int x1, int y1) const {
-    Rgb s;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* p = At(x, y);
-        s.r += p[0], s.g += p[1], s.b += p[2], ++n;
-      }
-    return n ? Rgb{s.r / n, s.g / n, s.b / n} : s;
-  }
-};
 
 // The mean absolute difference of two shots over a rectangle (0..255).
 double Difference(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
@@ -80,28 +53,6 @@ double Difference(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) 
       ++n;
     }
   return n ? sum / n : 0;
-}
-
-Shot Grab(int w, int h, const std::string& name) {
-  Shot s;
-  s.w = w, s.h = h;
-  s.px.assign(static_cast<size_t>(w) * h * 4, 0);
-  int gw = 0, gh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&gw, &gh, s.px.data(), static_cast<int>(s.px.size())));
-  EXPECT_EQ(gw, w);
-  EXPECT_EQ(gh, h);
-  if (const char* bin = std::getenv("MVKR_BINARY_DIR")) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(w);
-    img.height = static_cast<png_uint_32>(h);
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
-                            nullptr);
-  }
-  return s;
 }
 
 // The image pack: the scene fixture's course files and shaders first, then
@@ -195,7 +146,7 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
   if (c.timeOfDay == 1) {
     ASSERT_EQ(RaceLights[RaceLightPlayer].on, 1) << "the headlights are on at night";
   }
-  const Shot hud = Grab(W, H, std::string("hud_") + c.name);
+  const Shot hud = GrabScreenshot(W, H, std::string("hud_") + c.name);
   // The same frame's scene alone, as the frame drew it (full brightness).
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -203,7 +154,7 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
   SetDrawBlend(BlendNone, 255);
   DrawImageRotated(W / 2, H / 2, 1.0, 0.0, CourseEnv.screenImages[SceneImageIndex], 1, 0);
   PresentFrame();
-  const Shot scene = Grab(W, H, std::string("hud_") + c.name + "_scene");
+  const Shot scene = GrabScreenshot(W, H, std::string("hud_") + c.name + "_scene");
 
   // The meter in the lower right: its dial about (W - 110, H - 90).
   EXPECT_GT(Difference(hud, scene, W - 170, H - 150, W - 50, H - 30), 25) << "the meter";

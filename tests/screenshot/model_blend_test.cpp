@@ -67,7 +67,7 @@ TEST(ModelBlend, ASeeThroughMeshBlendsAfterADrawWithoutBlending) {
   SetDrawBlend(BlendNone, 255);
   EXPECT_EQ(DrawIndexedTriangles3D(v, 3, idx, 1, -1, 0), 0);
   EXPECT_EQ(DrawWholeModel(pane), 0);
-  std::vector<unsigned char> rgba = PresentAndReadBack(kW, kH);
+  std::vector<unsigned char> rgba = PresentAndReadBack(kW, kH).px;
   const unsigned char* centre = &rgba[(static_cast<size_t>(kH / 2) * kW + kW / 2) * 4];
   for (int c = 0; c < 3; ++c) {
     EXPECT_GE(centre[c], 118) << "channel " << c << ": the pane replaced the wall instead of darkening it";

@@ -5,15 +5,11 @@
 // check is a measured pixel property; the shots are written to the build
 // folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
@@ -30,6 +26,7 @@
 #include "race/race_settings.h"
 #include "race/start_sequence.h"
 #include "race_view/race_scene.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/race_scene_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -39,51 +36,6 @@ namespace {
 
 constexpr int kW = 960, kH = 540;
 constexpr double kPi = 3.14159265358979;
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-  double Sum() const { return r + g + b; }
-};
-
-struct Shot {
-  std::vector<unsigned char> px;
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, kW - 1);
-    y = std::clamp(y, 0, kH - 1);
-    const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-    return Rgb{double(p[0]), double(p[1]), double(p[2])};
-  }
-  // The mean colour of a square of side 2 r + 1 around (x, y).
-  Rgb Mean(int x, int y, int r = 3) const {
-    Rgb sum;
-    int n = 0;
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx) {
-        Rgb c = At(x + dx, y + dy);
-        sum.r += c.r, sum.g += c.g, sum.b += c.b, ++n;
-      }
-    return Rgb{sum.r / n, sum.g / n, sum.b / n};
-  }
-};
-
-Shot Grab(const std::string& name) {
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  if (const char* bin = std::getenv("MVKR_BINARY_DIR")) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
-                            nullptr);
-  }
-  return s;
-}
 
 // Where a world point lands on the screen with the race camera of the frame.
 struct Pixel {
@@ -160,7 +112,7 @@ Shot RunRace(const Options& o, const std::string& name) {
     PresentFrame();
   }
   EXPECT_EQ(settled, 30);
-  return Grab(name);
+  return GrabScreenshot(kW, kH, name);
 }
 
 class RaceSceneShots : public ::testing::Test {
@@ -195,10 +147,10 @@ TEST_F(RaceSceneShots, DayNightMirrorAndReflections) {
   const Pixel aheadAt = Project(AddVectors(ground, ScaleVector(PlayerCar.facing, 1500)));
   ASSERT_GT(besideAt.y, kH / 2);
   ASSERT_LT(aheadAt.y, roofAt.y);
-  const Rgb sky = day.Mean(60, 20);
-  const Rgb skyAbove = day.Mean(kW / 2, 150);
-  const Rgb roadDay = day.Mean(besideAt.x, besideAt.y);
-  const Rgb paintDay = day.Mean(roofAt.x, roofAt.y);
+  const Rgb sky = day.MeanAround(60, 20);
+  const Rgb skyAbove = day.MeanAround(kW / 2, 150);
+  const Rgb roadDay = day.MeanAround(besideAt.x, besideAt.y);
+  const Rgb paintDay = day.MeanAround(roofAt.x, roofAt.y);
   EXPECT_GT(sky.b, sky.r + 60) << "the sky is blue at the top";
   EXPECT_GT(skyAbove.b, skyAbove.r + 60);
   EXPECT_NEAR(roadDay.r, roadDay.g, 12) << "the road is grey below";
@@ -210,33 +162,33 @@ TEST_F(RaceSceneShots, DayNightMirrorAndReflections) {
   auto isWall = [](const Rgb& c) { return c.r > 100 && c.b > 100 && c.g < 50; };
   int wall = 0;
   for (int y = 50 - 33; y < 50 + 33; ++y)
-    for (int x = kW / 2 - 183; x < kW / 2 + 183; ++x) wall += isWall(day.At(x, y));
+    for (int x = kW / 2 - 183; x < kW / 2 + 183; ++x) wall += isWall(day.ColourAt(x, y));
   EXPECT_GT(wall, 300) << "the mirror shows the wall behind";
   int wallAhead = 0;
   for (int y = 100; y < kH; y += 2)
-    for (int x = 0; x < kW; x += 2) wallAhead += isWall(day.At(x, y));
+    for (int x = 0; x < kW; x += 2) wallAhead += isWall(day.ColourAt(x, y));
   EXPECT_EQ(wallAhead, 0) << "the main view looks the other way";
   ReleaseRaceSession();
 
   // Night with the real headlights: the road ahead is lit, beside the car it is dark.
   Shot night = RunRace(Options{1, 1, 0}, "race_night_headlights");
-  const Rgb roadAhead = night.Mean(aheadAt.x, aheadAt.y, 2);
-  const Rgb roadBeside = night.Mean(besideAt.x, besideAt.y);
+  const Rgb roadAhead = night.MeanAround(aheadAt.x, aheadAt.y, 2);
+  const Rgb roadBeside = night.MeanAround(besideAt.x, besideAt.y);
   EXPECT_GT(roadAhead.Sum(), roadBeside.Sum() + 150)
       << "ahead " << roadAhead.Sum() << " beside " << roadBeside.Sum();
-  EXPECT_LT(night.Mean(60, 20).Sum(), sky.Sum() / 3) << "the night sky is dark";
+  EXPECT_LT(night.MeanAround(60, 20).Sum(), sky.Sum() / 3) << "the night sky is dark";
   ReleaseRaceSession();
 
   // The body's reflection: by day with the body effect the paint takes on the surroundings.
   Shot glossy = RunRace(Options{0, 0, 1}, "race_day_reflections");
-  const Rgb paintGlossy = glossy.Mean(roofAt.x, roofAt.y);
+  const Rgb paintGlossy = glossy.MeanAround(roofAt.x, roofAt.y);
   const double change = std::fabs(paintGlossy.r - paintDay.r) + std::fabs(paintGlossy.g - paintDay.g) +
                         std::fabs(paintGlossy.b - paintDay.b);
   EXPECT_GT(change, 60) << "plain " << paintDay.r << "," << paintDay.g << "," << paintDay.b << " reflecting "
                         << paintGlossy.r << "," << paintGlossy.g << "," << paintGlossy.b;
   // The rest of the picture is the same scene.
-  EXPECT_NEAR(glossy.Mean(60, 20).Sum(), sky.Sum(), 10);
-  EXPECT_NEAR(glossy.Mean(besideAt.x, besideAt.y).Sum(), roadDay.Sum(), 10);
+  EXPECT_NEAR(glossy.MeanAround(60, 20).Sum(), sky.Sum(), 10);
+  EXPECT_NEAR(glossy.MeanAround(besideAt.x, besideAt.y).Sum(), roadDay.Sum(), 10);
   ReleaseRaceSession();
 }
 

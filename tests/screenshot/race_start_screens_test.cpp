@@ -4,13 +4,10 @@
 // frame 240, nothing before frame 41. The shots are written to the build
 // folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
@@ -25,6 +22,7 @@
 #include "race_view/banners.h"
 #include "race_view/loading_screen.h"
 #include "race_view/race_sounds.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -32,42 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kW = 960, kH = 540;
-
-struct Shot {
-  std::vector<unsigned char> px;
-  // Mean brightness (0..255) of a rectangle.
-  double Mean(int x0, int y0, int x1, int y1) const {
-    double sum = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-        sum += (p[0] + p[1] + p[2]) / 3.0;
-        ++n;
-      }
-    return n ? sum / n : 0;
-  }
-};
-
-Shot Grab(const std::string& name) {
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  const char* bin = std::getenv("MVKR_BINARY_DIR");
-  if (bin) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
-                            nullptr);
-  }
-  return s;
-}
 
 // One frame of the countdown picture for `counter` on a black screen.
 void CountdownFrame(int counter) {
@@ -118,10 +80,10 @@ TEST(RaceStartScreens, TheLoadingScreenAndTheCountdownShow) {
     RaceLoadDraw();
     PresentFrame();
   }
-  const Shot loading = Grab("race_loading");
-  EXPECT_GT(loading.Mean(0, 0, kW, kH), 40.0);                                    // the course picture
-  EXPECT_GT(loading.Mean(kW / 2 - 150, kH / 2 + 85, kW / 2 + 150, kH / 2 + 115), 60.0);  // "NOW LOADING"
-  EXPECT_GT(loading.Mean(kW - 380, kH - 80, kW - 20, kH - 20), 50.0);            // the mode logo on its band
+  const Shot loading = GrabScreenshot(kW, kH, "race_loading");
+  EXPECT_GT(loading.Brightness(0, 0, kW, kH), 40.0);                                    // the course picture
+  EXPECT_GT(loading.Brightness(kW / 2 - 150, kH / 2 + 85, kW / 2 + 150, kH / 2 + 115), 60.0);  // "NOW LOADING"
+  EXPECT_GT(loading.Brightness(kW - 380, kH - 80, kW - 20, kH - 20), 50.0);            // the mode logo on its band
   RaceLoadEnd();
 
   // The countdown on a black screen: nothing at frame 40, "3" settled at
@@ -132,16 +94,16 @@ TEST(RaceStartScreens, TheLoadingScreenAndTheCountdownShow) {
   ASSERT_NE(CountLogos.count[2], -1);
   ASSERT_NE(CountLogos.go, -1);
   for (int counter = 0; counter <= 40; ++counter) CountdownFrame(counter);
-  const Shot before = Grab("race_countdown_40");
-  EXPECT_LT(before.Mean(0, 0, kW, kH), 1.0);
+  const Shot before = GrabScreenshot(kW, kH, "race_countdown_40");
+  EXPECT_LT(before.Brightness(0, 0, kW, kH), 1.0);
   for (int counter = 41; counter <= 60; ++counter) CountdownFrame(counter);
-  const Shot three = Grab("race_countdown_3");
-  EXPECT_GT(three.Mean(kW / 2 - 60, kH / 2 - 60, kW / 2 + 60, kH / 2 + 60), 60.0);
-  EXPECT_LT(three.Mean(0, 0, 200, 100), 1.0);
+  const Shot three = GrabScreenshot(kW, kH, "race_countdown_3");
+  EXPECT_GT(three.Brightness(kW / 2 - 60, kH / 2 - 60, kW / 2 + 60, kH / 2 + 60), 60.0);
+  EXPECT_LT(three.Brightness(0, 0, 200, 100), 1.0);
   for (int counter = 61; counter <= 240; ++counter) CountdownFrame(counter);
-  const Shot go = Grab("race_countdown_go");
-  EXPECT_GT(go.Mean(kW / 2 - 120, kH / 2 - 60, kW / 2 + 120, kH / 2 + 60), 60.0);
-  EXPECT_LT(go.Mean(0, 0, 200, 100), 1.0);
+  const Shot go = GrabScreenshot(kW, kH, "race_countdown_go");
+  EXPECT_GT(go.Brightness(kW / 2 - 120, kH / 2 - 60, kW / 2 + 120, kH / 2 + 60), 60.0);
+  EXPECT_LT(go.Brightness(0, 0, 200, 100), 1.0);
   CountLogoRelease();
   ShutdownKit();
 }

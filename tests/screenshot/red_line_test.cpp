@@ -16,6 +16,7 @@
 #include "platform/renderer.h"
 #include "race/chara_action.h"
 #include "race/driving_line.h"
+#include "tests/screenshot/gl_window.h"
 
 namespace {
 
@@ -73,11 +74,7 @@ int RedAtCentre(bool lightOn, ColorF diffuse) {
   CharaActionState.redLineFrom = 0;
   DrawCharaActionRedLine();
 
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
-  int bw = 0, bh = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&bw, &bh, rgba.data(), static_cast<int>(rgba.size())));
+  const std::vector<unsigned char> rgba = PresentAndReadBack(kW, kH).px;
   DeleteHandle(white);
   const unsigned char* p = &rgba[(static_cast<size_t>(kH / 2) * kW + kW / 2) * 4];
   std::printf("red line with the default light %s, diffuse %.1f: %d %d %d\n", lightOn ? "on" : "off",

@@ -95,7 +95,7 @@ Pixel At(const std::vector<unsigned char>& rgba, int x, int y) {
   return Pixel{p[0], p[1], p[2]};
 }
 
-std::vector<unsigned char> PresentAndRead() { return PresentAndReadBack(kW, kH); }
+std::vector<unsigned char> PresentAndRead() { return PresentAndReadBack(kW, kH).px; }
 
 // A pixel expected inside [lo, hi] per channel.
 struct PixelCheck {

@@ -19,6 +19,7 @@
 #include "platform/model.h"
 #include "platform/render3d.h"
 #include "platform/renderer.h"
+#include "tests/screenshot/gl_window.h"
 #include "tests/support/picture_fixtures.h"
 
 // As the GL driver in renderer_test.cpp: the EGL libraries are sometimes
@@ -61,21 +62,6 @@ struct Window {
   }
 };
 
-struct Shot {
-  std::vector<unsigned char> px;
-  const unsigned char* At(int x, int y) const { return &px[(static_cast<size_t>(y) * kW + x) * 4]; }
-};
-
-Shot PresentAndRead() {
-  KitDrawLogClose(0, 0);
-  KitRendererPresent(*KitDrawLogLastFrame(), kW, kH);
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  return s;
-}
-
 int Picture(const std::string& png) {
   static std::vector<std::string> keep;
   keep.push_back(png);
@@ -105,7 +91,7 @@ TEST(RendererRuns, APictureWithAMarginKeepsItsSmoothEdges) {
   int blurred = Picture(SquareInMargin());
   ApplyImageFilter(blurred, ImageFilterGaussian, 8, 100);
   DrawImageRotated(120, 60, 4.0, 0.0, blurred, 1);
-  Shot s = PresentAndRead();
+  Shot s = PresentAndReadBack(kW, kH);
   // Square texels 8..12 land on x 32..48; pixel 30 samples at texel 7.625,
   // between the last transparent texel and the first white one.
   EXPECT_GT(s.At(30, 60)[0], 20);
@@ -139,7 +125,7 @@ TEST(RendererRuns, BillboardsOfOneRunKeepTheirOwnTint) {
   SetDrawBlend(BlendAlpha, 128);
   DrawImageBillboard({3, 0, 0}, 0.5f, 0.5f, 2, 0, white, 1, 0);
   SetDrawBlend(BlendNone, 255);
-  Shot s = PresentAndRead();
+  Shot s = PresentAndReadBack(kW, kH);
   const unsigned char* red = s.At(kW / 2 - 36, kH / 2);
   const unsigned char* green = s.At(kW / 2, kH / 2);
   const unsigned char* grey = s.At(kW / 2 + 36, kH / 2);
@@ -177,7 +163,7 @@ TEST(RendererRuns, AModelDrawsAgainInANewContext) {
     ClearDrawTarget();
     LookAtTheQuad();
     DrawWholeModel(model);
-    PresentAndRead();
+    PresentAndReadBack(kW, kH);
   }
   Window second;
   ASSERT_TRUE(second.ok);
@@ -185,7 +171,7 @@ TEST(RendererRuns, AModelDrawsAgainInANewContext) {
   ClearDrawTarget();
   LookAtTheQuad();
   DrawWholeModel(model);
-  Shot s = PresentAndRead();
+  Shot s = PresentAndReadBack(kW, kH);
   EXPECT_GT(s.At(kW / 2, kH / 2)[0], 100);  // half-transparent white over black
   DeleteModel(model);
 }
@@ -207,7 +193,7 @@ TEST(RendererRuns, ATranslucentModelBlendsAfterAnOpaqueBillboard) {
   SetDrawBlend(BlendNone, 255);
   DrawImageBillboard({0, 0, 5}, 0.5f, 0.5f, 30, 0, red, 0, 0);
   DrawWholeModel(model);
-  Shot s = PresentAndRead();
+  Shot s = PresentAndReadBack(kW, kH);
   const unsigned char* p = s.At(kW / 2, kH / 2);
   EXPECT_NEAR(p[0], 255, 3);       // white over red
   EXPECT_NEAR(p[1], 128, 4);       // half of the white
@@ -254,7 +240,7 @@ TEST(RendererRuns, DrawsThatChangeNothingAreLeftOutButStillWriteDepth) {
   DrawImageBillboard({2, 1.5f, 5}, 0.5f, 0.5f, 4, 0, red, 0, 0);
   DrawImageBillboard({2, -1.5f, 5}, 0.5f, 0.5f, 4, 0, red, 0, 0);
   SetDepthTest3D(0);
-  Shot s = PresentAndRead();
+  Shot s = PresentAndReadBack(kW, kH);
   for (const Box& b : boxes) {
     SCOPED_TRACE(b.x);
     EXPECT_EQ(s.At(b.x + 10, 10)[2], b.drawn ? 255 : 0);

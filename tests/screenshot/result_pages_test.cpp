@@ -4,13 +4,10 @@
 // count, and the after-race menu. The shots go to the build folder
 // (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
@@ -32,6 +29,7 @@
 #include "race_view/banners.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -39,54 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kW = 960, kH = 540;
-
-struct Shot {
-  std::vector<unsigned char> px;
-  struct Mean {
-    double r, g, b;
-  };
-  Mean Of(int x0, int y0, int x1, int y1) const {
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-        r += p[0], g += p[1], b += p[2];
-        ++n;
-      }
-    return n ? Mean{r / n, g / n, b / n} : Mean{0, 0, 0};
-  }
-  // Pixels of a rectangle brighter than `level` on every channel.
-  int Bright(int x0, int y0, int x1, int y1, int level) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-        if (p[0] > level && p[1] > level && p[2] > level) ++n;
-      }
-    return n;
-  }
-};
-
-Shot Grab(const std::string& name) {
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  const char* bin = std::getenv("MVKR_BINARY_DIR");
-  if (bin) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0, s.px.data(), 0,
-                            nullptr);
-  }
-  return s;
-}
 
 int g_frame = 0;
 
@@ -159,9 +109,9 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
   ASSERT_EQ(ResultPageState.headerSlide, 0);
   ASSERT_EQ(ResultPageState.pageSlide, 0);
-  Shot first = Grab("result_page1");
+  Shot first = GrabScreenshot(kW, kH, "result_page1");
   // The challenge header's band, top left, tinted yellow.
-  const Shot::Mean band = first.Of(0, 0, 300, 40);
+  const Rgb band = first.Mean(0, 0, 300, 40);
   EXPECT_GT(band.r, 40.0);
   EXPECT_GT(band.r, band.b + 25.0);
   EXPECT_GT(band.g, band.b + 25.0);
@@ -169,11 +119,11 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   EXPECT_GT(first.Bright(90, 20, 210, 80, 150), 200);
   EXPECT_GT(first.Bright(kW / 2 - 130, kH / 2 - 20, kW / 2 + 150, kH / 2 + 30, 120), 300);
   // The VS comment box below it, with its four white lines of text.
-  const Shot::Mean box = first.Of(kW / 2 - 350, kH / 2 + 20, kW / 2 + 350, kH / 2 + 160);
+  const Rgb box = first.Mean(kW / 2 - 350, kH / 2 + 20, kW / 2 + 350, kH / 2 + 160);
   EXPECT_GT(box.r + box.g + box.b, 30.0);
   EXPECT_GT(first.Bright(kW / 2 - 150, kH / 2 + 45, kW / 2 + 250, kH / 2 + 135, 200), 300);
   // Nothing is drawn in the bottom middle but the button guide's bar.
-  EXPECT_LT(first.Of(kW / 2 - 60, kH - 80, kW / 2 + 60, kH - 60).r, 60.0);
+  EXPECT_LT(first.Mean(kW / 2 - 60, kH - 80, kW / 2 + 60, kH - 60).r, 60.0);
 
   // Points page: leave page 1, let the award count over.
   Frame(true);
@@ -183,13 +133,13 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   for (int i = 0; i < 40; ++i) Frame(false);
   ASSERT_EQ(ResultPageState.totalPoints, 0);
   ASSERT_GT(ResultPageState.shownDriPoints, 123456 + 750 + 420 + 187 + 33 - 1);
-  Shot points = Grab("result_points");
+  Shot points = GrabScreenshot(kW, kH, "result_points");
   // The total panel (right, above the centre) and the DriPoints counter
   // (right, below the centre) with its digits.
   EXPECT_GT(points.Bright(kW / 2 + 120, kH / 2 - 110, kW / 2 + 420, kH / 2 + 10, 150), 200);
   EXPECT_GT(points.Bright(kW / 2 + 140, kH / 2 + 75, kW / 2 + 370, kH / 2 + 125, 150), 300);
   // The normal and special point panels on the left.
-  const Shot::Mean left = points.Of(40, kH / 2 - 120, 420, kH / 2 + 120);
+  const Rgb left = points.Mean(40, kH / 2 - 120, 420, kH / 2 + 120);
   EXPECT_GT(left.r + left.g + left.b, 40.0);
 
   // Through the record page to the menu, slid in.
@@ -198,15 +148,15 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   for (int i = 0; i < 60; ++i) Frame(false);
   ASSERT_EQ(ResultMenu.layout, ResultMenuNext);
   ASSERT_GE(ResultMenu.slide, 0);
-  Shot menu = Grab("result_menu");
+  Shot menu = GrabScreenshot(kW, kH, "result_menu");
   // The three bars along y = h - 150, the selected one (Next) largest.
   const int y = kH - 150;
-  const Shot::Mean next = menu.Of(250 - 80, y - 30, 250 + 80, y + 30);
-  const Shot::Mean tuning = menu.Of(450 - 40, y + 85, 450 + 40, y + 115);  // zoom 0.3, stepped down
+  const Rgb next = menu.Mean(250 - 80, y - 30, 250 + 80, y + 30);
+  const Rgb tuning = menu.Mean(450 - 40, y + 85, 450 + 40, y + 115);  // zoom 0.3, stepped down
   EXPECT_GT(next.r + next.g + next.b, 150.0);
   EXPECT_GT(tuning.r + tuning.g + tuning.b, 60.0);
   // The selection frame pulses red: its outline has more red than blue.
-  const Shot::Mean frame = menu.Of(250 - 140, y - 60, 250 + 140, y - 52);
+  const Rgb frame = menu.Mean(250 - 140, y - 60, 250 + 140, y - 52);
   EXPECT_GT(frame.r, frame.b + 20.0);
   // The description line in white beside the bars.
   EXPECT_GT(menu.Bright(550, y - 30, 800, y - 10, 200), 100);

@@ -2,14 +2,11 @@
 // from the demo data packs, in a window under Xvfb. The shots are written to
 // the build folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
@@ -23,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/renderer.h"
+#include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -30,42 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kW = 960, kH = 540;
-
-struct Shot {
-  std::vector<unsigned char> px;
-  // Mean brightness (0..255) of a rectangle.
-  double Mean(int x0, int y0, int x1, int y1) const {
-    double sum = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const unsigned char* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-        sum += (p[0] + p[1] + p[2]) / 3.0;
-        ++n;
-      }
-    return n ? sum / n : 0;
-  }
-};
-
-Shot Grab(const std::string& name) {
-  Shot s;
-  s.px.assign(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, s.px.data(), static_cast<int>(s.px.size())));
-  const char* bin = std::getenv("MVKR_BINARY_DIR");
-  if (bin) {
-    fs::create_directories(fs::path(bin) / "screenshots");
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = kW;
-    img.height = kH;
-    img.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&img, (fs::path(bin) / "screenshots" / (name + ".png")).c_str(), 0,
-                            s.px.data(), 0, nullptr);
-  }
-  return s;
-}
 
 void Frame(void (*draw)()) {
   PumpMessages();
@@ -101,8 +63,8 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   // Caution page: the picture fades in under the first text.
   CautionInit();
   for (int i = 0; i < 40; ++i) Frame(CautionFrame);
-  Shot caution = Grab("caution");
-  EXPECT_GT(caution.Mean(0, 0, kW, kH), 20.0);
+  Shot caution = GrabScreenshot(kW, kH, "caution");
+  EXPECT_GT(caution.Brightness(0, 0, kW, kH), 20.0);
   EXPECT_EQ(Caution.phase, 1);
 
   // Title: back, logo and the prompt; then the menu box with its three entries.
@@ -112,13 +74,13 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   TitleInit();
   LoadMenuBackdrop(0);
   for (int i = 0; i < 60; ++i) Frame(TitleFrame);
-  Shot title = Grab("title");
-  EXPECT_GT(title.Mean(kW / 2 - 200, kH / 2 - 80, kW / 2 + 200, kH / 2 + 60), 30.0);  // the logo
-  EXPECT_GT(title.Mean(kW / 2 - 150, kH / 2 + 155, kW / 2 + 150, kH / 2 + 185), 15.0);  // the prompt
+  Shot title = GrabScreenshot(kW, kH, "title");
+  EXPECT_GT(title.Brightness(kW / 2 - 200, kH / 2 - 80, kW / 2 + 200, kH / 2 + 60), 30.0);  // the logo
+  EXPECT_GT(title.Brightness(kW / 2 - 150, kH / 2 + 155, kW / 2 + 150, kH / 2 + 185), 15.0);  // the prompt
   Title.phase = 1;
   for (int i = 0; i < 20; ++i) Frame(TitleFrame);
-  Shot titleMenu = Grab("title_menu");
-  EXPECT_GT(titleMenu.Mean(kW / 2 - 260, kH / 2 + 130, kW / 2 + 260, kH / 2 + 190), 30.0);  // the menu box
+  Shot titleMenu = GrabScreenshot(kW, kH, "title_menu");
+  EXPECT_GT(titleMenu.Brightness(kW / 2 - 260, kH / 2 + 130, kW / 2 + 260, kH / 2 + 190), 30.0);  // the menu box
   TitleEnd();
 
   // Main menu: the bars, the selection box, the header bars and the ticker.
@@ -134,9 +96,9 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   KitHeadlessSetDate(2026, 1, 1, 0, 0, 0);
   MainMenuInit();
   for (int i = 0; i < 50; ++i) Frame(MainMenuFrame);
-  Shot menu = Grab("main_menu");
-  EXPECT_GT(menu.Mean(150, kH - 200, 350, kH - 100), 30.0);  // the selected bar under the box
-  EXPECT_GT(menu.Mean(0, 0, kW, 30), 10.0);                   // the ticker strip
+  Shot menu = GrabScreenshot(kW, kH, "main_menu");
+  EXPECT_GT(menu.Brightness(150, kH - 200, 350, kH - 100), 30.0);  // the selected bar under the box
+  EXPECT_GT(menu.Brightness(0, 0, kW, 30), 10.0);                   // the ticker strip
   MainMenuEnd();
   ReleaseMenuLook();
   ButtonGuideRelease();

@@ -20,6 +20,7 @@
 #include "platform/win32.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
+#include "tests/screenshot/shot.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ constexpr int kW = 320, kH = 240;
 
 int g_restores = 0;
 void Restore() { ++g_restores; }
-
-std::vector<unsigned char> BackBuffer() {
-  std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4, 0);
-  int w = 0, h = 0;
-  EXPECT_TRUE(KitRendererReadBackBuffer(&w, &h, px.data(), static_cast<int>(px.size())));
-  EXPECT_EQ(w, kW);
-  EXPECT_EQ(h, kH);
-  return px;
-}
 
 TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   KitSetHeadless(false);
@@ -54,7 +46,7 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   ClearDrawTarget();
   DrawBoxArea(0, 0, kW / 2, kH, MakeScreenColor(255, 0, 0), 1);
   PresentFrame();
-  std::vector<unsigned char> first = BackBuffer();
+  std::vector<unsigned char> first = ReadBackBuffer(kW, kH).px;
   EXPECT_EQ(first[0], 255);
   EXPECT_EQ(first[1], 0);
 
@@ -62,7 +54,7 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   DeleteAllImages();
   PumpMessages();
   PresentFrame();
-  EXPECT_EQ(BackBuffer(), first);
+  EXPECT_EQ(ReadBackBuffer(kW, kH).px, first);
 
   // Text entry through SDL's events; the keyboard is kept out of the pad.
   int input = CreateTextInput(8, 0, 0, 0, 0, 0);
@@ -97,7 +89,7 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   ClearDrawTarget();
   DrawBoxArea(kW / 2, 0, kW, kH, MakeScreenColor(0, 0, 255), 1);
   PresentFrame();
-  std::vector<unsigned char> after = BackBuffer();
+  std::vector<unsigned char> after = ReadBackBuffer(kW, kH).px;
   const unsigned char* right = &after[(static_cast<size_t>(kH / 2) * kW + kW - 1) * 4];
   EXPECT_EQ(right[2], 255);
   EXPECT_EQ(after[0], 0);  // the old contents went with the device
