@@ -108,10 +108,11 @@ void CheckGoalLine() {
   }
   // 4, 5. The goal pair, second gate first.
   if (goalSecond) {
-    SecondGateMet([&c] {
-      ++c.goalPasses;
-      c.halfwayPassed = 0;
-      if (c.goalPasses >= 2) RaiseCheckpoint();
+    SecondGateMet([] {
+      PlayerCarRecord& car = PlayerCar;
+      ++car.goalPasses;
+      car.halfwayPassed = 0;
+      if (car.goalPasses >= 2) RaiseCheckpoint();
     });
   }
   if (goalFirst) FirstGateMet();
@@ -119,8 +120,8 @@ void CheckGoalLine() {
   if (c.goalPasses >= c.lapsToRun + 1) FinishRace();
   // 7, 8. The halfway pair.
   if (halfSecond) {
-    SecondGateMet([&c] {
-      c.halfwayPassed = 1;
+    SecondGateMet([] {
+      PlayerCar.halfwayPassed = 1;
       RaiseCheckpoint();
     });
   }
