@@ -43,17 +43,7 @@ class SessionTest : public RaceTest {
   void SetUp() override {
     RaceTest::SetUp();
     Profile.drawLevel = 2;  // the glow render targets are made every round
-    Profile.analogDeadZone = 0;
-    RaceRequest = RaceRequestRecord{};
-    RaceRequest.mode = 1;
-    ArcadeRun = ArcadeRunState{};
-    ArcadeMenu = ArcadeMenuState{};
-    Challenge = ChallengeState{};
-    AfterRaceAction = 0;
-    ExtraRace = 0;
-    RaceResult = 0;
-    RacePhase = 0;
-    RaceTimers = RaceTimersRecord{};
+    FreshRaceSession(1);
   }
   void TearDown() override {
     KitHeadlessSetFrameHook({});

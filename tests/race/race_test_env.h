@@ -10,8 +10,13 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "frontend/arcade.h"
+#include "frontend/challenge.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "race/race_frame.h"
+#include "race/race_session.h"
+#include "race/race_settings.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -34,3 +39,17 @@ class RaceTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<ScopedWorkingDir> cwd_;
 };
+
+// A whole session's start: a fresh request of `mode` (0 single race, 1 time
+// attack) on course 0, no arcade run or challenge, nothing decided yet, and
+// the pad's dead zone off so scripted sticks read as given.
+inline void FreshRaceSession(int mode) {
+  Profile.analogDeadZone = 0;
+  RaceRequest = RaceRequestRecord{};
+  RaceRequest.mode = mode;
+  ArcadeRun = ArcadeRunState{};
+  ArcadeMenu = ArcadeMenuState{};
+  Challenge = ChallengeState{};
+  AfterRaceAction = ExtraRace = RaceResult = RacePhase = 0;
+  RaceTimers = RaceTimersRecord{};
+}

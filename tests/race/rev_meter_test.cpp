@@ -224,14 +224,7 @@ class RevMeterRace : public RaceTest {
  protected:
   void SetUp() override {
     RaceTest::SetUp();
-    Profile.analogDeadZone = 0;
-    RaceRequest = RaceRequestRecord{};
-    RaceRequest.mode = 1;
-    ArcadeRun = ArcadeRunState{};
-    ArcadeMenu = ArcadeMenuState{};
-    Challenge = ChallengeState{};
-    AfterRaceAction = ExtraRace = RaceResult = RacePhase = 0;
-    RaceTimers = RaceTimersRecord{};
+    FreshRaceSession(1);
   }
   void TearDown() override {
     KitHeadlessSetFrameHook({});

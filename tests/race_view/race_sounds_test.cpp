@@ -458,14 +458,7 @@ class RaceSoundSession : public RaceTest {
  protected:
   void SetUp() override {
     RaceTest::SetUp();
-    Profile.analogDeadZone = 0;
-    RaceRequest = RaceRequestRecord{};
-    RaceRequest.mode = 0;
-    ArcadeRun = ArcadeRunState{};
-    ArcadeMenu = ArcadeMenuState{};
-    Challenge = ChallengeState{};
-    AfterRaceAction = ExtraRace = RaceResult = RacePhase = 0;
-    RaceTimers = RaceTimersRecord{};
+    FreshRaceSession(0);
   }
   void TearDown() override {
     KitHeadlessSetFrameHook({});

@@ -23,18 +23,8 @@ class ResultSessionTest : public RaceTest {
  protected:
   void SetUp() override {
     RaceTest::SetUp();
-    Profile.analogDeadZone = 0;
+    FreshRaceSession(1);  // time attack on course 0
     Profile.driPoints = 1000;
-    RaceRequest = RaceRequestRecord{};
-    RaceRequest.mode = 1;  // time attack on course 0
-    ArcadeRun = ArcadeRunState{};
-    ArcadeMenu = ArcadeMenuState{};
-    Challenge = ChallengeState{};
-    AfterRaceAction = 0;
-    ExtraRace = 0;
-    RaceResult = 0;
-    RacePhase = 0;
-    RaceTimers = RaceTimersRecord{};
     KitHeadlessSetFrameHook([this](int frame) { OnFrame(frame); });
   }
   void TearDown() override {
