@@ -2,6 +2,7 @@
 # Runs a command inside a virtual X server of its own: Xvfb chooses a free
 # display itself (-displayfd), so any number of these run side by side. The
 # server is stopped when the command ends; the command's exit status is kept.
+# Arguments as env(1) takes them: NAME=VALUE settings, then the command.
 set -u
 dir=$(mktemp -d) || exit 1
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
@@ -29,7 +30,7 @@ until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
   sleep 0.1
 done
 n=$(head -n 1 "$dir/display")
-DISPLAY=":$n" "$@"
+env DISPLAY=":$n" "$@"
 status=$?
 stop
 exit "$status"
