@@ -290,13 +290,13 @@ int CheckReplayHeaders(const ReplayDataRecord& data) {
 }
 
 int LoadReplayFrom(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return -1;
+  // Opened as the save files are: a regular file only, never waiting on a pipe.
   std::string bytes(static_cast<size_t>(ReplayDataBytes) + 1, '\0');
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  const long got = ReadSaveFile(path, bytes.data(), bytes.size());
+  if (got < 0) return -1;
   static ReplayDataRecord decoded;
-  if (DecodeReplayData(bytes.data(), got, &decoded) != 0 || CheckReplayHeaders(decoded) != 0) return -1;
+  if (DecodeReplayData(bytes.data(), static_cast<size_t>(got), &decoded) != 0 || CheckReplayHeaders(decoded) != 0)
+    return -1;
   ReplayData = decoded;
   return 0;
 }

@@ -1,7 +1,10 @@
 // Whole races on the fixture course through the headless race runner.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,57 @@ TEST(RaceArguments, ScriptsAreFramesBitsAndStick) {
   for (const char* bad : {"0 1", "0 1 2 3", "5 1 0\n4 1 0", "0 1 1001", "a b c"}) {
     EXPECT_FALSE(ParseRaceScript(bad, &script, &error)) << bad;
   }
+}
+
+TEST_F(RaceRunTest, ABadReplayToPlayIsRefusedAndNoDemoOfThePacksStandsIn) {
+  // A good replay, recorded here; the packs get it as a demo replay too, so a
+  // refused file could fall back to it.
+  RaceRunOptions record;
+  record.recordPath = "good.dat";
+  record.maxFrames = 400;
+  RaceRunResult recorded;
+  ASSERT_EQ(RunHeadlessRace(record, &recorded), 0) << recorded.error;
+  const std::string good = ReadWholeFile("good.dat");
+  ASSERT_EQ(good.size(), static_cast<size_t>(ReplayDataBytes));
+  PackFiles images = RaceFixtureImageFiles();
+  for (const char* demo : DemoReplayPaths) images.emplace_back(std::strrchr(demo, '\\') + 1, good);
+  WriteWholeFile("0001.mvkr", MakePackBytes(images));
+
+  struct Bad {
+    const char* what;
+    std::string bytes;  // written to the file; "" with fifo: a named pipe
+    bool fifo;
+  };
+  std::string garbage = good;
+  for (size_t i = 0; i < garbage.size(); i += 7) garbage[i] = static_cast<char>(0xA5 ^ i);
+  const Bad bad[] = {
+      {"missing", "", false},
+      {"short", good.substr(0, good.size() - 1), false},
+      {"long", good + "x", false},
+      {"garbage", garbage, false},
+      {"a named pipe", "", true},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    std::remove("play.dat");
+    if (b.fifo) {
+      ASSERT_EQ(mkfifo("play.dat", 0600), 0);
+    } else if (!b.bytes.empty()) {
+      WriteWholeFile("play.dat", b.bytes);
+    }
+    RaceRunOptions play;
+    play.playPath = "play.dat";
+    RaceRunResult result;
+    EXPECT_EQ(RunHeadlessRace(play, &result), -1);
+    EXPECT_NE(result.error.find("refused"), std::string::npos) << result.error;
+  }
+  // The good file plays.
+  std::remove("play.dat");
+  WriteWholeFile("play.dat", good);
+  RaceRunOptions play;
+  play.playPath = "play.dat";
+  RaceRunResult result;
+  EXPECT_EQ(RunHeadlessRace(play, &result), 0) << result.error;
 }
 
 TEST_F(RaceRunTest, MissingPacksAreReported) {

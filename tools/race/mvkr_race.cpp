@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/window.h"
 #include "tools/race/race_runner.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   RaceRunResult result;
-  if (RunHeadlessRace(options, &result) != 0) {
+  const int status = RunHeadlessRace(options, &result);
+  ShutdownKit();  // every resource of the race released before the program ends
+  if (status != 0) {
     std::fprintf(stderr, "mvkr-race: %s\n", result.error.c_str());
     return 1;
   }

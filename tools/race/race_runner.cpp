@@ -342,7 +342,8 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
 
   PrepareRace();
   ReplayFilePath = ReplayFileName;
-  if (!o.playPath.empty() && RaceSettings.playback != 1) {
+  // A replay that was refused must not be stood in for by a demo of the packs.
+  if (!o.playPath.empty() && (RaceSettings.playback != 1 || RaceRequest.replaySource != 0)) {
     ReleaseRaceSession();
     r->error = "the replay " + o.playPath + " was refused (missing, not 504,384 bytes, or bad settings)";
     return -1;
