@@ -68,6 +68,15 @@ void CloseSetting() { SettingEnd(); }
 // The setting screen's own slide-in (the stand-in has none).
 int SettingSlide() { return 0; }
 
+// "Now Loading..." in yellow over the last frame, presented.
+void ShowNowLoading() {
+  const CourseSelectScreenRecord& sc = CourseSelectScreen;
+  SetDrawTarget(DrawTargetBackBuffer);
+  DrawTextFormattedWithFont(sc.width / 2 - 70, sc.height / 2 - 10, MakeScreenColor(255, 255, 0), sc.font16,
+                            "Now Loading...");
+  PresentFrame();
+}
+
 // ---- shared steps ----------------------------------------------------------------------
 
 void RestartListSlide() {
@@ -317,11 +326,9 @@ void CourseSelectInit() {
   sc.font16 = CreateFontToHandle("MS ゴシック", 16, -1, FontTypeEdge | FontTypeAntialias);
   sc.font11 = CreateFontToHandle("MS ゴシック", 11, -1, FontTypeEdge | FontTypeAntialias);
   TipLineFont = sc.font16;
-  SetDrawTarget(DrawTargetBackBuffer);
-  DrawTextFormattedWithFont(sc.width / 2 - 70, sc.height / 2 - 10, MakeScreenColor(255, 255, 0), sc.font16,
-                            "Now Loading...");
-  PresentFrame();
-  // 7.
+  ShowNowLoading();
+  // 7. The pictures decode in the background behind "Now Loading..." (below).
+  SetAsyncLoading(1);
   for (int c = 0; c < 13; ++c) LoadBar(&sc.courseBars[c], kCourseBarNames[c]);
   LoadBar(&sc.courseBars[13], TimeAttack() ? kCourseBarNames[13] : "random");
   for (int i = 0; i < 6; ++i) LoadBar(&sc.directionBars[i], kDirectionBarNames[i]);
@@ -330,15 +337,19 @@ void CourseSelectInit() {
   BarMenuPicturesLoad(sc.shared);
   if (TimeAttack()) OpponentCar = OpponentCarRecord{};
   // 8.
-  sc.thumbTarget = CreateRenderTargetImage(480, 270, 0);
   LoadCourseMaps();
-  PlaceCourseMapIndexed(RaceRequest.course);
   LoadCourseLogos();
-  FindTopTime();
   CourseKiokuLoad();
+  SetAsyncLoading(0);
+  sc.thumbTarget = CreateRenderTargetImage(480, 270, 0);
+  PlaceCourseMapIndexed(RaceRequest.course);
+  FindTopTime();
   // 9.
   InitBgmSelector(RaceRequest.course, cs.randomBar, 1, Profile.soundtrackAlbum);
   sc.initialised = 1;
+  // The screen opens once every picture and preview is ready; until then the
+  // player sees "Now Loading..." at the usual frame rate.
+  while (GetPendingAsyncLoadCount() > 0 && PumpMessages() == 0) ShowNowLoading();
 }
 
 void CourseSelectFrame() {
