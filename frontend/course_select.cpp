@@ -1,6 +1,6 @@
 #include "frontend/course_select.h"
 
-#include <string>
+#include <cstdio>
 
 #include "foundation/bgm_selector.h"
 #include "foundation/button_guide.h"
@@ -46,8 +46,9 @@ BarMenuAnim& Anim() { return CourseSelectScreen.anim; }
 bool TimeAttack() { return CourseSelect.mode == kModeTimeAttack; }
 
 void LoadBar(int* slot, const char* name) {
-  const std::string path = std::string("GameData\\Graph\\Menu\\CourseBar\\CourseBar_") + name + ".png";
-  *slot = LoadPackImage(path.c_str(), slot);
+  char path[96];
+  std::snprintf(path, sizeof path, "GameData\\Graph\\Menu\\CourseBar\\CourseBar_%s.png", name);
+  *slot = LoadPackImage(path, slot);
 }
 
 CourseSelectTime SplitRecordTime(int ms) { return {ms, ms / 60000, ms % 60000 / 1000, ms % 1000}; }

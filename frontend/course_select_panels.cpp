@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "foundation/car_texts.h"
 #include "foundation/course_logos.h"
@@ -33,7 +32,6 @@ CourseSelectPanelPictures CourseSelectPictures = [] {
 
 namespace {
 
-constexpr int kNoRecordMs = 360000;
 constexpr int kShownCount = 9999;  // the win counts' cap in the save record, and four digit cells
 
 const char* const kThumbNames[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi",  "Usui",    "Akagi",
@@ -46,13 +44,27 @@ const char* const kLengthNames[14] = {"Beginner", "Advanced", "Ohtarumi", "Usui"
 const char* const kBadgeNames[10] = {"beginner",     "advanced",  "highadvanced", "expert",
                                      "highexpert",   "extra",     "highextra",    "superextra",
                                      "extraextra",   "Random"};
-const char* const kLabelPictures[4] = {"TopTime_Base1-1", "TopTime_Base1-3", "TopTime_Base1-2",
-                                       "TopTime_Base1-4"};
-const char* const kMedalPictures[6] = {"Base_R", "Base_S", "Base_A", "Base_B", "Base_C", "Base_Normal"};
+const char* const kLabelPictures[4] = {"GameData\\Graph\\Menu\\CourseSelect\\TopTime_Base1-1.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\TopTime_Base1-3.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\TopTime_Base1-2.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\TopTime_Base1-4.png"};
+const char* const kMedalPictures[6] = {"GameData\\Graph\\Menu\\CourseSelect\\Base_R.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\Base_S.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\Base_A.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\Base_B.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\Base_C.png",
+                                       "GameData\\Graph\\Menu\\CourseSelect\\Base_Normal.png"};
 
 constexpr int kMedalNone = 5;
 
-void Load(int* slot, const std::string& path) { *slot = LoadPackImage(path.c_str(), slot); }
+void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
+
+// Loads the picture of a printf pattern with up to three words.
+void LoadFormatted(int* slot, const char* pattern, const char* a, const char* b = "", const char* c = "") {
+  char path[160];
+  std::snprintf(path, sizeof path, pattern, a, b, c);
+  Load(slot, path);
+}
 
 int Width() { return CourseSelectScreen.width; }
 int Height() { return CourseSelectScreen.height; }
@@ -192,33 +204,32 @@ void RestartThumbnailZoom() {
 
 void CourseSelectPanelsLoad(int timeAttack) {
   CourseSelectPanelPictures& p = CourseSelectPictures;
-  const std::string load = "GameData\\Graph\\Load\\";
-  const std::string menu = "GameData\\Graph\\Menu\\";
-  const std::string select = menu + "CourseSelect\\";
+  const char* const lengthPattern = "GameData\\Graph\\Menu\\CourseSelect\\CourseLenge\\Lenge_%s.png";
+  const char* const spellPattern = "GameData\\Graph\\Menu\\CourseBar\\Spell\\CourseSpell_%s.png";
   const int courses = timeAttack ? 14 : 13;
   for (int c = 0; c < courses; ++c) {
     for (int t = 0; t < 3; ++t) {
-      Load(&p.thumbs[c][t], load + "Thum\\" + kThumbFolders[t] + "\\" + kThumbFolders[t] + "_" + kThumbNames[c] +
-                                "01.png");
+      LoadFormatted(&p.thumbs[c][t], "GameData\\Graph\\Load\\Thum\\%s\\%s_%s01.png", kThumbFolders[t],
+                    kThumbFolders[t], kThumbNames[c]);
     }
-    Load(&p.lengths[c], select + "CourseLenge\\Lenge_" + kLengthNames[c] + ".png");
-    Load(&p.spells[c], menu + "CourseBar\\Spell\\CourseSpell_" + kThumbNames[c] + ".png");
+    LoadFormatted(&p.lengths[c], lengthPattern, kLengthNames[c]);
+    LoadFormatted(&p.spells[c], spellPattern, kThumbNames[c]);
   }
   if (!timeAttack) {
-    Load(&p.thumbs[13][0], load + "Thum_random.png");
-    Load(&p.lengths[13], select + "CourseLenge\\Lenge_Random.png");
-    Load(&p.spells[13], menu + "CourseBar\\Spell\\CourseSpell_Random.png");
+    Load(&p.thumbs[13][0], "GameData\\Graph\\Load\\Thum_random.png");
+    LoadFormatted(&p.lengths[13], lengthPattern, "Random");
+    LoadFormatted(&p.spells[13], spellPattern, "Random");
   }
-  Load(&p.line, select + "CourseSelectLine.png");
-  Load(&p.line1, select + "CourseSelectLine1.png");
-  Load(&p.nameLine, menu + "CourseBar\\CourseNameLine.png");
-  for (int b = 0; b < 10; ++b) Load(&p.badges[b], menu + "Difficulty\\" + kBadgeNames[b] + ".png");
-  Load(&p.badges[10], menu + "Not.png");
-  for (int i = 0; i < 4; ++i) Load(&p.labels[i], select + kLabelPictures[i] + ".png");
-  for (int i = 0; i < 6; ++i) Load(&p.medals[i], select + kMedalPictures[i] + ".png");
+  Load(&p.line, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine.png");
+  Load(&p.line1, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine1.png");
+  Load(&p.nameLine, "GameData\\Graph\\Menu\\CourseBar\\CourseNameLine.png");
+  for (int b = 0; b < 10; ++b) LoadFormatted(&p.badges[b], "GameData\\Graph\\Menu\\Difficulty\\%s.png", kBadgeNames[b]);
+  Load(&p.badges[10], "GameData\\Graph\\Menu\\Not.png");
+  for (int i = 0; i < 4; ++i) Load(&p.labels[i], kLabelPictures[i]);
+  for (int i = 0; i < 6; ++i) Load(&p.medals[i], kMedalPictures[i]);
   if (!timeAttack) {
-    Load(&p.winNum, select + "WinNum.png");
-    Load(&p.rivalCheck, menu + "Challenge\\RivalCheck.png");
+    Load(&p.winNum, "GameData\\Graph\\Menu\\CourseSelect\\WinNum.png");
+    Load(&p.rivalCheck, "GameData\\Graph\\Menu\\Challenge\\RivalCheck.png");
   }
 }
 
