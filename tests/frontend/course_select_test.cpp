@@ -249,6 +249,7 @@ TEST_F(CourseSelectTest, TheConfirmationWaitsForTheMenuMusicAndNotAtVolumeZero) 
 }
 
 TEST_F(CourseSelectTest, RandomDrawsCourseDirectionDayOrNightAndAlwaysShowsTheSetting) {
+  Profile.garage[Profile.selectedCar].handlingSetting = 11;  // stored by an earlier tuning, not in force
   Start(kChallenge);
   EXPECT_EQ(CourseSelect.randomBar, 13);
   SlideIn();
