@@ -189,6 +189,13 @@ void TickCourseLogo(int stage) {
   Breathe(st.glows[1]);
 }
 
+int GetRouteKind(int course) {
+  if (course < 0 || course > 13) return 6;
+  if (course <= 2) return 0;
+  if (course == 5 || course == 6) return 2;
+  return 1;
+}
+
 void ReleaseCourseLogos() {
   CourseLogoPictures& p = CourseLogoImages;
   for (int i = 0; i < 16; ++i) {

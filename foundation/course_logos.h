@@ -50,6 +50,12 @@ static_assert(std::is_trivially_copyable_v<CourseMapPlacementRecord>);
 
 extern CourseMapPlacementRecord CourseMapPlacement;
 
+// The route kind of course 0..13, the pair of direction labels it uses:
+// 0 Normal / Reverse (courses 0..2), 1 Downhill / Hillclimb (3, 4, 7..13),
+// 2 Outbound / Inbound (5, 6). Any other index (Random, -1) gives 6, which
+// makes the route logo direction + 2 x kind the Unknown logo.
+int GetRouteKind(int course);
+
 // The widgets' pictures (-1 none).
 struct CourseLogoPictures {
   int courseLogos[16], courseGlows[16];

@@ -8,6 +8,8 @@ KeyHoldCounters Input;
 int ActiveKeyBindings[12];
 FramePacerState FramePacer;
 
+bool ActionPressed(int action) { return ActionHold(action) == 1; }
+
 int ActionHold(int action) {
   if (action < 0 || action >= 12) return 0;
   int code = ActiveKeyBindings[action];

@@ -44,6 +44,9 @@ struct MenuSoundBankState {
 
 extern MenuSoundBankState MenuSoundBank;
 
+// Requests effect `index` (0..11): its flag becomes 1 unless it is set
+// already, so several requests in one frame play it once.
+void RequestMenuSound(int index);
 // Loads the effects and the six music tracks (a bank still loaded is released
 // first). Clears every request flag except music down and music up.
 void MenuSoundLoad();

@@ -309,6 +309,26 @@ void CountCourseWin(int course, int direction) {
   if (wins > 9999) wins = 9999;
 }
 
+int UnlockProgressOfRoute(int route) {
+  switch (route) {
+    case 10: return 1;
+    case 11: return 2;
+    case 14: return 3;
+    case 18: return 4;
+    default: return 0;
+  }
+}
+
+void RaiseUnlockProgress() {
+  const int car = Profile.selectedCar;
+  if (car < 0 || car >= GarageCarCount) return;
+  const CarArcadeRecord& rec = Profile.arcadeRecords[car];
+  for (int route = 0; route < 30; ++route) {
+    const int earned = rec.rivalRouteWins[route] >= 1 ? UnlockProgressOfRoute(route) : 0;
+    if (Profile.progress < earned) Profile.progress = earned;
+  }
+}
+
 void CountConnectResult(int course, int direction, int result) {
   int e = RecordEntryIndex(course, direction);
   if (e < 0 || !ValidCar(Profile.selectedCar)) return;

@@ -278,6 +278,13 @@ void CountCourseWin(int course, int direction);
 void CountConnectResult(int course, int direction, int result);
 void PickBeatenRival();
 
+// The unlock progress a clear of arcade route 0..29 earns: 1 for route 10,
+// 2 for 11, 3 for 14, 4 for 18, 0 for every other route.
+int UnlockProgressOfRoute(int route);
+// Raises the Profile's progress to what the selected car's cleared routes earn
+// (never lowers it). A selected car outside the garage changes nothing.
+void RaiseUnlockProgress();
+
 // The older save the take-over flow converts (60 car slots).
 struct OldSaveRecord {
   unsigned char transmission[60];

@@ -50,6 +50,25 @@ int LoadSystemRecord() {
 
 int SaveSystemRecord() { return WriteSaveFile(SystemRecordFileName, &RecordBook, sizeof RecordBook); }
 
+bool IsRankedCar(int carId) {
+  return carId != 27 && carId != 31 && carId != 49 && carId != 55 && carId != 56;
+}
+
+int FindBestRankedCar(int course, int direction) {
+  const TimeRecord* best = FindTimeRecord(course, direction, 0);
+  if (best == nullptr) return -1;
+  int bestId = 0;
+  for (int id = 1; id < 80; ++id) {
+    if (!IsRankedCar(id)) continue;
+    const TimeRecord* r = FindTimeRecord(course, direction, id);
+    if (r->total < best->total) {
+      best = r;
+      bestId = id;
+    }
+  }
+  return bestId;
+}
+
 bool IsUnrankedCar(int carId) {
   for (int c : UnrankedCars)
     if (c == carId) return true;

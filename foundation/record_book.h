@@ -79,6 +79,15 @@ int ResetUnrankedCars();
 // True for the car ids that never keep a record: 27, 49, 55, 56.
 bool IsUnrankedCar(int carId);
 
+// The car ids whose records take part in the best of all and the ranking:
+// every id except 27, 31, 49, 55 and 56.
+bool IsRankedCar(int carId);
+
+// The ranked car 0..79 with the lowest total time on (course, direction):
+// car 0 first, a later car only when strictly lower (ties keep the lower id).
+// -1 for a course or direction out of range.
+int FindBestRankedCar(int course, int direction);
+
 // Copies five ints (total, then four sections, ms) into the car's time record
 // for that course and direction. A car, course or direction out of range
 // changes nothing. Returns 0.

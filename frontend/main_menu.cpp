@@ -59,12 +59,6 @@ const SinglePicture kSinglePictures[] = {
 };
 const char* const kAmountLabelPicture = "GameData\\Graph\\Menu\\Tuning\\NeedPoints.png";
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Every change between browsing and the dialog slides the new view in.
@@ -240,34 +234,34 @@ void BrowseMainMenu() {
   if (a.slide < 0) return;  // no input until the slide-in is over
   CommonSteps(MainMenuModeCount, m.mode);
 
-  if (Pressed(ActionLeft)) {
+  if (ActionPressed(ActionLeft)) {
     m.mode = m.mode == 0 ? m.lastIndex : m.mode - 1;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
     RestartIllustration();
   }
-  if (Pressed(ActionRight)) {
+  if (ActionPressed(ActionRight)) {
     m.mode = m.mode == m.lastIndex ? 0 : m.mode + 1;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
     RestartIllustration();
   }
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     m.decision = 1;
-    RequestSound(SoundOk);
+    RequestMenuSound(SoundOk);
     MenuBackdrop.returning = 1;
     MenuBackdrop.illustSlide = 0;
     MenuBackdrop.illustAlpha = 255;
   }
-  if (Pressed(ActionBrake)) {
+  if (ActionPressed(ActionBrake)) {
     m.decision = -1;
     RestartSlide();
     RestartIllustration();
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
   }
-  if (Pressed(ActionView) && m.ownedAlbums > 0) {
+  if (ActionPressed(ActionView) && m.ownedAlbums > 0) {
     m.album = m.album >= m.ownedAlbums ? 0 : m.album + 1;
     m.plateOffset = 0;
     m.plateAlpha = 0;
-    RequestSound(SoundBgmUp);
+    RequestMenuSound(SoundBgmUp);
   }
 }
 
@@ -299,23 +293,23 @@ void UpdateReturnToTitleDialog() {
   DrawTextFormattedWithFont(w / 2 - 105, h / 2 - 160, MakeScreenColor(255, 255, 255), m.font, "%s",
                             "タイトルに戻りますか？");
 
-  if (Pressed(ActionLeft)) {
+  if (ActionPressed(ActionLeft)) {
     m.dialogCursor = m.dialogCursor == 0 ? 1 : 0;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
-  if (Pressed(ActionRight)) {
+  if (ActionPressed(ActionRight)) {
     m.dialogCursor = m.dialogCursor == 1 ? 0 : 1;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     m.decision = m.dialogCursor == 0 ? -2 : 0;
     RestartSlide();
-    RequestSound(SoundOk);
+    RequestMenuSound(SoundOk);
   }
-  if (Pressed(ActionBrake)) {
+  if (ActionPressed(ActionBrake)) {
     m.decision = 0;
     RestartSlide();
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
   }
 }
 
@@ -336,7 +330,7 @@ void UpdateLoginBonus() {
     if (m.loginOffset <= 0) {
       m.loginOffset = 0;
       m.loginState = 3;
-      RequestSound(SoundKiokuFull);
+      RequestMenuSound(SoundKiokuFull);
     }
   } else if (m.loginState >= 3 && m.loginState <= 302) {
     m.loginState += 1;

@@ -38,12 +38,6 @@ const TitleEntry kTitleEntries[3] = {
     {" ゲーム終了　", 160},
 };
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 void DrawFullScreen(int image, int alpha) {
   SetDrawBlend(BlendAlpha, alpha);
   DrawImageStretched(0, 0, Caution.width, Caution.height, image, 1);
@@ -96,29 +90,29 @@ void TitleMenuStep(int w, int h) {
 
   if (Title.boxOpening != 0) return;  // the box is still opening: no input
 
-  if (Pressed(ActionLeft) && Title.cursor > 0) {
+  if (ActionPressed(ActionLeft) && Title.cursor > 0) {
     Title.cursor -= 1;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
-  if (Pressed(ActionRight) && Title.cursor < 2) {
+  if (ActionPressed(ActionRight) && Title.cursor < 2) {
     Title.cursor += 1;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
   bool exiting = false;
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     Title.phase = 2;
     if (Title.cursor == 0) {
-      RequestSound(Profile.registered ? SoundEngineStart : SoundOk);
+      RequestMenuSound(Profile.registered ? SoundEngineStart : SoundOk);
     } else if (Title.cursor == 1) {
-      RequestSound(SoundOk);
+      RequestMenuSound(SoundOk);
     } else {
       exiting = true;  // exit: no sound
     }
   }
-  if (Pressed(ActionBrake)) {  // after Accel, so Brake wins in the same frame
+  if (ActionPressed(ActionBrake)) {  // after Accel, so Brake wins in the same frame
     Title.phase = 0;
     Title.boxOpening = 30;
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
     exiting = false;
   }
   // The sounds go only when the exit stands: a Brake in the same frame keeps
@@ -169,7 +163,7 @@ void CautionFrame() {
       if (c.textAlpha < 255) c.textAlpha += 5;
       if (c.pictureAlpha < 255) c.pictureAlpha += 10;
     }
-    if (c.phase == 1 && c.textAlpha >= 20 && (c.page1Elapsed > kPageMs || Pressed(ActionAccel)))
+    if (c.phase == 1 && c.textAlpha >= 20 && (c.page1Elapsed > kPageMs || ActionPressed(ActionAccel)))
       c.phase = 2;
     if (c.phase == 2) {
       if (c.textAlpha > 0) c.textAlpha -= 15;
@@ -185,7 +179,7 @@ void CautionFrame() {
     c.page2Elapsed = GetMillisecondCount() - c.page2Start;
     DrawFullScreen(c.text2, c.textAlpha);
     if (c.page2Elapsed < kPageMs && c.textAlpha < 255) c.textAlpha += 5;
-    if (c.phase == 3 && c.textAlpha >= 20 && (c.page2Elapsed > kPageMs || Pressed(ActionAccel)))
+    if (c.phase == 3 && c.textAlpha >= 20 && (c.page2Elapsed > kPageMs || ActionPressed(ActionAccel)))
       c.phase = 4;
     if (c.phase == 4) {
       if (c.textAlpha > 0) c.textAlpha -= 15;
@@ -263,9 +257,9 @@ void TitleFrame() {
     DrawImageRotated(w / 2, h / 2 + 170, 1.0, 0.0, Title.prompt, 1, 0);
     StepPromptPulse();
     SetDrawBrightness(255, 255, 255);
-    if (Pressed(ActionAccel)) {
+    if (ActionPressed(ActionAccel)) {
       Title.phase = 1;
-      RequestSound(SoundOk);
+      RequestMenuSound(SoundOk);
     }
   }
   if (Title.phase == 1) TitleMenuStep(w, h);

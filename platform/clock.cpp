@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <thread>
 
 #include "platform/headless.h"
@@ -26,6 +27,9 @@ double g_baseDateAtMs = kClockBaseMs;
 // xoshiro256** seeded through splitmix64.
 uint64_t g_rng[4];
 bool g_seeded = false;
+
+// Headless: draws a test queued, served before the generator.
+std::deque<int> g_scriptedDraws;
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -84,6 +88,7 @@ void KitClockResetHeadless() {
   std::copy(start, start + 6, g_baseDate);
   g_baseDateAtMs = kClockBaseMs;
   Seed(1);
+  g_scriptedDraws.clear();
 }
 
 int GetMillisecondCount() {
@@ -131,6 +136,11 @@ int GetRandomUpTo(int n) {
            (static_cast<uint64_t>(b.tv_nsec) << 21));
     }
   }
+  if (!g_scriptedDraws.empty() && KitIsHeadless()) {
+    const int v = g_scriptedDraws.front();
+    g_scriptedDraws.pop_front();
+    return n <= 0 ? 0 : std::clamp(v, 0, n);
+  }
   if (n <= 0) return 0;
   // Rejection sampling: no modulo bias.
   uint64_t range = static_cast<uint64_t>(n) + 1;
@@ -155,3 +165,7 @@ void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int 
   g_baseDateAtMs = g_virtualMs;
 }
 void KitHeadlessSetRandomSeed(unsigned long long seed) { Seed(seed); }
+void KitHeadlessScriptRandom(const std::vector<int>& draws) {
+  g_scriptedDraws.insert(g_scriptedDraws.end(), draws.begin(), draws.end());
+}
+int KitHeadlessScriptedRandomLeft() { return static_cast<int>(g_scriptedDraws.size()); }

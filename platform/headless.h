@@ -56,6 +56,14 @@ void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int 
 // Reseeds GetRandomUpTo (the same seed gives the same sequence).
 void KitHeadlessSetRandomSeed(unsigned long long seed);
 
+// Queues draws for GetRandomUpTo: each call takes the next queued value
+// (clamped to 0..n) before the generator is used again. The queue empties at
+// a reset. Every random pick of a screen goes through GetRandomUpTo, so a
+// test chooses the outcome with this.
+void KitHeadlessScriptRandom(const std::vector<int>& draws);
+// Queued draws not taken yet.
+int KitHeadlessScriptedRandomLeft();
+
 // From frame `frame` on (until a later entry), the game controller reports
 // the pad bits `bits` (the 28-bit layout of GetPadBits) and the raw left
 // stick `stickX`, `stickY` (-1000..1000, before the dead zone; a stick beyond

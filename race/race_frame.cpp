@@ -84,11 +84,7 @@ void StoreArcadeClear() {
   CarArcadeRecord& rec = Profile.arcadeRecords[s.carId];
   const int route = ArcadeMenu.route;
   if (route >= 0 && route < 30 && rec.rivalRouteWins[route] < 999) ++rec.rivalRouteWins[route];
-  int progress = 0;
-  if (route == 10) progress = 1;
-  if (route == 11) progress = 2;
-  if (route == 14) progress = 3;
-  if (route == 18) progress = 4;
+  const int progress = UnlockProgressOfRoute(route);
   if (Profile.progress < progress) Profile.progress = progress;
   if (ArcadeMenu.extraRoute) {
     ++rec.extraRouteRuns;

@@ -114,13 +114,6 @@ void DrawFailure() {
 
 }  // namespace
 
-int GetLoadingRouteKind(int course) {
-  if (course >= 0 && course <= 2) return 0;
-  if (course == 5 || course == 6) return 2;
-  if (course >= 3 && course <= 13) return 1;
-  return 0;
-}
-
 void RaceLoadInit() {
   RaceLoadStateRecord& r = RaceLoadState;
   const RaceSettingsRecord& s = RaceSettings;
@@ -133,7 +126,7 @@ void RaceLoadInit() {
   r.timeOfDay = s.timeOfDay;
   r.bgmAlbum = RaceSounds.bgmAlbum;
   r.bgmTrack = RaceSounds.bgmTrack;
-  r.routeKind = GetLoadingRouteKind(r.course);
+  r.routeKind = GetRouteKind(r.course);
   // 2.
   r.loadState = RaceLoadPending;
   r.textAlpha = 255;

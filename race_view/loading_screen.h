@@ -47,7 +47,7 @@ constexpr int LoadFailurePasses = 180;
 struct RaceLoadStateRecord {
   int screenWidth = 0, screenHeight = 0;  // from the Profile
   int course = 0, direction = 0, timeOfDay = 0;
-  int routeKind = 0;                       // GetLoadingRouteKind(course)
+  int routeKind = 0;                       // GetRouteKind(course)
   int bgmAlbum = 0, bgmTrack = 0;          // from the RaceSounds
   // Picture slots (-1 when the pack has none) and the font.
   int background = -1, modeLogo = -1, band = -1;
@@ -70,9 +70,6 @@ struct RaceLoadStateRecord {
 
 extern RaceLoadStateRecord RaceLoadState;
 
-// The route kind of a course for the route logo: 0 for courses 0..2, 1 for
-// 3, 4 and 7..13, 2 for 5 and 6, and 0 for any other index.
-int GetLoadingRouteKind(int course);
 
 // Loads the screen for the race's course, time of day and mode and sets
 // every counter to its start value (loadState 0, the link words 0).

@@ -135,10 +135,6 @@ void TimeAttackPanel(int checkpointCount, int half, int s1, int s2, int s3) {
 
 }  // namespace
 
-bool IsRankedCar(int carId) {
-  return carId != 27 && carId != 31 && carId != 49 && carId != 55 && carId != 56;
-}
-
 SplitParts SplitTime(int ms) {
   RaceHud.split = SplitParts{ms / 60000, ms % 60000 / 1000, ms % 1000};
   return RaceHud.split;
@@ -176,14 +172,8 @@ void CompareTimes(int race, int compared, SplitParts* diff, int* mark) {
 
 void FindOverallBestTime() {
   const RaceSettingsRecord& s = RaceSettings;
-  const TimeRecord* first = FindTimeRecord(s.course, s.direction, 0);
-  RaceHud.overallBest = first ? *first : TimeRecord{};
-  if (first == nullptr) return;
-  for (int id = 0; id < 80; ++id) {
-    if (!IsRankedCar(id)) continue;
-    const TimeRecord* r = FindTimeRecord(s.course, s.direction, id);
-    if (r && r->total < RaceHud.overallBest.total) RaceHud.overallBest = *r;
-  }
+  const int best = FindBestRankedCar(s.course, s.direction);
+  RaceHud.overallBest = best >= 0 ? *FindTimeRecord(s.course, s.direction, best) : TimeRecord{};
 }
 
 void DrawTotalTimePanel(int16_t gear, int16_t transmission, float shownSpeed, int totalTime, int settingBadge) {

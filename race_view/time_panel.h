@@ -14,10 +14,6 @@
 #include "foundation/record_book.h"
 #include "race_view/hud.h"
 
-// The car ids whose records take part in the best of all and the ranking:
-// every id except 27, 31, 49, 55 and 56.
-bool IsRankedCar(int carId);
-
 // minutes = ms / 60000, seconds = ms mod 60000 / 1000, milliseconds = ms mod
 // 1000, truncating (a negative input gives components of 0 or below); into
 // RaceHud.split, also returned.

@@ -1,5 +1,6 @@
 #include "race_view/vs_panel.h"
 
+#include "foundation/course_logos.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
@@ -66,7 +67,7 @@ void LoadPicture(int* slot, const char* path) { *slot = LoadPackImage(path, slot
 
 // The course and route logo at (x, y).
 void CourseLogo(int course, int direction, int x, int y, double scale, int alpha) {
-  const int routeLogo = direction + 2 * CourseRouteKind(course);
+  const int routeLogo = direction + 2 * GetRouteKind(course);
   DrawResultCourseLogo(course, routeLogo, x, y, scale, alpha);
   TickResultCourseLogo();
 }
@@ -193,12 +194,6 @@ void StepVsPhases() {
 }
 
 }  // namespace
-
-int CourseRouteKind(int course) {
-  if (course >= 0 && course <= 2) return 0;
-  if (course == 5 || course == 6) return 2;
-  return 1;
-}
 
 int TargetIndexForGrade(int grade, int cap) { return cap < grade - 1 ? cap : grade - 1; }
 

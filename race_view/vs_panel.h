@@ -62,9 +62,6 @@ struct VsPanelPictures {
 
 extern VsPanelPictures VsPictures;
 
-// Route kind of a course: 0 for courses 0..2, 2 for 5 and 6, else 1.
-int CourseRouteKind(int course);
-
 // The target index the target-time panel shows for a grade: min(cap, grade -
 // 1), so grade 5 (no record) shows t4, 4 shows t3, 3 t2 and 2 t1.
 int TargetIndexForGrade(int grade, int cap);

@@ -164,3 +164,13 @@ TEST_F(CourseLogoTest, TheCourseSelectsMapSpinsAndZoomsIntoPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RouteKind, ByCourseAndSixOutsideTheCourses) {
+  const int kinds[14] = {0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1};
+  for (int course = 0; course < 14; ++course) EXPECT_EQ(GetRouteKind(course), kinds[course]) << course;
+  for (int course : {-1, 14, 99}) EXPECT_EQ(GetRouteKind(course), 6) << course;
+}
+
+}  // namespace

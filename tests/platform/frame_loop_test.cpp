@@ -178,4 +178,21 @@ TEST_F(FrameLoopTest, ClockDateAndRandom) {
   for (int c : counts) EXPECT_GT(c, 800);
 }
 
+TEST(ScriptedRandom, QueuedDrawsComeFirstClampedToTheRangeThenTheGenerator) {
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  KitHeadlessSetRandomSeed(7);
+  const int plain = GetRandomUpTo(1000);
+  KitHeadlessSetRandomSeed(7);
+  KitHeadlessScriptRandom({5, 40, -3});
+  EXPECT_EQ(GetRandomUpTo(12), 5);
+  EXPECT_EQ(GetRandomUpTo(12), 12);  // beyond the range: its top
+  EXPECT_EQ(GetRandomUpTo(12), 0);
+  EXPECT_EQ(KitHeadlessScriptedRandomLeft(), 0);
+  EXPECT_EQ(GetRandomUpTo(1000), plain);  // the generator was not touched
+  KitHeadlessScriptRandom({3});
+  KitHeadlessReset();
+  EXPECT_EQ(KitHeadlessScriptedRandomLeft(), 0);
+}
+
 }  // namespace

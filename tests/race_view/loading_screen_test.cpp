@@ -265,11 +265,6 @@ TEST_F(LoadingScreenTest, TheCoursePictureByTimeOfDayAndTheSpecialRival) {
   }
 }
 
-TEST_F(LoadingScreenTest, RouteKindsOfTheCourses) {
-  const int kinds[14] = {0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1};
-  for (int course = 0; course < 14; ++course) EXPECT_EQ(GetLoadingRouteKind(course), kinds[course]) << course;
-  for (int course : {-1, 14, 99}) EXPECT_EQ(GetLoadingRouteKind(course), 0) << course;
-}
 
 TEST_F(LoadingScreenTest, TheTyreTurnsFasterWithAccelAndGlowsRedWithBrake) {
   Settings(1, 0, 0, 0, 0);

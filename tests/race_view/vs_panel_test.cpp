@@ -212,9 +212,4 @@ TEST_F(VsPanelTest, CardsByStartSidesAndRivalsWithoutACar) {
   EXPECT_EQ(LeftDriverCard.rank, 0);
 }
 
-TEST(CourseRouteKind, ByCourse) {
-  const int kinds[14] = {0, 0, 0, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1};
-  for (int c = 0; c < 14; ++c) EXPECT_EQ(CourseRouteKind(c), kinds[c]) << c;
-}
-
 }  // namespace
