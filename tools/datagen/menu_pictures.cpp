@@ -249,6 +249,19 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
     DrawTextLine(img, font, word, W / 2, H * 0.86f, int(W * 0.8f), int(H * 0.26f), st);
     return;
   }
+  if (style == "bar") {
+    // A bar of the bar wheel in the character's colour with the name.
+    ManifestEntry bar;
+    bar.kind = "menubar";
+    bar.bareName = e.bareName;
+    bar.width = img.w;
+    bar.height = img.h;
+    std::string word = known ? look.word : "UNKNOWN";
+    for (char& ch : word) ch = ch == '_' ? ' ' : char(std::toupper(static_cast<unsigned char>(ch)));
+    bar.settings = {{"text", known ? look.name : "？？？"}, {"sub", word}, {"c", look.colour}};
+    MenuBar(bar, font, img);
+    return;
+  }
   if (style == "thumb") {
     // A card in the character's colour, the bust, the name.
     FillRoundRect(img, 3, 3, W - 3, H - 3, W * 0.08f, Darker(c, 0.9f), Darker(c, 0.35f));

@@ -12,7 +12,7 @@
 // - menubar: a slanted bar with a caption; text= and sub=, or car=<id> (the
 //   car's name from the car-name catalogue), or course=<0..13|random> (the
 //   course's name); level=<1..5> adds the level; c= the bar's colour;
-// - chara: who=<character>; style=thumb|name|portrait|expr (expr=0..6)|
+// - chara: who=<character>; style=thumb|name|bar|portrait|expr (expr=0..6)|
 //   special; who=Unknown gives the hidden rival;
 // - graph: what=power|steer|body|full|sp|maint; level=1..5; text=
 // - veil: a flat translucent plate (c=RRGGBBAA);
