@@ -1,7 +1,5 @@
 #include "tools/datagen/menu_pictures.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "tools/datagen/course_build.h"
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/race_pictures.h"
+#include "tools/datagen/texts.h"
 
 namespace {
 
@@ -47,15 +46,15 @@ void Paste(Image& dst, const Image& src, int x, int y) {
 
 // The characters, in the colours of their bust-ups and standing pictures.
 const CharacterLook kLooks[] = {
-    {"Zovu", "ゾヴ", "C03030", 1},       {"Yui", "ユイ", "F080B0", 2},        {"Kouji", "コウジ", "3060C0", 1},
-    {"Naoto", "ナオト", "40A0A0", 0},    {"Rie", "リエ", "E06020", 2},        {"Rie2", "リエ", "E09040", 3},
-    {"Takuya", "タクヤ", "506080", 1},   {"Miyu", "ミユ", "FFB0D0", 2},       {"Nozomi", "ノゾミ", "8080F0", 3},
-    {"Nozomi2", "ノゾミ", "A0A0FF", 3},  {"Nozomi_Dark", "ノゾミ", "301040", 3}, {"Yuduki", "ユヅキ", "6040A0", 2},
-    {"Sougo", "ソウゴ", "305030", 0},    {"Kei", "ケイ", "A0A0B0", 0},        {"Takaomi", "タカオミ", "806030", 0},
-    {"Koharu", "コハル", "F0C060", 2},   {"Koharu2", "コハル", "F0A040", 3},  {"Akina", "アキナ", "D04060", 3},
-    {"Syouma", "ショウマ", "202040", 1}, {"Ryo", "リョウ", "2080D0", 1},      {"Ryo_Dark", "リョウ", "101830", 1},
-    {"Mio", "ミオ", "60C080", 2},        {"Kagekuni", "カゲクニ", "604040", 0}, {"Jesta", "ジェスタ", "C0A020", 1},
-    {"Gouma", "ゴウマ", "803020", 1},    {"Haruko", "ハルコ", "C06080", 3},   {"Mikage", "ミカゲ", "7020A0", 3},
+    {"Zovu", "ゾヴ", "C03030"},       {"Yui", "ユイ", "F080B0"},        {"Kouji", "コウジ", "3060C0"},
+    {"Naoto", "ナオト", "40A0A0"},    {"Rie", "リエ", "E06020"},        {"Rie2", "リエ", "E09040"},
+    {"Takuya", "タクヤ", "506080"},   {"Miyu", "ミユ", "FFB0D0"},       {"Nozomi", "ノゾミ", "8080F0"},
+    {"Nozomi2", "ノゾミ", "A0A0FF"},  {"Nozomi_Dark", "ノゾミ", "301040"}, {"Yuduki", "ユヅキ", "6040A0"},
+    {"Sougo", "ソウゴ", "305030"},    {"Kei", "ケイ", "A0A0B0"},        {"Takaomi", "タカオミ", "806030"},
+    {"Koharu", "コハル", "F0C060"},   {"Koharu2", "コハル", "F0A040"},  {"Akina", "アキナ", "D04060"},
+    {"Syouma", "ショウマ", "202040"}, {"Ryo", "リョウ", "2080D0"},      {"Ryo_Dark", "リョウ", "101830"},
+    {"Mio", "ミオ", "60C080"},        {"Kagekuni", "カゲクニ", "604040"}, {"Jesta", "ジェスタ", "C0A020"},
+    {"Gouma", "ゴウマ", "803020"},    {"Haruko", "ハルコ", "C06080"},   {"Mikage", "ミカゲ", "7020A0"},
 };
 
 // Other spellings the file names use.
@@ -78,21 +77,6 @@ int CourseSetting(const ManifestEntry& e) {
   if (v == "random") return -1;
   int c = std::atoi(v.c_str());
   return c >= 0 && c < 14 ? c : -1;
-}
-
-std::string Cp932ToUtf8(const char* text) {
-  std::string in(text), out(in.size() * 3 + 8, '\0');
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  char* src = in.data();
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return "";
-  out.resize(out.size() - dstLeft);
-  return out;
 }
 
 // ---- kinds ---------------------------------------------------------------------
@@ -228,7 +212,7 @@ void Expression(Image& img, Font& font, int expr, const CharacterLook& look) {
 void Chara(const ManifestEntry& e, Font& font, Image& img) {
   float W = float(img.w), H = float(img.h);
   std::string who = ManifestSetting(e, "who", "Unknown"), style = ManifestSetting(e, "style", "thumb");
-  CharacterLook look{"Unknown", "？？？", "404048", 0};
+  CharacterLook look{"Unknown", "？？？", "404048"};
   bool known = FindCharacterLook(who, &look);
   Rgba c = ParseColour(look.colour, Rgba{0.3f, 0.3f, 0.35f, 1});
   TextStyle st;
@@ -490,7 +474,8 @@ bool FindCharacterLook(const std::string& word, CharacterLook* out) {
 
 std::string CarNameUtf8(int carId) {
   FormatCarText(carId, 0, 0, 0, 0, -1, 0);
-  return Cp932ToUtf8(carNameText);
+  std::string utf8;
+  return FromGameText(carNameText, utf8) ? utf8 : std::string();
 }
 
 std::string CourseCaption(int course) { return course >= 0 && course < 14 ? kCourseNames[course] : "RANDOM"; }

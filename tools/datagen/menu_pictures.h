@@ -25,12 +25,12 @@ bool IsMenuPictureKind(const std::string& kind);
 void MakeMenuPicture(const ManifestEntry& e, Font& font, Image& img);
 
 // The characters' look: colour and the name shown, by file word (as
-// "Zovu", "Nozomi_Dark", "Takaomi1"); false for an unknown word.
+// "Zovu", "Nozomi_Dark", "Takaomi1"); false for an unknown word. The figure
+// (hair, face) follows from the name as the race set's portraits draw it.
 struct CharacterLook {
   const char* word;
   const char* name;    // the name in the game's texts (UTF-8)
   const char* colour;  // RRGGBB
-  int figure;          // hair and build, 0..3
 };
 bool FindCharacterLook(const std::string& word, CharacterLook* out);
 

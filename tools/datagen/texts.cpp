@@ -9,6 +9,26 @@
 
 #include "tools/datagen/tuning_texts.h"
 
+namespace {
+
+bool Iconv(const char* to, const char* from, const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string src = in;
+  out.assign(src.size() * 3 + 16, '\0');
+  char* s = src.data();
+  size_t srcLeft = src.size();
+  char* d = out.data();
+  size_t dstLeft = out.size();
+  size_t r = iconv(cd, &s, &srcLeft, &d, &dstLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
+  out.resize(out.size() - dstLeft);
+  return true;
+}
+
+}  // namespace
+
 bool ToGameText(const std::string& utf8, std::string& out) {
   std::string crlf;
   for (char c : utf8) {
@@ -16,19 +36,10 @@ bool ToGameText(const std::string& utf8, std::string& out) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(crlf.size() * 2 + 16, '\0');
-  char* src = crlf.data();
-  size_t srcLeft = crlf.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
-  out.resize(out.size() - dstLeft);
-  return true;
+  return Iconv("CP932", "UTF-8", crlf, out);
 }
+
+bool FromGameText(const std::string& cp932, std::string& utf8) { return Iconv("UTF-8", "CP932", cp932, utf8); }
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 // UTF-8 text to the game's text form: CP932 bytes, lines ending in CR LF.
 bool ToGameText(const std::string& utf8, std::string& out);
+// CP932 bytes (a game text) to UTF-8.
+bool FromGameText(const std::string& cp932, std::string& utf8);
 
 // Checks that every line has a CP932 form shorter than `limit` bytes (a
 // reader of `limit`-byte lines keeps one byte for the terminator); false with
