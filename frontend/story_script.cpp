@@ -54,13 +54,11 @@ void StoryScriptPath(char* out, int bytes, int chapter, int episode, int part) {
   if (out == nullptr || bytes < 1) return;
   const int c = Clamp(chapter, 0, 98) + 1;
   const int e = Clamp(episode, 0, 98) + 1;
-  if (chapter == 5 && episode == 6) {
-    std::snprintf(out, static_cast<size_t>(bytes), "GameData\\ParaData\\StoryText\\Story%02d\\Story%02d-%02d-%02d_%02d.txt",
-                  c, c, e, part, Clamp(Profile.tuner, 0, 2));
-  } else {
-    std::snprintf(out, static_cast<size_t>(bytes), "GameData\\ParaData\\StoryText\\Story%02d\\Story%02d-%02d-%02d.txt", c,
-                  c, e, part);
-  }
+  // Chapter 5, episode 6 has one script per tuner: "_TT" before ".txt".
+  char tuner[8] = "";
+  if (chapter == 5 && episode == 6) std::snprintf(tuner, sizeof tuner, "_%02d", Clamp(Profile.tuner, 0, 2));
+  std::snprintf(out, static_cast<size_t>(bytes), "GameData\\ParaData\\StoryText\\Story%02d\\Story%02d-%02d-%02d%s.txt", c,
+                c, e, part, tuner);
 }
 
 void ReadStoryScript(StoryScene* scene, int chapter, int episode, int part) {

@@ -120,7 +120,7 @@ void WatchScene() {
 PackFiles StoryPictures() {
   PackFiles files = {{"RESULTback.png", SolidPng(16, 16, 0x102040C0)},
                      {"Graph_Effect_Aura.png", SolidPng(8, 8, 0xFFFFFF80)}};
-  for (int n : {1, 2, 3, 990, 991, 992, 993}) {
+  for (int n : {1, 3, 8, 990, 991, 992, 993}) {
     char name[32];
     std::snprintf(name, sizeof name, "StoryBack_%02d.png", n);
     files.push_back({name, SolidPng(16, 16, 0x305070FF)});

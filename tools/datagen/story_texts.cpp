@@ -8,12 +8,12 @@ namespace {
 
 // The scene before the race. Characters in list order: Yui, Naoto, Miyu, Mio,
 // Yuduki (slots 4..0: the first digit of a digit field is Yui's, ",," 5 names
-// Yui and ",," 1 Yuduki). Backgrounds: ".." 4 the pass by night (1), 3 the
-// foggy hairpin (2), 2 the summit (3), 1 the composed background (990).
+// Yui and ",," 1 Yuduki). Backgrounds: ".." 4 the foot of the pass (1), 3 the
+// pass by night (3), 2 the composed background (990).
 const char* const kBefore =
     "// 第一話　霧の峠（レース前）\n"
     "[[2,4,7,17,9\n"
-    "]]1,2,3,990,0\n"
+    "]]1,3,990,0,0\n"
     "::4\n"
     "\n"
     "..4\n"
@@ -48,7 +48,7 @@ const char* const kBefore =
     "霧の日は路面も冷えてる。タイヤが温まるまで無理しないで。\n"
     "\n"
     "// 山の向こうの光：組み合わせ背景\n"
-    "..1\n"
+    "..2\n"
     "@@18560\n"
     "^^41270\n"
     ";;40000\n"
@@ -56,7 +56,7 @@ const char* const kBefore =
     ",,5\n"
     "……聞こえる？　山の向こうから、誰かが呼んでる気がする。\n"
     "\n"
-    "..1\n"
+    "..2\n"
     "@@10549\n"
     "^^50235\n"
     ";;00005\n"
@@ -81,12 +81,12 @@ const char* const kBefore =
     "\\\n";
 
 // The scene after a won race: the race's music goes on (BGM 9).
-// Backgrounds: ".." 4 the summit (3), 3 the composed background (990), 2 the
-// composed background with its fourth picture (991).
+// Backgrounds: ".." 4 the pass by night (3), 3 the composed background (990),
+// 2 the composed background with its fourth picture (991), 1 the dawn (8).
 const char* const kAfter =
     "// 第一話　霧の峠（レース後）\n"
     "[[2,4,7,17,9\n"
-    "]]3,990,991,0,0\n"
+    "]]3,990,991,8,0\n"
     "::9\n"
     "\n"
     "..4\n"
@@ -127,7 +127,7 @@ const char* const kAfter =
     ",,1\n"
     "答えは次の峠で。また会いましょう。\n"
     "\n"
-    "..4\n"
+    "..1\n"
     "@@36540\n"
     "^^51212\n"
     "--ミオ\n"
