@@ -25,7 +25,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 const char* const kTextBoxPicture = "GameData\\Graph\\Race\\RESULTback.png";
-const char* const kAuraPicture = "GameData\\Graph\\Race\\Graph_Effect_Aura.png";
 const char* const kEffectSound = "GameData\\Sound\\Story\\earthtremor.ogg";
 const char* const kFullWidthSpace = "　";
 constexpr int kDisplaySpaces = 29;
