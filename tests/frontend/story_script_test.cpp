@@ -39,8 +39,9 @@ class StoryScriptTest : public ::testing::Test {
   StoryScene scene_{};
 };
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
+// `head` followed by `n` copies of `s`.
+std::string Repeat(const std::string& s, int n, const std::string& head = "") {
+  std::string out = head;
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
@@ -115,9 +116,9 @@ TEST_F(StoryScriptTest, WhatCountsAsATextLine) {
 TEST_F(StoryScriptTest, ALongLineBecomesTwoLinesCutBetweenCharacters) {
   // 101 bytes: "a" and fifty double-byte characters; then 100 bytes of them
   // alone, where the 79-byte cut would fall inside a character.
-  const StoryScene& s = Read("--ミユ\r\na" + Repeat("あ", 50) + "\r\n" + Repeat("い", 50) + "\r\n\\\r\n");
+  const StoryScene& s = Read(Repeat("あ", 50, "--ミユ\r\na") + Repeat("い", 50, "\r\n") + "\r\n\\\r\n");
   ASSERT_EQ(s.lastLine, 3);
-  EXPECT_EQ(std::string(s.lines[0].text), "a" + Repeat("あ", 39));
+  EXPECT_EQ(std::string(s.lines[0].text), Repeat("あ", 39, "a"));
   EXPECT_EQ(std::string(s.lines[1].text), Repeat("あ", 11));
   EXPECT_EQ(std::string(s.lines[2].text), Repeat("い", 39));
   EXPECT_EQ(std::string(s.lines[3].text), Repeat("い", 11));
@@ -140,8 +141,8 @@ TEST_F(StoryScriptTest, OutOfRangeValuesAreCutToTheRecord) {
     std::string script;
     std::function<void(const StoryScene&)> check;
   } cases[] = {
-      {"a speaker of 25 bytes keeps 19, whole characters", "--a" + Repeat("か", 12) + "\r\nT\r\n",
-       [](const StoryScene& s) { EXPECT_EQ(std::string(s.lines[0].speaker), "a" + Repeat("か", 9)); }},
+      {"a speaker of 25 bytes keeps 19, whole characters", Repeat("か", 12, "--a") + "\r\nT\r\n",
+       [](const StoryScene& s) { EXPECT_EQ(std::string(s.lines[0].speaker), Repeat("か", 9, "a")); }},
       {"a speaker of 20 single bytes keeps 19", "--abcdefghijklmnopqrst\r\nT\r\n",
        [](const StoryScene& s) { EXPECT_STREQ(s.lines[0].speaker, "abcdefghijklmnopqrs"); }},
       {"a list of three numbers", "[[7,8,9\r\n]]1\r\nT\r\n",
