@@ -189,6 +189,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Story scripts: the demo chapter's.
+  for (const fs::path& p : Smallest(data / "0001", ".txt", 100000))
+    if (p.filename().string().rfind("Story", 0) == 0) Seed("story_script", p.filename().string(), Read(p));
+
   // Replays: the demo replays of the demo set.
   for (const fs::path& p : Smallest(data / "0001", ".dat", 3)) Seed("replay", p.filename().string(), Read(p));
 

@@ -85,6 +85,8 @@ void LoadBadge(RankBadge* badge, int rank) {
   LoadRankBadge(badge, rank);
 }
 
+}  // namespace
+
 void RunStoryLoop() {
   while (!WindowClosing() && StorySceneDone != 1) {
     UpdateInput();
@@ -95,8 +97,6 @@ void RunStoryLoop() {
     PresentFrame();
   }
 }
-
-}  // namespace
 
 void PrepareRace() {
   // 1, 2.

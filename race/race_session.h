@@ -35,6 +35,9 @@ void RunExtraRound();
 void PrepareRace();
 // The per-round set-up.
 void StartRound();
+// The story scene set up by StorySceneInit, one frame per pass until
+// StorySceneDone is 1 (or the window closes); the caller ends it.
+void RunStoryLoop();
 
 // The round loop: rounds while AfterRaceAction is at most 1, with the
 // network link wait when `linkWait` is set.

@@ -11,6 +11,7 @@
 #include "race/race_frame.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
+#include "tests/support/pack_builder.h"
 #include "tools/race/race_runner.h"
 
 namespace {
@@ -27,6 +28,33 @@ TEST_F(RaceRunTest, ATimeAttackRunsToTheFinishAndTheSectionsMakeTheTotal) {
             result.totalMs);
   for (int s : result.sectionsMs) EXPECT_GT(s, 0);
   std::printf("%s\n", FormatRaceResult(result).c_str());
+}
+
+TEST_F(RaceRunTest, AStoryRaceRunsBothScenesAroundTheSameRace) {
+  RaceRunOptions options;
+  RaceRunResult plain;
+  ASSERT_EQ(RunHeadlessRace(options, &plain), 0) << plain.error;
+  ASSERT_EQ(plain.result, RaceWin);  // the default record is beaten
+  EXPECT_EQ(plain.storyFrames[0], -1);
+  // Two-line scripts of race chapter 1, episode 1 (script 0, 0) in the image pack.
+  PackFiles images = RaceFixtureImageFiles();
+  images.push_back({"Story01-01-00.txt", "--A\r\nOne\r\nTwo\r\n\\\r\n"});
+  images.push_back({"Story01-01-01.txt", "Three\r\n\\\r\n"});
+  WriteTestPack(dir_.path, "0001.mvkr", images);
+  OpenPacks();
+  std::remove((dir_.path + "/MVKR_System.dat").c_str());  // the first race's record
+  options.storyChapter = 1;
+  options.storyEpisode = 1;
+  RaceRunResult story;
+  ASSERT_EQ(RunHeadlessRace(options, &story), 0) << story.error;
+  // A line shows at once and goes on 40 frames after it began; Accel comes on
+  // every other frame, so a scene's last line takes one frame more: two
+  // lines, then one.
+  EXPECT_EQ(story.storyFrames[0], 81);
+  EXPECT_EQ(story.storyFrames[1], 41);
+  EXPECT_EQ(story.hash, plain.hash);
+  EXPECT_EQ(story.totalMs, plain.totalMs);
+  EXPECT_NE(FormatRaceResult(story).find(" story_frames=81,41"), std::string::npos);
 }
 
 bool Parse(std::vector<std::string> words, RaceRunOptions* o, std::string* error) {

@@ -287,10 +287,6 @@ PackFiles RaceFixtureModelFiles() {
   };
 }
 
-namespace {
-
-// An 8-bit mono RIFF WAV of `ms` milliseconds of a quiet tone at 8000 Hz (the
-// kit tells the format by its bytes, so it stands under an ".ogg" name).
 std::string ToneWav(int ms, int hz) {
   constexpr int kRate = 8000;
   const int frames = kRate * ms / 1000;
@@ -315,8 +311,6 @@ std::string ToneWav(int ms, int hz) {
   put(w, static_cast<uint32_t>(pcm.size()), 4);
   return w + pcm;
 }
-
-}  // namespace
 
 PackFiles RaceFixtureSoundFiles() {
   // Every race sound but the wall hit (whose length the car simulation

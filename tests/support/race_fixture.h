@@ -35,6 +35,10 @@ std::vector<Vec3f> RaceFixtureCentreLine(int direction);
 // lines, the rest no-data).
 std::string RaceFixtureLineFile(int direction);
 
+// An 8-bit mono RIFF WAV of `ms` milliseconds of a quiet tone at 8000 Hz (the
+// kit tells the format by its bytes, so it stands under an ".ogg" name).
+std::string ToneWav(int ms, int hz);
+
 // The three packs' files.
 PackFiles RaceFixtureImageFiles();  // 0001.mvkr: the driving lines, the aura and skid pictures
 PackFiles RaceFixtureModelFiles();  // 0002.mvkr: stage, sky, car 0, wheels, flame, shadow

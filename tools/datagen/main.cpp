@@ -33,6 +33,7 @@
 #include "tools/datagen/pictures.h"
 #include "tools/datagen/replays.h"
 #include "tools/datagen/sounds.h"
+#include "tools/datagen/story_texts.h"
 #include "tools/datagen/texts.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,12 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     if (!ok) return error;
     if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
     if (!IsCommentKind(e.kind)) bytes = text;
+    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
+  }
+  if (IsStoryTextKind(e.kind)) {
+    std::string utf8, bytes;
+    if (!MakeStoryText(e, utf8, error)) return error;
+    if (!ToGameText(utf8, bytes)) return "story text that has no CP932 form";
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "text") {
@@ -195,7 +202,7 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind) &&
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind) && !IsStoryTextKind(e.kind) &&
         !IsCourseKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;

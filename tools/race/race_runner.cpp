@@ -16,6 +16,7 @@
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
+#include "frontend/story_scene.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/car_steering.h"
@@ -38,7 +39,7 @@ const char* const kUsage =
     "usage: mvkr-race --course N --direction D --time T --car C\n"
     "                 (--time-attack | --rival R --level L)\n"
     "                 [--driver line | --script FILE] [--record FILE | --play FILE]\n"
-    "                 [--max-frames N] [--seed S]\n"
+    "                 [--max-frames N] [--seed S] [--story C E]\n"
     "Runs one race headless in the working folder (which holds 0001.mvkr, 0002.mvkr\n"
     "and 0003.mvkr) and prints: result= total_ms= sections_ms= frames= hash=\n";
 
@@ -109,6 +110,8 @@ void SetUpRequest(const RaceRunOptions& o) {
   RaceRequest.mode = o.timeAttack ? 1 : 0;
   RaceRequest.handlingSetting = 7;
   RaceRequest.demo = o.playPath.empty() ? 0 : 1;
+  RaceRequest.storyChapter = o.storyChapter;
+  RaceRequest.storyEpisode = o.storyEpisode;
   RaceRequest.replaySource = 0;
   ArcadeRun = ArcadeRunState{};
   ArcadeMenu = ArcadeMenuState{};
@@ -126,6 +129,19 @@ void SetUpRequest(const RaceRunOptions& o) {
     }
     RivalToOpponent(o.level, o.rival < 0 ? 1 : 0);
   }
+}
+
+// Plays the story scene StorySceneInit set up, Accel pressed every other
+// frame, then ends it. The frames it ran.
+int PlayStoryScene() {
+  const int accel = ActionBit(ActionAccel);
+  const int first = KitHeadlessFrameIndex();
+  KitHeadlessSetFrameHook([accel](int frame) { KitHeadlessScriptPad(frame, frame % 2 == 0 ? accel : 0, 0, 0); });
+  KitHeadlessScriptPad(first, 0, 0, 0);
+  RunStoryLoop();
+  KitHeadlessSetFrameHook({});
+  StorySceneEnd();
+  return KitHeadlessFrameIndex() - first;
 }
 
 }  // namespace
@@ -280,6 +296,8 @@ bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* o, std::string* e
     } else if (a == "--play") {
       ok = value(&v);
       if (ok) o->playPath = v;
+    } else if (a == "--story") {
+      ok = value(&v) && ParseInt(v, 1, 99, &o->storyChapter) && value(&v) && ParseInt(v, 1, 99, &o->storyEpisode);
     } else if (a == "--max-frames") {
       ok = value(&v) && ParseInt(v, 1, 1000000, &o->maxFrames);
     } else if (a == "--seed") {
@@ -361,6 +379,8 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     r->error = "the course or a car model did not load from the packs";
     return -1;
   }
+  const bool story = RaceSettings.storyChapter >= 1 && RaceSettings.playback == 0;
+  if (story) r->storyFrames[0] = PlayStoryScene();
   StartRound();
   uint64_t hash = 1469598103934665603ull;
   size_t scriptAt = 0;
@@ -403,6 +423,10 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   ResultEnd();
   MeterRelease();
   ReleaseRoundModels();
+  if (story && RaceResult == RaceWin) {
+    StorySceneInit();
+    r->storyFrames[1] = PlayStoryScene();
+  }
   int status = 0;
   if (!o.recordPath.empty() && SaveReplayFile(o.recordPath.c_str()) != 0) {
     r->error = "cannot write the replay " + o.recordPath;
@@ -417,5 +441,10 @@ std::string FormatRaceResult(const RaceRunResult& r) {
   std::snprintf(line, sizeof line, "result=%d total_ms=%d sections_ms=%d,%d,%d,%d frames=%d hash=%016llx", r.result,
                 r.totalMs, r.sectionsMs[0], r.sectionsMs[1], r.sectionsMs[2], r.sectionsMs[3], r.frames,
                 static_cast<unsigned long long>(r.hash));
-  return line;
+  std::string out = line;
+  if (r.storyFrames[0] >= 0) {
+    std::snprintf(line, sizeof line, " story_frames=%d,%d", r.storyFrames[0], r.storyFrames[1]);
+    out += line;
+  }
+  return out;
 }

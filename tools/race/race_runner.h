@@ -31,6 +31,11 @@ struct RaceRunOptions {
   std::string playPath;                // --play: play that replay back
   int maxFrames = 36000;               // a race that has not ended by then is stopped
   uint32_t kitSeed = 1;                // the kit's random seed (a recorded race keeps its own)
+  // --story C E: the race's story chapter and episode (from 1; 0 no story).
+  // The scene before the race and, after a won race, the scene after it play
+  // with Accel pressed every other frame.
+  int storyChapter = 0;
+  int storyEpisode = 0;
   // Tests: called after every race frame with the frame's number (from 0).
   std::function<void(int frame)> afterFrame;
 };
@@ -52,6 +57,8 @@ struct RaceRunResult {
   int opponentGoalPasses = 0;
   int opponentPhasesSeen = 0;
   double opponentSpeed = 0.0;
+  // The frames each story scene ran (before the race, after it; -1 none).
+  int storyFrames[2] = {-1, -1};
 };
 
 // The line driver: steers for a point twelve line points ahead on the
