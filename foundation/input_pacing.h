@@ -50,6 +50,9 @@ extern int ActiveKeyBindings[12];
 // or its bound code is out of range).
 int ActionHold(int action);
 
+// True in the frame the action's input was pressed (hold counter 1).
+bool ActionPressed(int action);
+
 // Reads pad 1 merged with the keyboard into the hold counters and the analog
 // axes. Returns 0.
 int UpdateInput();

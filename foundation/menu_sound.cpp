@@ -181,6 +181,11 @@ void MenuSoundPlayer() {
   }
 }
 
+void RequestMenuSound(int index) {
+  if (index < 0 || index >= MenuEffectCount) return;
+  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
+}
+
 int MenuSoundRequest(int index) {
   switch (index) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 9: case 11:

@@ -25,6 +25,10 @@ enum {
 // 1 = play the effect in this frame.
 extern int SoundRequestFlags[MenuEffectCount];
 
+// Sets the effect's request flag unless it is already set (several requests
+// in one frame play it once). An index outside 0..11 does nothing.
+void RequestMenuSound(int index);
+
 constexpr int MenuPreviewSlots = 20;
 
 struct MenuSoundBankState {

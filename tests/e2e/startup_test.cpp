@@ -457,6 +457,7 @@ int BotDecide() {
     if (Caution.phase < 5 || Title.phase == 0) return accel;
     return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
   }
+  if (last == "GarageFrame") return brake;  // back from the garage's top menu once it has slid in
   if (last == "MainMenuInit" || last == "MainMenuFrame") {
     if (!garageDone) {
       if (MainMenu.decision != 0) return 0;
