@@ -60,12 +60,6 @@ void ReleaseMenuPictures(int* bars, BarMenuPictures& pictures, int* menuLogo) {
   ReleaseImageSlot(menuLogo);
 }
 
-void DeleteFont(int* font) {
-  if (TipLineFont == *font) TipLineFont = -1;
-  DeleteHandle(*font);
-  *font = -1;
-}
-
 const char* FromTable(const char* const* table, int count, int value) {
   return value >= 0 && value < count ? table[value] : " ";
 }
@@ -125,8 +119,7 @@ void GalleryInit() {
   g.lastBar = 1;
   ResetBarMenuAnim(g.anim);
 
-  DeleteFont(&g.font16);
-  g.font16 = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
+  CreateGarageFont(&g.font16, 16);
   TipLineFont = g.font16;
   LoadItemSelectLogo();
   LoadMenuPictures(kGalleryBars, g.bars, g.pictures, &g.menuLogo);
@@ -191,7 +184,7 @@ void GalleryMenuFrame() {
 // The showroom floor goes with the gallery: the next screen loads its own.
 void GalleryEnd() {
   GalleryState& g = Gallery;
-  DeleteFont(&g.font16);
+  DeleteGarageFont(&g.font16);
   ReleaseMenuPictures(g.bars, g.pictures, &g.menuLogo);
   ReleaseModeLogo();
   CouponWidgetRelease();
@@ -243,10 +236,8 @@ void MyCarCheckInit() {
   ResetBarMenuAnim(m.anim);
   m.pageSlide = -700;
 
-  DeleteFont(&m.font16);
-  DeleteFont(&m.font25);
-  m.font16 = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
-  m.font25 = CreateFontToHandle("MS ゴシック", 25, -1, 3, -1, -1, 0, -1);
+  CreateGarageFont(&m.font16, 16);
+  CreateGarageFont(&m.font25, 25);
   DrawGarageNowLoading(m.width, m.height, m.font16);
   TipLineFont = m.font16;
   LoadItemSelectLogo();
@@ -377,15 +368,13 @@ void MyCarCheckEnd() {
   MyCarCheckState& m = MyCarCheck;
   ReleaseMenuPictures(m.bars, m.pictures, &m.menuLogo);
   ReleaseImageSlot(&m.gearbox);
-  DeleteFont(&m.font16);
-  DeleteFont(&m.font25);
+  DeleteGarageFont(&m.font16);
+  DeleteGarageFont(&m.font25);
   ReleaseModeLogo();
   ReleaseImageSlot(&m.card.plateImage);
   ReleaseImageSlot(&m.card.badge.image);
-  DeleteHandle(m.card.nameFont);
-  DeleteHandle(m.card.carTextFont);
-  m.card.nameFont = -1;
-  m.card.carTextFont = -1;
+  DeleteGarageFont(&m.card.nameFont);
+  DeleteGarageFont(&m.card.carTextFont);
   KiokuPanelRelease();
   DriPointsRelease();
   CouponWidgetRelease();

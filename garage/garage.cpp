@@ -34,6 +34,17 @@ void EndRunningScreen() {
 
 }  // namespace
 
+void CreateGarageFont(int* slot, int size) {
+  DeleteGarageFont(slot);
+  *slot = CreateFontToHandle("MS ゴシック", size, -1, 3, -1, -1, 0, -1);
+}
+
+void DeleteGarageFont(int* slot) {
+  if (TipLineFont == *slot) TipLineFont = -1;
+  DeleteHandle(*slot);
+  *slot = -1;
+}
+
 void DrawGarageNowLoading(int width, int height, int font) {
   DrawTextFormattedWithFont(width / 2 - 70, height / 2 - 10, MakeScreenColor(255, 255, 0), font, "%s",
                             "Now Loading...");
@@ -49,9 +60,8 @@ void GarageInit() {
   g.lastBar = 1;
   ResetBarMenuAnim(g.anim);
 
-  DeleteHandle(g.font16);
-  DeleteHandle(g.font50);
-  g.font16 = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
+  CreateGarageFont(&g.font16, 16);
+  DeleteGarageFont(&g.font50);
   g.font50 = CreateFontToHandle("MS ゴシック", 50, 7, 3, -1, -1, 0, -1);
   TipLineFont = g.font16;
 
@@ -146,11 +156,8 @@ void GarageTopMenuFrame() {
 void GarageEnd() {
   GarageState& g = Garage;
   EndRunningScreen();
-  if (TipLineFont == g.font16) TipLineFont = -1;
-  DeleteHandle(g.font16);
-  DeleteHandle(g.font50);
-  g.font16 = -1;
-  g.font50 = -1;
+  DeleteGarageFont(&g.font16);
+  DeleteGarageFont(&g.font50);
   for (int& bar : g.bars) ReleaseImageSlot(&bar);
   BarMenuPicturesRelease(g.pictures);
   ReleaseImageSlot(&g.menuLogo);

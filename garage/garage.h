@@ -34,6 +34,12 @@ void GarageEnd();
 // The top menu's update and drawing (state 0 or 1).
 void GarageTopMenuFrame();
 
+// The garage screens' fonts: "MS ゴシック" of `size`, default thickness,
+// edged and antialiased, into `slot` (what it held is deleted first); and the
+// delete that leaves the slot -1 (the ticker forgets a font it drew with).
+void CreateGarageFont(int* slot, int size);
+void DeleteGarageFont(int* slot);
+
 // "Now Loading..." in yellow at the screen centre with `font`, then
 // PresentFrame: the garage screens show it while they load.
 void DrawGarageNowLoading(int width, int height, int font);

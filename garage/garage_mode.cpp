@@ -38,12 +38,6 @@ const SinglePicture kSinglePictures[] = {
     {&GarageModeState::gearMT, "GameData\\Graph\\Race\\Meter\\Gear_MT.png"},
 };
 
-void DeleteFont(int* font) {
-  if (TipLineFont == *font) TipLineFont = -1;
-  DeleteHandle(*font);
-  *font = -1;
-}
-
 // The select slides in again when a mode hands back.
 void ResetForReturn(BarMenuAnim& a) {
   a.headerSlide = 280;
@@ -83,10 +77,8 @@ void GarageModeInit() {
   LoadGarageCar(-1);
   ResetBarMenuAnim(m.anim);
 
-  DeleteFont(&m.font16);
-  DeleteFont(&m.font25);
-  m.font16 = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
-  m.font25 = CreateFontToHandle("MS ゴシック", 25, -1, 3, -1, -1, 0, -1);
+  CreateGarageFont(&m.font16, 16);
+  CreateGarageFont(&m.font25, 25);
   TipLineFont = m.font16;
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
@@ -260,8 +252,8 @@ void GarageModeCloseDown() {
 
 void GarageModeEnd() {
   GarageModeState& m = GarageMode;
-  DeleteFont(&m.font16);
-  DeleteFont(&m.font25);
+  DeleteGarageFont(&m.font16);
+  DeleteGarageFont(&m.font25);
   for (int& bar : m.bars) ReleaseImageSlot(&bar);
   BarMenuPicturesRelease(m.pictures);
   for (const SinglePicture& p : kSinglePictures) ReleaseImageSlot(&(m.*p.slot));

@@ -122,10 +122,8 @@ void RankingInit() {
   r.direction = 0;
   ResetBarMenuAnim(r.anim);
 
-  DeleteHandle(r.font16);
-  DeleteHandle(r.font25);
-  r.font16 = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
-  r.font25 = CreateFontToHandle("MS ゴシック", 25, -1, 3, -1, -1, 0, -1);
+  CreateGarageFont(&r.font16, 16);
+  CreateGarageFont(&r.font25, 25);
   DrawGarageNowLoading(r.width, r.height, r.font16);
   TipLineFont = r.font16;
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
@@ -238,11 +236,8 @@ void RankingEnd() {
   ReleaseImageSlot(&r.arrow);
   ReleaseImageSlot(&r.upDownArrow);
   ReleaseImageSlot(&r.frame);
-  if (TipLineFont == r.font16) TipLineFont = -1;
-  DeleteHandle(r.font16);
-  DeleteHandle(r.font25);
-  r.font16 = -1;
-  r.font25 = -1;
+  DeleteGarageFont(&r.font16);
+  DeleteGarageFont(&r.font25);
   ReleaseModeLogo();
   ReleaseCourseLogos();
 }
