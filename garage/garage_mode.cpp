@@ -1,5 +1,6 @@
 #include "garage/garage_mode.h"
 
+#include "foundation/car_texts.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -7,7 +8,7 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "foundation/car_texts.h"
+#include "frontend/car_select.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
@@ -52,11 +53,18 @@ void ResetForReturn(BarMenuAnim& a) {
 void NowLoading() { DrawGarageNowLoading(GarageMode.width, GarageMode.height, GarageMode.font16); }
 
 // The car select of a car change: started once, then run every frame; true
-// when it has ended (left or done).
-// PLACEHOLDER until the car select lands: it ends at once, the car unchanged.
-void CarSelectStart() {}
-bool CarSelectStep() { return true; }
-void CarSelectCloseDown() {}
+// when it has ended (left, or a car switched or registered), by which time it
+// has released what it loaded.
+void CarSelectStart() {
+  CarSelectInit(CarSelectGarage);
+  LoadCarSelectImages();
+}
+
+bool CarSelectRun() {
+  CarSelectStep();
+  const int s = CarSelectState.selectState;
+  return s == CarSelectLeft || s == CarSelectDone;
+}
 
 }  // namespace
 
@@ -232,7 +240,7 @@ void GarageCarChangeFrame() {
     LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\CARSELECT.png",
                  "GameData\\Graph\\Race\\ModeLogo\\SelectName\\CARSELECT_Effect.png", 0);
     m.modeStep = 2;
-  } else if (CarSelectStep()) {
+  } else if (CarSelectRun()) {
     m.modeStep = 0;
     ReleaseModeLogo();
     GarageModeInit();
@@ -243,7 +251,7 @@ void GarageModeCloseDown() {
   GarageModeState& m = GarageMode;
   if (m.modeStep < 0) return;
   if (m.modeChoice == GarageModeCarChange && m.modeStep == 2) {
-    CarSelectCloseDown();
+    CarSelectEnd();
     ReleaseModeLogo();
     return;
   }

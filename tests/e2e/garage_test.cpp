@@ -14,6 +14,7 @@
 #include "foundation/profile.h"
 #include "foundation/program.h"
 #include "foundation/record_book.h"
+#include "frontend/car_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/title.h"
 #include "garage/gallery.h"
@@ -42,6 +43,7 @@ struct Walk {
   bool galleryDone = false;
   bool backAtMainMenu = false;
   int waiting = -1;  // the mode decided and not yet handed back
+  int carSelectCaller = -1;  // the caller the car select was started for
 };
 Walk W;
 int g_lastBits = 0;
@@ -74,6 +76,12 @@ int Decide() {
   if (Garage.state != 3) return 0;
   if (Garage.topChoice == 0) {
     GarageModeState& m = GarageMode;
+    if (m.modeChoice == GarageModeCarChange && m.modeStep == 2) {
+      // The car select in the garage's hands: leave it without a change.
+      const CarSelectStateRecord& c = CarSelectState;
+      W.carSelectCaller = c.callerMode;
+      return c.selectState == CarSelectBrowsing && c.anim.slide >= 0 ? Key(ActionBrake) : 0;
+    }
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {
       W.cursorAfterReturn.push_back(m.modeChoice);
@@ -164,6 +172,7 @@ TEST(GarageWalk, FromTheMainMenuThroughEveryModeAndPageAndBack) {
   EXPECT_EQ(W.modesVisited, GarageModeCount);
   // Modes 0..3 hand back with the cursor kept; the car change with it on Tuning.
   EXPECT_EQ(W.cursorAfterReturn, (std::vector<int>{0, 1, 2, 3, 0}));
+  EXPECT_EQ(W.carSelectCaller, CarSelectGarage);
   EXPECT_EQ(W.pagesSeen, 3);
   // Up from course 0 wraps to 9 (progress 0), Down wraps back and moves on;
   // with the selector on the direction, Down turns it.

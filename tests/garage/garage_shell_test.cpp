@@ -6,6 +6,7 @@
 
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
+#include "frontend/car_select.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
@@ -127,6 +128,12 @@ TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
     GarageWorkingCar.aeroSet = 4;  // a preview the mode leaves behind
     Press(ActionAccel);
     Settle();
+    if (mode == GarageModeCarChange) {
+      EXPECT_EQ(GarageMode.modeStep, 2);
+      EXPECT_EQ(CarSelectState.callerMode, CarSelectGarage);
+      Press(ActionBrake);  // leaves the car select, the car unchanged
+      Settle();
+    }
     EXPECT_EQ(GarageMode.modeStep, 0);
     EXPECT_EQ(GarageMode.modeChoice, mode == GarageModeCarChange ? 0 : mode);
     EXPECT_EQ(std::memcmp(&GarageWorkingCar, &fresh, sizeof fresh), 0);
@@ -246,6 +253,10 @@ TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
     for (int mode = 0; mode < GarageModeCount; ++mode) {
       Press(ActionAccel);
       Settle();
+      if (mode == GarageModeCarChange) {
+        Press(ActionBrake);
+        Settle();
+      }
       Press(ActionRight);
     }
     Press(ActionBrake);
