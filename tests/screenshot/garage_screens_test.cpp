@@ -1,5 +1,5 @@
 // The garage screens drawn by the real renderer in a window under Xvfb: the
-// top menu, the mode select with the car's name box, the my-car check's page
+// top menu, the mode select with the car on the stage and its name box, the my-car check's page
 // 0 and the ranking over its day thumbnail. The image pack is the demo data's
 // with a plain stand-in picture for each garage picture the data set does not
 // hold yet. The shots go to the build folder (screenshots/).
@@ -128,7 +128,7 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   const Rgb gallery = top.MeanAround(450, kH - 190 + 100 + 40, 6);
   EXPECT_GT(gallery.b, gallery.r + 20) << "the blue Gallery bar to the right";
 
-  // The mode select: the five bars and the car's name box with its name.
+  // The mode select: the five bars, the car on the stage and its name box.
   Garage.topChoice = 0;
   Garage.state = 2;
   Frames(30);
@@ -136,6 +136,10 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   Shot modes = GrabScreenshot(kW, kH, "garage_mode_select");
   const int boxX = kW - 270, boxY = kH - 140;
   EXPECT_GT(WhitePixels(modes, boxX - 170, boxY - 40, boxX + 100, boxY - 5), 40) << "the car name";
+  // The car on the stage: a light body where the top menu shows the bare floor.
+  const int carPixels = modes.Bright(300, 150, 800, 320, 180);
+  const int floorPixels = top.Bright(300, 150, 800, 320, 180);
+  EXPECT_GT(carPixels, floorPixels + 5000) << carPixels << " against " << floorPixels;
   const Rgb gear = modes.MeanAround(boxX + 145, boxY + 17, 4);
   EXPECT_GT(gear.r, gear.b) << "the MT picture";
 
