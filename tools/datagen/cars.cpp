@@ -867,3 +867,13 @@ bool MakeModel(const ManifestEntry& e, std::string& mqo, std::string& error) {
   error = "unknown model kind " + e.kind;
   return false;
 }
+
+WheelLook GetWheelLook(int brand, int number) {
+  WheelDesign d = Design(std::clamp(brand, 0, 4), std::clamp(number, 0, 5));
+  WheelLook w;
+  w.spokes = d.spokes;
+  w.spokeWidth = d.spokeWidth;
+  w.twin = d.twin;
+  w.r = d.r, w.g = d.g, w.b = d.b;
+  return w;
+}

@@ -7,10 +7,14 @@
 // pack; the files of data/shaders (when the folder exists) go into 0001 under
 // their own names. Files left over from earlier runs are removed, and
 // <out>/000N.list names the files of each pack, one per line, sorted.
+// <out>/keys.txt keeps what each file was made from (the generator, its
+// manifest line, its source file): a file whose key is unchanged is kept.
+// The run ends with the time spent on each kind.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +122,31 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
   return "unknown kind '" + e.kind + "'";
 }
 
+// 64-bit FNV-1a, continued from `h`.
+uint64_t Fnv(const std::string& bytes, uint64_t h = 1469598103934665603ull) {
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// What a file is made from: the generator itself, the line's fields and, for
+// the kinds that copy or convert a file, that file's bytes. A file whose key
+// is unchanged since the last run is kept as it is.
+std::string EntryKey(const ManifestEntry& e, const Options& opt, uint64_t generator) {
+  std::string fields = e.path + "|" + std::to_string(e.pack) + "|" + e.kind + "|" + std::to_string(e.width) + "x" +
+                       std::to_string(e.height);
+  for (const auto& [k, v] : e.settings) fields += "|" + k + "=" + v;
+  uint64_t h = Fnv(fields, generator);
+  auto src = e.settings.find("src");
+  if (src != e.settings.end() && (e.kind == "text" || e.kind == "copy" || e.kind == "font")) {
+    std::string bytes;
+    ReadWhole(e.kind == "font" ? fs::path(src->second) : opt.data / src->second, bytes);
+    h = Fnv(bytes, h);
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: mvkr-datagen --manifest FILE --data DIR --out DIR [--shaders DIR] [--jobs N]\n");
@@ -180,26 +209,58 @@ int main(int argc, char** argv) {
 
   for (int pack = 1; pack <= 3; ++pack) fs::create_directories(opt.out / PackFolder(pack));
 
+  // The keys of the files made by earlier runs ("<pack>/<bare name> <key>"
+  // lines); files whose key has not changed are not made again.
+  std::string generatorBytes, cacheText;
+  ReadWhole("/proc/self/exe", generatorBytes);
+  const uint64_t generator = Fnv(generatorBytes);
+  const fs::path cachePath = opt.out / "keys.txt";
+  std::map<std::string, std::string> oldKeys, newKeys;
+  if (ReadWhole(cachePath, cacheText)) {
+    std::istringstream lines(cacheText);
+    std::string line;
+    while (std::getline(lines, line)) {
+      size_t sp = line.rfind(' ');
+      if (sp != std::string::npos) oldKeys[line.substr(0, sp)] = line.substr(sp + 1);
+    }
+  }
+  fs::remove(cachePath);  // rewritten only after a run without errors
+  size_t kept = 0;
+
   // Sounds take longest: start them first.
   std::vector<const ManifestEntry*> order;
-  for (const ManifestEntry& e : entries) order.push_back(&e);
+  for (const ManifestEntry& e : entries) {
+    std::string id = PackFolder(e.pack) + "/" + e.bareName;
+    std::string key = EntryKey(e, opt, generator);
+    newKeys[id] = key;
+    auto old = oldKeys.find(id);
+    if (old != oldKeys.end() && old->second == key && fs::exists(opt.out / PackFolder(e.pack) / e.bareName)) {
+      ++kept;
+      continue;
+    }
+    order.push_back(&e);
+  }
   std::stable_sort(order.begin(), order.end(), [](const ManifestEntry* a, const ManifestEntry* b) {
     return IsSoundKind(a->kind) > IsSoundKind(b->kind);
   });
   std::atomic<size_t> next{0};
   std::mutex errMutex;
   std::vector<std::string> errors;
+  // Seconds spent per kind (summed over the workers) and files made per kind.
+  std::map<std::string, std::pair<double, int>> kindTime;
   auto worker = [&]() {
     Font font(fontPath);
     for (;;) {
       size_t i = next++;
       if (i >= order.size()) return;
       const ManifestEntry& e = *order[i];
+      auto start = std::chrono::steady_clock::now();
       std::string err = font.ok() ? MakeEntry(e, opt, font) : "cannot open the font " + fontPath;
-      if (!err.empty()) {
-        std::lock_guard<std::mutex> lock(errMutex);
-        errors.push_back("manifest line " + std::to_string(e.line) + " (" + e.path + "): " + err);
-      }
+      double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::lock_guard<std::mutex> lock(errMutex);
+      kindTime[e.kind].first += spent;
+      kindTime[e.kind].second += 1;
+      if (!err.empty()) errors.push_back("manifest line " + std::to_string(e.line) + " (" + e.path + "): " + err);
     }
   };
   std::vector<std::thread> threads;
@@ -252,6 +313,14 @@ int main(int argc, char** argv) {
     total += made[pack].size();
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("mvkr-datagen: %zu files in %.1f s\n", total, secs);
+  std::string keys;
+  for (const auto& [id, key] : newKeys) keys += id + " " + key + "\n";
+  if (!WriteWhole(cachePath, keys.data(), keys.size())) {
+    std::fprintf(stderr, "mvkr-datagen: cannot write %s\n", cachePath.c_str());
+    return 1;
+  }
+  std::printf("mvkr-datagen: %zu files (%zu made, %zu unchanged) in %.1f s (%d jobs); worker seconds by kind:\n", total,
+              order.size(), kept, secs, opt.jobs);
+  for (const auto& [kind, t] : kindTime) std::printf("  %-14s %5d files %7.2f s\n", kind.c_str(), t.second, t.first);
   return 0;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ inline std::vector<std::string> ManifestSplit(const std::string& s, char sep) {
 inline std::string ManifestBareName(const std::string& path) {
   size_t p = path.rfind('\\');
   return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+// A setting of the entry, or `def` when the line does not give it.
+inline std::string ManifestSetting(const ManifestEntry& e, const std::string& key, const std::string& def = "") {
+  auto it = e.settings.find(key);
+  return it == e.settings.end() ? def : it->second;
+}
+
+// A number setting; `def` when it is missing or not a number.
+inline float ManifestNumber(const ManifestEntry& e, const std::string& key, float def) {
+  std::string v = ManifestSetting(e, key);
+  if (v.empty()) return def;
+  char* end = nullptr;
+  float f = std::strtof(v.c_str(), &end);
+  return (end && *end == 0) ? f : def;
 }
 
 // Parses the manifest text. Returns false and sets error (with the line

@@ -1,5 +1,6 @@
 #include "tools/datagen/pictures.h"
 
+#include "tools/datagen/menu_pictures.h"
 #include "tools/datagen/race_pictures.h"
 
 #include <algorithm>
@@ -449,16 +450,19 @@ const std::map<std::string, std::function<void(const ManifestEntry&, Font&, Imag
 
 }  // namespace
 
-bool IsPictureKind(const std::string& kind) { return Kinds().count(kind) != 0 || IsRacePictureKind(kind); }
+bool IsPictureKind(const std::string& kind) {
+  return Kinds().count(kind) != 0 || IsRacePictureKind(kind) || IsMenuPictureKind(kind);
+}
 
 bool MakePicture(const ManifestEntry& e, Font& font, Image& out, std::string& error) {
-  if (IsRacePictureKind(e.kind)) {
+  if (IsRacePictureKind(e.kind) || IsMenuPictureKind(e.kind)) {
     if (e.width <= 0 || e.height <= 0) {
       error = "a picture needs a size";
       return false;
     }
     out = Image(e.width, e.height);
-    MakeRacePicture(e, font, out);
+    if (IsRacePictureKind(e.kind)) MakeRacePicture(e, font, out);
+    else MakeMenuPicture(e, font, out);
     return true;
   }
   auto it = Kinds().find(e.kind);

@@ -130,10 +130,10 @@ void CarTexture(const ManifestEntry& e, Font& font, Image& img) {
 void Swatch(const ManifestEntry& e, Font&, Image& img) {
   Rgba c = Colour(e, "c", "808080");
   bool metallic = Get(e, "metallic", "1") == "1";
-  Rng rng(Hash(e.bareName));
+  // Metallic paint: a soft diagonal sheen (smooth, so a large swatch packs small).
   for (int y = 0; y < img.h; ++y)
     for (int x = 0; x < img.w; ++x) {
-      float n = metallic ? (rng.next() - 0.5f) * 0.06f : 0;
+      float n = metallic ? 0.03f * std::sin((float(x) / float(img.w) + float(y) / float(img.h)) * kPi * 2) : 0;
       float shade = 1.0f - 0.06f * float(y) / float(img.h);
       img.at(x, y) = Rgba{std::clamp(c.r * shade + n, 0.f, 1.f), std::clamp(c.g * shade + n, 0.f, 1.f),
                           std::clamp(c.b * shade + n, 0.f, 1.f), 1};

@@ -1,5 +1,6 @@
 #include "tools/datagen/sounds.h"
 
+#include "tools/datagen/menu_sounds.h"
 #include "tools/datagen/race_sounds.h"
 
 #include <algorithm>
@@ -308,7 +309,7 @@ bool Jingle(const ManifestEntry& e, std::vector<float>& s) {
 }  // namespace
 
 bool IsSoundKind(const std::string& kind) {
-  return kind == "sfx" || kind == "bgm" || kind == "jingle" || IsRaceSoundKind(kind);
+  return kind == "sfx" || kind == "bgm" || kind == "jingle" || IsRaceSoundKind(kind) || IsMenuSoundKind(kind);
 }
 
 bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::string& error) {
@@ -324,6 +325,7 @@ bool SynthesizeSound(const ManifestEntry& e, std::vector<float>& samples, std::s
   if (e.kind == "bgm") return Music(e, samples, error);
   if (e.kind == "jingle") return Jingle(e, samples);
   if (IsRaceSoundKind(e.kind)) return SynthesizeRaceSound(e, samples, error);
+  if (IsMenuSoundKind(e.kind)) return SynthesizeMenuSound(e, samples, error);
   error = "unknown sound kind " + e.kind;
   return false;
 }

@@ -7,6 +7,28 @@
 #include <map>
 #include <vector>
 
+#include "tools/datagen/tuning_texts.h"
+
+namespace {
+
+bool Iconv(const char* to, const char* from, const std::string& in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string src = in;
+  out.assign(src.size() * 3 + 16, '\0');
+  char* s = src.data();
+  size_t srcLeft = src.size();
+  char* d = out.data();
+  size_t dstLeft = out.size();
+  size_t r = iconv(cd, &s, &srcLeft, &d, &dstLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
+  out.resize(out.size() - dstLeft);
+  return true;
+}
+
+}  // namespace
+
 bool ToGameText(const std::string& utf8, std::string& out) {
   std::string crlf;
   for (char c : utf8) {
@@ -14,19 +36,10 @@ bool ToGameText(const std::string& utf8, std::string& out) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(crlf.size() * 2 + 16, '\0');
-  char* src = crlf.data();
-  size_t srcLeft = crlf.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
-  out.resize(out.size() - dstLeft);
-  return true;
+  return Iconv("CP932", "UTF-8", crlf, out);
 }
+
+bool FromGameText(const std::string& cp932, std::string& utf8) { return Iconv("UTF-8", "CP932", cp932, utf8); }
 
 namespace {
 
@@ -65,6 +78,10 @@ const Character& Find(const std::string& name) {
   return kCharacters[0];
 }
 
+// Lines of the item shop's comment box and the arcade's dialogue line: at
+// most 36 bytes (the reader's limit keeps one byte for the terminator).
+constexpr size_t kShortLineLimit = 37;
+
 uint32_t Hash(const std::string& s) {
   uint32_t h = 2166136261u;
   for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
@@ -99,10 +116,11 @@ void TaRecord(const Character& c, int grade, int set, std::vector<std::string>& 
 }
 
 void PartnerChangeRecord(const Character& c, int r, std::vector<std::string>& lines) {
-  static const char* const a[9] = {"今日から", "よろしく", "一緒に", "峠の風を", "速さだけじゃなく", "マシンの声を",
-                                   "焦りは禁物", "次のレースも", "頼りにしてる"};
-  static const char* const b[9] = {"パートナーになる", "お願いする", "走れるのが楽しみ", "感じていこう", "心も大事",
-                                   "聞きながら走ろう", "それが近道", "全力で行こう", "その気持ちが力になる"};
+  // Each line fits the item shop's 310-pixel comment box (36 bytes).
+  static const char* const a[9] = {"今日から", "これから", "一緒に", "峠の風を", "速さより",
+                                   "車の声を", "焦りは禁物", "次の峠も", "信じてる"};
+  static const char* const b[9] = {"相棒になる", "よろしく頼む", "走れるのが楽しみ", "感じていこう", "心が大事",
+                                   "聞いて走ろう", "それが近道", "全力で行こう", "それが力になる"};
   lines.push_back("Stand0" + std::to_string(r % 6));
   lines.push_back(std::string(c.self) + "は" + c.jp + "。");
   lines.push_back(std::string(a[r]) + "、" + b[r] + End(c.tone, r) );
@@ -122,7 +140,9 @@ void VsRecord(const Character& rival, const Character& partner, int r, std::vect
   lines.push_back("……" + std::string(rival.self) + "もまだまだ走る" + End(rival.tone, 0));
 }
 
-bool CheckLines(const std::vector<std::string>& lines, size_t limit, std::string& error) {
+}  // namespace
+
+bool CheckGameTextLines(const std::vector<std::string>& lines, size_t limit, std::string& error) {
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string bytes;
     if (!ToGameText(lines[i], bytes)) {
@@ -138,13 +158,13 @@ bool CheckLines(const std::vector<std::string>& lines, size_t limit, std::string
   return true;
 }
 
-}  // namespace
-
 bool IsCommentKind(const std::string& kind) {
-  return kind == "tacomment" || kind == "partnerchange" || kind == "vscomment" || kind == "arcadeserif";
+  return kind == "tacomment" || kind == "partnerchange" || kind == "vscomment" || kind == "arcadeserif" ||
+         IsTuningTextKind(kind);
 }
 
 bool MakeComments(const ManifestEntry& e, std::string& utf8, std::string& error) {
+  if (IsTuningTextKind(e.kind)) return MakeTuningText(e, utf8, error);
   std::vector<std::string> lines;
   size_t limit = 84;
   const Character& c = Find(Get(e, "name", "Zovu"));
@@ -153,21 +173,24 @@ bool MakeComments(const ManifestEntry& e, std::string& utf8, std::string& error)
       for (int grade = 0; grade < 6; ++grade) TaRecord(c, grade, set, lines);
   } else if (e.kind == "partnerchange") {
     for (int r = 0; r < 9; ++r) PartnerChangeRecord(c, r, lines);
+    limit = kShortLineLimit;
   } else if (e.kind == "vscomment") {
     limit = 99;
     for (int r = 0; r < 21; ++r) VsRecord(c, Find(kPartners[r]), r, lines);
   } else if (e.kind == "arcadeserif") {
-    limit = 99;
+    // Drawn at the 28-pixel font ending 30 pixels right of the screen's
+    // centre: 36 bytes at most.
+    limit = kShortLineLimit;
     int route = std::atoi(Get(e, "route", "1").c_str());
-    static const char* const stages[4] = {"第1ステージ：まずは峠に慣れよう。", "第2ステージ：ライバルが待っている。",
-                                          "第3ステージ：夜の峠は甘くない。", "最終ステージ：頂点はすぐそこだ！"};
-    for (const char* s : stages) lines.push_back(std::string("ROUTE ") + (route < 10 ? "0" : "") + std::to_string(route) + " " + s);
-    lines.push_back("全ステージ制覇！ルート" + std::to_string(route) + "の王者はきみだ！");
+    static const char* const stages[4] = {"第1戦。まずは小手調べだ！", "第2戦。本気で来い！", "第3戦。夜の峠は甘くないぞ。",
+                                          "最終戦。頂点はすぐそこだ！"};
+    for (const char* s : stages) lines.push_back("ルート" + std::to_string(route) + " " + s);
+    lines.push_back("ルート" + std::to_string(route) + "制覇！きみが王者だ！");
   } else {
     error = "unknown comment kind " + e.kind;
     return false;
   }
-  if (!CheckLines(lines, limit, error)) return false;
+  if (!CheckGameTextLines(lines, limit, error)) return false;
   utf8.clear();
   for (const std::string& l : lines) utf8 += l + "\n";
   return true;

@@ -1,0 +1,378 @@
+// The generated data of the front end and the garage as the screens load and
+// draw it: every path the code's tables build is in its pack, pictures keep
+// the sizes and marks the drawing relies on, texts fit their boxes, story
+// music loops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/button_guide.h"
+#include "foundation/car_paint.h"
+#include "foundation/car_params.h"
+#include "foundation/course_logos.h"
+#include "foundation/digit_fonts.h"
+#include "foundation/driver_card.h"
+#include "foundation/image_registry.h"
+#include "foundation/menu_look.h"
+#include "foundation/mileage_widget.h"
+#include "foundation/number_plate.h"
+#include "foundation/point_widgets.h"
+#include "foundation/profile.h"
+#include "foundation/record_gauges.h"
+#include "foundation/rival_catalogue.h"
+#include "frontend/main_menu.h"
+#include "frontend/title.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "race_view/banners.h"
+#include "race_view/result_pages.h"
+#include "tests/data/data_files.h"
+
+namespace {
+
+using namespace data_files;
+
+// ---- the code's own path tables --------------------------------------------------
+//
+// One entry per path table, builder, loader or screen of the code; a screen
+// that lands adds its Init here (wrapped in Loaded).
+struct TableSource {
+  const char* name;
+  std::function<void(std::vector<std::string>&)> paths;
+};
+
+// The pictures a loader asks for, as the image registry records them (every
+// LoadPackImage registers its path before it loads, found or not).
+std::function<void(std::vector<std::string>&)> Loaded(std::function<void()> load) {
+  return [load](std::vector<std::string>& out) {
+    DeleteAllImages();
+    ClearImageRegistry();
+    load();
+    out.insert(out.end(), ImageRegistry.paths.begin(), ImageRegistry.paths.end());
+    DeleteAllImages();
+    ClearImageRegistry();
+  };
+}
+
+const std::vector<TableSource>& TableSources() {
+  static const std::vector<TableSource> sources = {
+      {"colour swatches", Loaded([] {
+         for (int car = 0; car < CarModelCount; ++car)
+           for (int slot = 0; slot < 10; ++slot) LoadColorSwatches(car, slot);
+       })},
+      {"course logos and maps", Loaded([] {
+         LoadCourseLogos();
+         LoadCourseMaps();
+       })},
+      {"menu look", Loaded([] {
+         LoadMenuBackdrop(0);
+         LoadModeArt();
+         LoadTitleLogo();
+       })},
+      {"widgets", Loaded([] {
+         DigitFontsLoad();
+         ButtonGuideLoad();
+         RunLengthLoad();
+         DriPointsLoad();
+         CouponWidgetLoad();
+         MenuKiokuLoad();
+         CourseKiokuLoad();
+         for (int view = 0; view < 2; ++view) LoadPlateView(view);
+       })},
+      {"driver card and rank badges", Loaded([] {
+         static DriverCard card;
+         LoadDriverCard(&card);
+         static RankBadge badge;
+         for (int rank = 0; rank < 32; ++rank) LoadRankBadge(&badge, rank);
+       })},
+      {"result pictures", Loaded([] {
+         for (int id = 0; id < 32; ++id)
+           for (int variant = 0; variant < 2; ++variant) LoadBustUp(id, variant);
+         LoadVsModeLogo();
+         LoadResultCourseLogos();
+         CountLogoLoad();
+       })},
+      {"main menu", Loaded([] { MainMenuInit(); })},
+      {"rival data files",
+       [](std::vector<std::string>& out) {
+         for (int id = 0; id < RivalIdCount; ++id)
+           for (int variant = 0; variant < 2; ++variant)
+             if (const char* f = RivalDataFileName(id, variant)) out.push_back(std::string("GameData\\ParaData\\RivalData\\") + f);
+       }},
+  };
+  return sources;
+}
+
+TEST(MenuData, EveryPathTheCodesLoadersAskForIsInAPackUnderItsBareName) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  DefaultProfile();
+  for (const TableSource& source : TableSources()) {
+    SCOPED_TRACE(source.name);
+    std::vector<std::string> list;
+    source.paths(list);
+    std::set<std::string> paths(list.begin(), list.end());
+    EXPECT_FALSE(paths.empty());
+    for (const std::string& p : paths) {
+      std::string bare = ManifestBareName(p);
+      bool found = false;
+      for (const char* pack : {"0001", "0002", "0003"}) found = found || fs::exists(DataDir() / pack / bare);
+      EXPECT_TRUE(found) << p;
+    }
+  }
+  ResetAllFonts();
+  KitHeadlessReset();
+}
+
+// Names that differ only in case are two files; names that two folders share
+// are one.
+TEST(MenuData, CaseTwinsAreTwoFilesAndSharedNamesOne) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  for (const char* name : {"Nozomi_dark.png", "Nozomi_Dark.png", "extra.png", "Extra.png", "NIGHTMApng", "Atlas VX.png",
+                           "Atlas SX.png", "GageCover.png", "MVKback.png", "MVKback2.png", "RankBarBase.png", "RankBar.png"})
+    EXPECT_TRUE(fs::exists(DataDir() / "0001" / name)) << name;
+  // The route badge and the route number of the same word are different pictures.
+  EXPECT_TRUE(ReadAll(DataDir() / "0001" / "extra.png") != ReadAll(DataDir() / "0001" / "Extra.png"));
+  // The two swapped Atlas bars carry different cars' names.
+  EXPECT_TRUE(ReadAll(DataDir() / "0001" / "Atlas VX.png") != ReadAll(DataDir() / "0001" / "Atlas SX.png"));
+}
+
+// ---- pictures ----------------------------------------------------------------------
+
+int Alpha(const Picture& p, int x, int y) { return p.At(x, y)[3]; }
+
+TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  // Full-screen pictures.
+  for (const char* name : {"Light1.png", "PadDeadZone.png", "StoryBack_01.png", "StoryBack_990.png", "FinalBack.png",
+                           "Special_Mikage.png", "Ranking.png", "Thum_random.png"}) {
+    Picture p = LoadPng(DataDir() / "0001" / name);
+    EXPECT_EQ(p.w, 960) << name;
+    EXPECT_EQ(p.h, 540) << name;
+  }
+  // Swatches and their frame: 512 x 512 about (256, 256); the swatch fills
+  // the frame's inside, the frame's inside is clear.
+  Picture swatch = LoadPng(DataDir() / "0001" / "0White.png");
+  ASSERT_EQ(swatch.w, 512);
+  ASSERT_EQ(swatch.h, 512);
+  Picture frame = LoadPng(DataDir() / "0001" / "typebox3.png");
+  ASSERT_EQ(frame.w, 512);
+  ASSERT_EQ(frame.h, 512);
+  EXPECT_EQ(Alpha(frame, 256, 256), 0);
+  EXPECT_GT(Alpha(frame, 256, 14), 200);
+  EXPECT_GT(Alpha(frame, 14, 256), 200);
+  EXPECT_GT(Alpha(frame, 497, 256), 200);
+  // The veils: dark and see-through everywhere, over a bar and stretched
+  // over the screen alike.
+  for (const char* name : {"Not.png", "DressUpBar_NotSelect.png", "SettingBack.png"}) {
+    Picture v = LoadPng(DataDir() / "0001" / name);
+    ASSERT_GT(v.w, 0) << name;
+    for (size_t i = 0; i < v.rgba.size(); i += 4) {
+      ASSERT_LT(v.rgba[i] + v.rgba[i + 1] + v.rgba[i + 2], 60) << name;
+      ASSERT_GT(v.rgba[i + 3], 100) << name;
+      ASSERT_LT(v.rgba[i + 3], 230) << name;
+    }
+  }
+  // The ranking frame leaves its nine lower rows (y 200 + 37 r) clear from
+  // the name column to the date column: no opaque mark over a text line.
+  Picture rank = LoadPng(DataDir() / "0001" / "Ranking.png");
+  for (int r = 0; r < 9; ++r)
+    for (int x = 140; x < 900; x += 3) {
+      const unsigned char* px = rank.At(x, 200 + 37 * r + 8);
+      ASSERT_LT(px[3], 160) << "row " << r << " x " << x;
+    }
+}
+
+// Level bars show their level as lit pips; graphs light as many bars as the level.
+TEST(MenuData, LevelBarsAndGraphsGrowWithTheLevel) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  auto lit = [](const unsigned char* px) { return px[3] > 200 && px[0] > 200 && px[1] > 100 && px[2] < 120; };
+  for (int level = 1; level <= 5; ++level) {
+    Picture bar = LoadPng(DataDir() / "0001" / ("PowerTune" + std::to_string(level) + ".png"));
+    ASSERT_GT(bar.w, 0);
+    // Five pips stacked at the right end (0.1 of the height each, half a pip
+    // apart), lit from the bottom.
+    float size = float(bar.h) * 0.1f;
+    int pips = 0;
+    for (int i = 0; i < 5; ++i) {
+      float x = float(bar.w) - float(bar.h) * 0.3f + size / 2;
+      float y = float(bar.h) * 0.85f - float(i + 1) * size - float(i) * size * 0.5f + size / 2;
+      pips += lit(bar.At(int(x), int(y))) ? 1 : 0;
+    }
+    EXPECT_EQ(pips, level) << "PowerTune" << level;
+    std::string graph = level == 1 ? "TuneGraph_SteerTune.png" : "TuneGraph_SteerTune" + std::to_string(level) + ".png";
+    Picture g = LoadPng(DataDir() / "0001" / graph);
+    ASSERT_EQ(g.w, 400) << graph;
+    int bars = 0;
+    float step = (g.w * 0.8f) / 5;
+    for (int i = 0; i < 5; ++i) {
+      const unsigned char* px = g.At(int(g.w * 0.1f + step * (float(i) + 0.5f)), int(g.h * 0.8f));
+      bars += px[2] > 150 && px[3] > 200 ? 1 : 0;
+    }
+    EXPECT_EQ(bars, level) << graph;
+  }
+}
+
+// Badges and medals differ in colour; the seven expressions of a character
+// differ from each other in the face.
+TEST(MenuData, BadgesMedalsAndExpressionsAreDistinct) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  auto mean = [](const Picture& p) {
+    double c[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = p.h / 4; y < p.h * 3 / 4; ++y)
+      for (int x = p.w / 4; x < p.w * 3 / 4; ++x, ++n)
+        for (int k = 0; k < 3; ++k) c[k] += p.At(x, y)[k];
+    return std::vector<double>{c[0] / n, c[1] / n, c[2] / n};
+  };
+  for (const std::vector<std::string>& set :
+       {std::vector<std::string>{"beginner", "advanced", "highadvanced", "expert", "highexpert", "extra", "highextra",
+                                 "superextra", "extraextra", "Random"},
+        std::vector<std::string>{"Base_R", "Base_S", "Base_A", "Base_B", "Base_C", "Base_Normal"}}) {
+    std::vector<std::vector<double>> colours;
+    std::vector<std::string> files;
+    for (const std::string& n : set) {
+      Picture p = LoadPng(DataDir() / "0001" / (n + ".png"));
+      ASSERT_GT(p.w, 0) << n;
+      colours.push_back(mean(p));
+      files.push_back(ReadAll(DataDir() / "0001" / (n + ".png")));
+    }
+    for (size_t a = 0; a < set.size(); ++a)
+      for (size_t b = a + 1; b < set.size(); ++b) {
+        EXPECT_NE(files[a], files[b]) << set[a] << " " << set[b];
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::fabs(colours[a][size_t(k)] - colours[b][size_t(k)]);
+        EXPECT_GT(d, 6.0) << set[a] << " and " << set[b] << " look alike";
+      }
+  }
+  for (const char* who : {"Nozomi", "Takaomi1_", "Ryo_Dark"}) {
+    std::vector<Picture> faces;
+    for (int x = 0; x < 7; ++x) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%02d.png", who, x);
+      faces.push_back(LoadPng(DataDir() / "0001" / name));
+      ASSERT_GT(faces.back().w, 0) << name;
+    }
+    for (int a = 0; a < 7; ++a)
+      for (int b = a + 1; b < 7; ++b) {
+        int differ = 0;
+        const Picture& pa = faces[size_t(a)];
+        const Picture& pb = faces[size_t(b)];
+        for (int y = pa.h / 8; y < pa.h / 2; ++y)
+          for (int x = pa.w / 4; x < pa.w * 3 / 4; ++x)
+            differ += std::abs(pa.At(x, y)[0] - pb.At(x, y)[0]) > 40 ? 1 : 0;
+        EXPECT_GT(differ, 100) << who << " expressions " << a << " and " << b;
+      }
+  }
+}
+
+// A character wears one colour everywhere: the race set's standing picture,
+// the rival portrait and the story expressions (their bodies at the same
+// place of the picture).
+TEST(MenuData, CharactersKeepOneLookAcrossTheirPictures) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  auto body = [](const std::string& name) {
+    Picture p = LoadPng(DataDir() / "0001" / name);
+    EXPECT_GT(p.w, 0) << name;
+    return p.w > 0 ? std::vector<int>{p.At(p.w / 2, p.h * 3 / 4)[0], p.At(p.w / 2, p.h * 3 / 4)[1],
+                                      p.At(p.w / 2, p.h * 3 / 4)[2]}
+                   : std::vector<int>{-1000, -1000, -1000};
+  };
+  for (const std::string who : {"Zovu", "Mio", "Haruko", "Sougo"}) {
+    std::vector<int> stand = body("Stand_" + who + "00.png");
+    for (const std::string& other : {who + ".png", who + "00.png", who + "06.png"}) {
+      std::vector<int> c = body(other);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[size_t(k)], stand[size_t(k)], 12) << who << ": " << other;
+    }
+  }
+}
+
+// ---- texts -------------------------------------------------------------------------
+
+// CR LF lines of a CP932 file; false when a line is cut inside a
+// double-byte character.
+bool Cp932Lines(const std::string& text, std::vector<std::string>& lines) {
+  size_t start = 0;
+  for (size_t nl = text.find("\r\n"); nl != std::string::npos; nl = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 2;
+  }
+  if (start != text.size()) return false;
+  for (const std::string& l : lines)
+    for (size_t i = 0; i < l.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(l[i]);
+      if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+        if (i + 1 >= l.size()) return false;
+        ++i;
+      }
+    }
+  return true;
+}
+
+TEST(MenuData, TextsFitTheBoxesTheyAreDrawnIn) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  struct Format {
+    const char* kind;
+    size_t lines;       // lines of the file
+    size_t maxBytes;    // widest line the box shows
+    size_t count;       // files of the kind
+    size_t firstLine;   // lines of a record not drawn in the box (picture lines)
+    size_t recordLines;
+  };
+  const Format formats[] = {{"tunercomment", 15, 34, 10, 0, 1}, {"cartext", 6, 44, 65, 0, 1},
+                            {"mainttext", 6, 44, 1, 0, 1},      {"arcadeserif", 5, 36, 20, 0, 1},
+                            {"partnerchange", 36, 36, 21, 1, 4}};
+  for (const Format& f : formats) {
+    std::vector<ManifestEntry> files = OfKind(f.kind);
+    EXPECT_EQ(files.size(), f.count) << f.kind;
+    for (const ManifestEntry& e : files) {
+      SCOPED_TRACE(e.path);
+      std::vector<std::string> lines;
+      ASSERT_TRUE(Cp932Lines(ReadAll(DataDir() / "0001" / e.bareName), lines));
+      ASSERT_EQ(lines.size(), f.lines);
+      for (size_t k = 0; k < lines.size(); ++k) {
+        if (k % f.recordLines < f.firstLine) continue;
+        EXPECT_LE(lines[k].size(), f.maxBytes) << "line " << k + 1;
+        EXPECT_FALSE(lines[k].empty()) << "line " << k + 1;
+      }
+    }
+  }
+}
+
+// ---- sounds ------------------------------------------------------------------------
+
+TEST(MenuData, StoryMusicLoopsFromItsLoopPointAndTheEffectsLastTheirTime) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  // The story tracks and their loop points (three are album tracks too,
+  // which loop at the same points).
+  struct Track {
+    const char* name;
+    double loopMs;
+  };
+  const Track tracks[] = {{"Huuka.ogg", 580},        {"Through the Bizarre alley.ogg", 11720},
+                          {"Tsuki.ogg", 22128},      {"Fantastic Drive.ogg", 4163},
+                          {"talk01.ogg", 44444},     {"Melancholia.ogg", 13614},
+                          {"Snow Blossom.ogg", 999}, {"Miyu.ogg", 9805},
+                          {"talk02.ogg", 0}};
+  for (const Track& t : tracks) {
+    SCOPED_TRACE(t.name);
+    std::vector<float> s = DecodeOgg(ReadAll(DataDir() / "0003" / t.name));
+    size_t start = size_t(std::llround(t.loopMs * 44.1));
+    ASSERT_LT(start + 44100, s.size());
+    EXPECT_LT(SeamRatio(s, start), 2.0);
+  }
+  EXPECT_GT(DecodeOgg(ReadAll(DataDir() / "0003" / "talk01.ogg")).size(), size_t(44444 * 44.1));
+  double aura = double(DecodeOgg(ReadAll(DataDir() / "0003" / "Menu_StartAura.ogg")).size()) / 44100;
+  EXPECT_GT(aura, 0.2);
+  EXPECT_LT(aura, 3.0);
+  double tremor = double(DecodeOgg(ReadAll(DataDir() / "0003" / "earthtremor.ogg")).size()) / 44100;
+  EXPECT_GT(tremor, 5.0);
+  EXPECT_LT(tremor, 7.5);
+}
+
+}  // namespace
