@@ -125,7 +125,7 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   Shot top = GrabScreenshot(kW, kH, "garage_top");
   const Rgb selected = top.MeanAround(250, kH - 150, 10);
   EXPECT_GT(selected.g, selected.r + 20) << "the green Garage bar under the box";
-  const Rgb gallery = top.MeanAround(450, kH - 190 + 100 + 40, 6);
+  const Rgb gallery = top.Mean(405, kH - 70, 485, kH - 55);  // its top, above the header bar
   EXPECT_GT(gallery.b, gallery.r + 20) << "the blue Gallery bar to the right";
 
   // The mode select: the five bars, the car on the stage and its name box.
