@@ -55,9 +55,13 @@ PackFiles ShopPictures(const fs::path& dataDir) {
   PackFiles files;
   for (const auto& e : fs::directory_iterator(dataDir / "0001"))
     files.push_back({e.path().filename().string(), ReadWholeFile(e.path().string())});
+  // The pictures the checks read, in known colours, over the demo data's own.
   auto card = [&files](const std::string& name, int w, int h, uint32_t rgba) {
     for (auto& f : files)
-      if (f.first == name) return;
+      if (f.first == name) {
+        f.second = SolidPng(w, h, rgba);
+        return;
+      }
     files.push_back({name, SolidPng(w, h, rgba)});
   };
   for (int car = 0; car < 69; ++car) card(CarSelectBarFile(car), 400, 100, kBarColour);
