@@ -25,6 +25,10 @@ enum {
 // 1 = play the effect in this frame.
 extern int SoundRequestFlags[MenuEffectCount];
 
+// Sets the effect's request flag unless it is already set (several requests
+// in one frame play it once). An index outside 0..11 does nothing.
+void RequestMenuSound(int index);
+
 constexpr int MenuPreviewSlots = 20;
 
 struct MenuSoundBankState {
@@ -44,9 +48,6 @@ struct MenuSoundBankState {
 
 extern MenuSoundBankState MenuSoundBank;
 
-// Requests effect `index` (0..11): its flag becomes 1 unless it is set
-// already, so several requests in one frame play it once.
-void RequestMenuSound(int index);
 // Loads the effects and the six music tracks (a bank still loaded is released
 // first). Clears every request flag except music down and music up.
 void MenuSoundLoad();

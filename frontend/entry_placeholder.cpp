@@ -1,6 +1,8 @@
 // PLACEHOLDER for the first-start screen: goes when the real screen lands.
-// It ends at once without registering a player.
+// A new player buys a first car in the car select (caller: the first start);
+// once the car is registered the player is registered and saved.
 #include "foundation/resource_pack.h"
+#include "frontend/car_select.h"
 #include "frontend/entry.h"
 #include "frontend/placeholder_frame.h"
 
@@ -15,6 +17,23 @@ void EntryInit() {
 }
 
 void EntryFrame() {
-  PlaceholderMenuFrame();
-  Entry.newPlayerStep = 9;
+  // The car select opens in the first frame, so a registered player (whose
+  // frames never run) loads nothing.
+  if (Entry.newPlayerStep == 0) {
+    CarSelectInit(CarSelectFirstStart);
+    LoadCarSelectImages();
+    Entry.newPlayerStep = 1;
+  }
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  UpdateInput();
+  DrawMenuBackdrop(Profile.screenWidth, Profile.screenHeight, 0, -1);
+  CarSelectStep();
+  MenuSoundPlayer();
+  PresentFrame();
+  if (CarSelectState.selectState == CarSelectDone) {
+    Profile.registered = 1;
+    SaveProfile();
+    Entry.newPlayerStep = 9;
+  }
 }

@@ -1,18 +1,57 @@
-// The garage mode and the tuning and maintenance flows the after-race menu runs.
+// The Garage mode's shell: the two-bar top menu (Garage, Gallery) over the
+// showroom floor, from which the garage mode select and the gallery run
+// inside GarageFrame; and the entry points of the garage shops.
+//
+// The outer loop calls GarageInit, then GarageFrame and WaitNextFrame every
+// frame until `Garage.state` is -1, then GarageEnd. The mode select and the
+// gallery come back to the top menu by calling GarageInit again (the top menu
+// slides in afresh with Garage selected). GarageEnd releases the shell and,
+// when a screen of the garage still runs (the window closed), that screen
+// too: every handle slot is -1 once released, so a second End does nothing.
 #pragma once
 
+#include "frontend/bar_menu.h"
+
 struct GarageState {
-  int state;  // 0-1 top menu, 2 enter the chosen screen, 3 run it, -1 back
+  int state = 0;      // 0 top menu; 1 decided (2 in the same frame); 2 enter the chosen
+                      // screen; 3 run it; -1 back to the main menu
+  int topChoice = 0;  // 0 Garage (the mode select), 1 Gallery
+  int lastBar = 1;
+  int width = 0, height = 0;
+  int font16 = -1;
+  int font50 = -1;    // created and deleted, never drawn with
+  int bars[2] = {-1, -1};  // Main_GarageBar, Main_GalleryBar
+  int menuLogo = -1;
+  BarMenuPictures pictures{-1, -1, -1, -1};
+  BarMenuAnim anim{};
 };
 
 extern GarageState Garage;
 
-// Loads its own mode name logo.
 void GarageInit();
 void GarageFrame();
 void GarageEnd();
+// The top menu's update and drawing (state 0 or 1).
+void GarageTopMenuFrame();
 
+// The garage screens' fonts: "MS ゴシック" of `size`, default thickness,
+// edged and antialiased, into `slot` (what it held is deleted first); and the
+// delete that leaves the slot -1 (the ticker forgets a font it drew with).
+void CreateGarageFont(int* slot, int size);
+void DeleteGarageFont(int* slot);
+
+// "Now Loading..." in yellow at the screen centre with `font`, then
+// PresentFrame: the garage screens show it while they load.
+void DrawGarageNowLoading(int width, int height, int font);
+
+// Shops run by the garage mode select (and, for tuning and maintenance, by
+// the after-race menu). Each returns to its caller by setting the mode
+// select's `modeStep` to 0 and reloading the working car (LoadGarageCar(-1)).
 // kind 0 tuning, 1 maintenance.
 void TuningShopInit(int kind);
-void StepTuningFlow(int screenWidth, int screenHeight, int unused);
-void StepMaintenanceFlow(int screenWidth, int screenHeight, int unused);
+void StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
+void StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
+void DressUpInit();
+void DressUpFrame();
+void ItemShopInit();
+void ItemShopFrame();

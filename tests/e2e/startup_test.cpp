@@ -21,6 +21,7 @@
 #include "foundation/resource_pack.h"
 #include "foundation/save_file.h"
 #include "frontend/arcade.h"
+#include "frontend/car_select.h"
 #include "frontend/challenge.h"
 #include "frontend/connect.h"
 #include "frontend/course_select.h"
@@ -435,9 +436,10 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
 
 // The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
 // shows and presses (one frame held, one released) what leads on: through
-// both caution pages, the title's main mode, the main menu to the Garage and
-// back, then the return-to-title dialog's yes; at the second title it closes
-// the window.
+// both caution pages, the title's main mode, the first car in the car shop
+// (Accel through the list, colour and gearbox), the main menu to the Garage
+// and back out of its car shop, then the return-to-title dialog's yes; at
+// the second title it closes the window.
 bool BotOn = false;
 int BotLastBits = 0;
 
@@ -457,6 +459,8 @@ int BotDecide() {
     if (Caution.phase < 5 || Title.phase == 0) return accel;
     return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
   }
+  if (last == "EntryFrame") return CarSelectState.anim.slide >= 0 ? accel : 0;
+  if (last == "GarageFrame") return Garage.state == 0 && Garage.anim.slide >= 0 ? brake : 0;  // the top menu
   if (last == "MainMenuInit" || last == "MainMenuFrame") {
     if (!garageDone) {
       if (MainMenu.decision != 0) return 0;
@@ -494,6 +498,12 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   // The window closed on the second caution screen, before the title.
   EXPECT_LT(Caution.phase, 5);
   EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
+  // The first car (tab 4, slot 0) was registered and the player with it.
+  DefaultProfile();
+  ASSERT_EQ(LoadProfile(), 0);
+  EXPECT_EQ(Profile.registered, 1);
+  EXPECT_EQ(Profile.selectedCar, 5);
+  EXPECT_EQ(Profile.garage[5].owned, 1);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "garage/garage_stage.h"
+
+#include "foundation/showroom.h"
+#include "garage/garage_car.h"
+#include "platform/kit.h"
+
+void GarageStageLoad() { LoadShowroomStage(); }
+
+void GarageStageDraw() {
+  PlaceShowroomStage();
+  DrawWholeModel(ShowroomState.floorModel);
+}
+
+void GarageStageRelease() { ReleaseShowroom(); }
+
+namespace {
+
+void DressWorkingCar() {
+  const GarageWorkingCarRecord& c = GarageWorkingCar;
+  DressShowroomCar(c.colorSlot, c.carId, c.aeroSet, c.bonnet, c.rearSpoiler, c.wheelNumber, c.special1, c.special2,
+                   c.lights, c.showroomTimeOfDay, c.completeAero, c.paintType, c.tunedBodyFlag, c.specialTune,
+                   c.auraMode, c.aura);
+}
+
+}  // namespace
+
+void GarageShowroomCarLoad() {
+  const GarageWorkingCarRecord& c = GarageWorkingCar;
+  LoadShowroomCar(c.carId, c.paintType, c.aeroSet, c.specialTune);
+  LoadShowroomColors(c.carId);
+  LoadShowroomWheels(c.wheelBrand);
+  SetShowroomMaterials(c.carId, c.completeAero);
+  LoadShowroomStage();
+  DressWorkingCar();
+}
+
+void GarageShowroomCarDraw(int view) {
+  DressWorkingCar();
+  UpdateShowroomCamera(view, GarageWorkingCar.completeAero);
+  RenderShowroomCar(GarageWorkingCar.completeAero);
+}
+
+void GarageShowroomApproachStep() { StepShowroomApproach(); }
+
+void GarageShowroomRelease() { ReleaseShowroom(); }

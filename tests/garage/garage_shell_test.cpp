@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "foundation/image_registry.h"
+#include "foundation/profile.h"
+#include "frontend/car_select.h"
+#include "garage/gallery.h"
+#include "garage/garage.h"
+#include "garage/garage_car.h"
+#include "garage/garage_mode.h"
+#include "garage/ranking.h"
+#include "platform/handles.h"
+#include "tests/garage/garage_fixture.h"
+#include "tests/support/picture_fixtures.h"
+
+namespace {
+
+class GarageShellTest : public GarageScreenTest {
+ protected:
+  void TearDown() override {
+    GarageEnd();
+    GarageScreenTest::TearDown();
+  }
+
+ public:
+  void Step(int bits = 0) {
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
+    GarageFrame();
+  }
+  void Press(int action) {
+    Step(Bit(action));
+    Step(0);
+  }
+  // Frames without input until the screen in front has slid in.
+  void Settle() {
+    for (int i = 0; i < 16; ++i) Step(0);
+  }
+  void EnterModeSelect() {
+    Settle();
+    Press(ActionAccel);  // decided, then the mode select's Init
+    Settle();
+    ASSERT_EQ(Garage.state, 3);
+    ASSERT_EQ(GarageMode.modeStep, 0);
+  }
+  void EnterGallery() {
+    Settle();
+    Press(ActionRight);
+    Press(ActionAccel);
+    Settle();
+    ASSERT_EQ(Garage.state, 3);
+    ASSERT_EQ(Garage.topChoice, 1);
+  }
+  // Every picture the garage screens load, as a small picture in the image
+  // pack (with the font): a run through the screens with an empty pack names
+  // them in the image registry.
+  void PackEveryPicture() {
+    static std::set<std::string> paths;  // every path registered at some present
+    paths.clear();
+    KitHeadlessSetFrameHook([](int) { paths.insert(ImageRegistry.paths.begin(), ImageRegistry.paths.end()); });
+    GarageInit();
+    EnterModeSelect();
+    Press(ActionBrake);
+    EnterGallery();
+    Press(ActionAccel);
+    Settle();
+    Press(ActionAccel);
+    Settle();
+    Press(ActionRight);
+    Press(ActionAccel);
+    Settle();
+    GarageEnd();
+    KitHeadlessSetFrameHook({});
+    std::set<std::string> names;
+    PackFiles files = {{"msgothic.ttc", ReadWholeFile(kGarageFontFile)}};
+    const std::string png = SolidPng(8, 8, 0x808080FF);
+    for (const std::string& path : paths) {
+      const std::string name = path.substr(path.rfind('\\') + 1);
+      if (names.insert(name).second) files.push_back({name, png});
+    }
+    ASSERT_GT(names.size(), 40u);
+    WriteTestPack(dir.path, "0001.mvkr", files);
+    OpenPacks();
+    ASSERT_EQ(InstallGameFont(), 0);
+  }
+
+ protected:
+  struct Counts {
+    int images, fonts, models;
+    bool operator==(const Counts&) const = default;
+  };
+  static Counts Live() {
+    return {KitLiveHandleCount(HandleType::Image), KitLiveHandleCount(HandleType::Font),
+            KitLiveHandleCount(HandleType::Model)};
+  }
+};
+
+TEST_F(GarageShellTest, TheTopMenuReadsInputFromTheFourteenthFrameAndWraps) {
+  GarageInit();
+  for (int frame = 1; frame <= 13; ++frame) Step(frame % 2 == 0 ? Bit(ActionBrake) : 0);
+  EXPECT_EQ(Garage.state, 0);
+  Step(Bit(ActionLeft));  // the fourteenth frame: Left on Garage selects Gallery
+  EXPECT_EQ(Garage.topChoice, 1);
+  Step(0);
+  Press(ActionLeft);
+  EXPECT_EQ(Garage.topChoice, 0);
+  Press(ActionRight);
+  Press(ActionRight);
+  EXPECT_EQ(Garage.topChoice, 0);
+  Press(ActionBrake);
+  EXPECT_EQ(Garage.state, -1);
+}
+
+TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
+  Profile.selectedCar = 12;
+  GarageCar& saved = Profile.garage[12];
+  saved.powerLevel = saved.steerLevel = saved.bodyLevel = 5;
+  saved.aeroSet = 2;
+  saved.transmission = 1;
+  GarageInit();
+  EnterModeSelect();
+  GarageWorkingCarRecord fresh = GarageWorkingCar;
+  for (int mode = 0; mode < GarageModeCount; ++mode) {
+    SCOPED_TRACE(mode);
+    while (GarageMode.modeChoice != mode) Press(ActionRight);
+    GarageWorkingCar.aeroSet = 4;  // a preview the mode leaves behind
+    Press(ActionAccel);
+    Settle();
+    if (mode == GarageModeCarChange) {
+      EXPECT_EQ(GarageMode.modeStep, 2);
+      EXPECT_EQ(CarSelectState.callerMode, CarSelectGarage);
+      Press(ActionBrake);  // leaves the car select, the car unchanged
+      Settle();
+    }
+    EXPECT_EQ(GarageMode.modeStep, 0);
+    EXPECT_EQ(GarageMode.modeChoice, mode == GarageModeCarChange ? 0 : mode);
+    EXPECT_EQ(std::memcmp(&GarageWorkingCar, &fresh, sizeof fresh), 0);
+  }
+  Press(ActionLeft);
+  EXPECT_EQ(GarageMode.modeChoice, GarageModeCarChange);
+  Press(ActionRight);
+  EXPECT_EQ(GarageMode.modeChoice, GarageModeTuning);
+  Press(ActionBrake);
+  EXPECT_EQ(Garage.state, 0);
+  EXPECT_EQ(GarageMode.modeStep, -1);
+}
+
+TEST_F(GarageShellTest, TheTuningBarIsTheSpecialOneOnlyWithAllLevelsAtFive) {
+  const struct {
+    int power, steer, body;
+    const char* bar;
+  } cases[] = {{5, 5, 5, "GameData\\Graph\\Menu\\Garage\\GarageMode\\Tuning_SP.png"},
+               {5, 5, 4, "GameData\\Graph\\Menu\\Garage\\GarageMode\\Tuning.png"},
+               {0, 5, 5, "GameData\\Graph\\Menu\\Garage\\GarageMode\\Tuning.png"}};
+  for (const auto& c : cases) {
+    Profile.garage[0].powerLevel = c.power;
+    Profile.garage[0].steerLevel = c.steer;
+    Profile.garage[0].bodyLevel = c.body;
+    GarageInit();
+    EnterModeSelect();
+    EXPECT_EQ(PathOfSlot(&GarageMode.bars[0]), c.bar);
+    GarageEnd();
+  }
+}
+
+TEST_F(GarageShellTest, RoundTripsLeaveTheLiveHandlesWhereTheyStarted) {
+  PackEveryPicture();
+  const Counts before = Live();
+  GarageInit();
+  Settle();
+  const Counts top = Live();
+  EXPECT_GT(top.images, before.images);
+  for (int i = 0; i < 20; ++i) {
+    EnterModeSelect();
+    Press(ActionBrake);
+    ASSERT_EQ(Live(), top) << "mode select round trip " << i;
+  }
+  for (int i = 0; i < 20; ++i) {
+    EnterGallery();
+    Press(ActionAccel);  // my-car check
+    Settle();
+    Press(ActionBrake);
+    Settle();
+    Press(ActionRight);
+    Press(ActionAccel);  // ranking
+    Settle();
+    Press(ActionBrake);
+    Settle();
+    Press(ActionBrake);  // the top menu
+    ASSERT_EQ(Garage.state, 0);
+    ASSERT_EQ(Live(), top) << "gallery round trip " << i;
+  }
+  Settle();
+  Press(ActionBrake);
+  ASSERT_EQ(Garage.state, -1);
+  GarageEnd();
+  EXPECT_EQ(Live(), before);
+}
+
+TEST_F(GarageShellTest, AWindowCloseInAnyScreenReleasesEverything) {
+  PackEveryPicture();
+  const Counts before = Live();
+  // The ways into each screen, from a fresh top menu.
+  const struct {
+    const char* where;
+    void (GarageShellTest::*enter)();
+  } cases[] = {
+      {"top menu", &GarageShellTest::Settle},
+      {"mode select", &GarageShellTest::EnterModeSelect},
+      {"gallery menu", &GarageShellTest::EnterGallery},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    GarageInit();
+    (this->*c.enter)();
+    GarageEnd();
+    EXPECT_EQ(Live(), before);
+    GarageEnd();  // a second End finds nothing left
+    EXPECT_EQ(Live(), before);
+  }
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    GarageInit();
+    EnterGallery();
+    if (page == 2) Press(ActionRight);
+    Press(ActionAccel);
+    Settle();
+    if (page == 1) Press(ActionRight);
+    ASSERT_EQ(Gallery.state, 2);
+    EXPECT_EQ(GalleryRankingShown(), page == 2);
+    GarageEnd();
+    EXPECT_EQ(Live(), before);
+  }
+}
+
+TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
+  PackEveryPicture();
+  Profile.selectedCar = 5;  // not owned
+  GarageCar& car = Profile.garage[5];
+  const int words[] = {7, -3, 40, 99};
+  int* fields[] = {&car.colorSlot,  &car.paintType, &car.completeAero, &car.aeroSet,      &car.bonnet,
+                   &car.rearSpoiler, &car.wheelBrand, &car.wheelNumber,  &car.special1,     &car.special2,
+                   &car.lights,      &car.aura,       &car.meterDesign,  &car.meterVariant, &car.plateType,
+                   &car.specialTune, &car.transmission};
+  for (int w : words) {
+    SCOPED_TRACE(w);
+    for (int* f : fields) *f = w;
+    Profile.challengeRecords[5].driverRank = w;
+    GarageInit();
+    EnterModeSelect();
+    for (int mode = 0; mode < GarageModeCount; ++mode) {
+      Press(ActionAccel);
+      Settle();
+      if (mode == GarageModeCarChange) {
+        Press(ActionBrake);
+        Settle();
+      }
+      Press(ActionRight);
+    }
+    Press(ActionBrake);
+    EnterGallery();
+    Press(ActionAccel);
+    Settle();
+    Press(ActionRight);
+    Settle();
+    EXPECT_EQ(MyCarCheck.page, 1);
+    GarageEnd();
+  }
+}
+
+}  // namespace
