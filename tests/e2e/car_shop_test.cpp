@@ -79,7 +79,8 @@ void Player() {
       if (!s.until) ++StepIndex;
     }
   }
-  if (StepIndex >= Steps.size() && bits == 0) KitHeadlessRequestClose();
+  // Done, or stuck: the window closes (a stuck run fails on its step count).
+  if ((StepIndex >= Steps.size() && bits == 0) || KitHeadlessFrameIndex() > 20000) KitHeadlessRequestClose();
   LastBits = bits;
   KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
 }
@@ -203,8 +204,12 @@ TEST_F(CarShopRun, ANewPlayerBuysAFirstCarThenSwitchesGearboxInTheGarage) {
                      EXPECT_EQ(CarSelectState.colorChoice, 3);
                      EXPECT_TRUE(Drawn("このクルマに乗り換えます。"));
                    }});
-  Steps.push_back({"back in the main menu", [] { return Garage.state == -1 && MainMenu.anim.slide >= 0; }, nullptr,
-                   nullptr});
+  Steps.push_back({"back in the main menu",
+                   [] {
+                     return CarSelectState.selectState == CarSelectDone && MainMenu.decision == 0 &&
+                            MainMenu.anim.slide >= 0;
+                   },
+                   nullptr, nullptr});
   Run();
 
   DefaultProfile();
