@@ -53,8 +53,9 @@ void DrawStepCommon() {
   const int s = c.anim.slide, h = c.height;
   PulseTextBoxTint();
   TickCarSelectPulses();
+  // The reinforced body shows from Body level 3, as in the race and the garage.
   DressShowroomCar(c.colorChoice, c.shownCar, g.aeroSet, g.bonnet, g.rearSpoiler, g.wheelNumber, g.special1,
-                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.powerLevel >= 3 ? 1 : 0,
+                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.bodyLevel >= 3 ? 1 : 0,
                    g.specialTune, g.aura2, g.aura);
   UpdateShowroomCamera(ShowroomTurning, g.completeAero);
   RenderShowroomCar(g.completeAero);
