@@ -247,3 +247,7 @@ void IntroPreviewStop() {
     HaltAll(b.previews, MenuPreviewSlots);
   }
 }
+
+void RequestMenuSound(int index) {
+  if (index >= 0 && index < MenuEffectCount && SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
+}

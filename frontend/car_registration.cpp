@@ -12,12 +12,6 @@
 
 namespace {
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 void RestartSlide(BarMenuAnim& anim) {
   anim.headerSlide = 280;
   anim.slide = -700;
@@ -53,8 +47,9 @@ void DrawStepCommon() {
   const int s = c.anim.slide, h = c.height;
   PulseTextBoxTint();
   TickCarSelectPulses();
+  // The reinforced body shows from Body level 3, as in the race and the garage.
   DressShowroomCar(c.colorChoice, c.shownCar, g.aeroSet, g.bonnet, g.rearSpoiler, g.wheelNumber, g.special1,
-                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.powerLevel >= 3 ? 1 : 0,
+                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.bodyLevel >= 3 ? 1 : 0,
                    g.specialTune, g.aura2, g.aura);
   UpdateShowroomCamera(ShowroomTurning, g.completeAero);
   RenderShowroomCar(g.completeAero);
@@ -131,7 +126,7 @@ void BackToTheList() {
   c.decided = 0;
   ShowroomState.viewShift = 100;
   ReleaseShowroomCar();
-  RequestSound(SoundCancel);
+  RequestMenuSound(SoundCancel);
 }
 
 // Writes the shown car with the chosen colour and gearbox (every other word
@@ -143,6 +138,32 @@ void WriteChosenCar() {
                g.wheelNumber, g.special1, g.special2, g.lights, g.aura, c.gearboxChoice, c.colorChoice,
                g.plateType, 0, g.handlingSetting, g.meterVariant, g.specialTune, g.paintType, g.completeAero,
                g.wheelBrand, g.meterDesign);
+}
+
+// The gearbox and switch steps' frame: the car, the AT and MT bars and the
+// text; Left or Right toggles the choice. True when keys are read.
+bool GearboxFrame(const char* text) {
+  CarSelectStateRecord& c = CarSelectState;
+  DrawStepCommon();
+  DrawGearboxBars();
+  DrawStepTail(text);
+  if (!StepChoice(2, c.gearboxChoice)) return false;
+  if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
+    c.gearboxChoice = 1 - c.gearboxChoice;
+    RequestMenuSound(SoundSelect);
+  }
+  return true;
+}
+
+// Accel in the gearbox or switch step: the car select ends and the shown car
+// is written with the choices.
+void FinishWithTheChosenCar() {
+  CarSelectStateRecord& c = CarSelectState;
+  c.selectState = CarSelectDone;
+  CarSelectEnd();
+  RestartSlide(c.anim);
+  RequestMenuSound(SoundOk);
+  WriteChosenCar();
 }
 
 constexpr const char* kRegisterText = "このクルマをガレージに登録します。";
@@ -159,17 +180,17 @@ void ChooseCarColor() {
   DrawColorBars();
   DrawStepTail(kRegisterText);
   if (!StepChoice(c.lastColor + 1, c.colorChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    const bool left = Pressed(ActionLeft);
+  if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
+    const bool left = ActionPressed(ActionLeft);
     c.colorChoice = left ? (c.colorChoice == 0 ? c.lastColor : c.colorChoice - 1)
                          : (c.colorChoice == c.lastColor ? 0 : c.colorChoice + 1);
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     c.selectState = CarSelectGearboxStep;
     RestartSlide(c.anim);
-    RequestSound(SoundOk);
-  } else if (Pressed(ActionBrake)) {
+    RequestMenuSound(SoundOk);
+  } else if (ActionPressed(ActionBrake)) {
     BackToTheList();
   }
 }
@@ -177,26 +198,16 @@ void ChooseCarColor() {
 void ChooseCarGearbox() {
   CarSelectStateRecord& c = CarSelectState;
   if (c.selectState != CarSelectGearboxStep) return;
-  DrawStepCommon();
-  DrawGearboxBars();
-  DrawStepTail(kRegisterText);
-  if (!StepChoice(2, c.gearboxChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    c.gearboxChoice = 1 - c.gearboxChoice;
-    RequestSound(SoundSelect);
-  }
-  if (Pressed(ActionAccel)) {
-    c.selectState = CarSelectDone;
-    CarSelectEnd();
-    RequestSound(SoundOk);
-    WriteChosenCar();
+  if (!GearboxFrame(kRegisterText)) return;
+  if (ActionPressed(ActionAccel)) {
+    FinishWithTheChosenCar();
     SaveProfile();  // a failure is logged and shown by the save; the car stays registered
-    if (c.callerMode != CarSelectFirstStart) RequestSound(SoundEngineStart);
-  } else if (Pressed(ActionBrake)) {
+    if (c.callerMode != CarSelectFirstStart) RequestMenuSound(SoundEngineStart);
+  } else if (ActionPressed(ActionBrake)) {
     c.selectState = CarSelectColorStep;
     RestartSlide(c.anim);
     c.gearboxChoice = 0;
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
   }
 }
 
@@ -205,24 +216,13 @@ void ConfirmCarSwitch() {
   if (c.ownedFlag != 1) return;
   if (c.selectState == CarSelectLoading || c.selectState == CarSelectLoaded) LoadDecidedCar(true);
   if (c.selectState != CarSelectColorStep) return;
-  DrawStepCommon();
-  DrawGearboxBars();
-  DrawStepTail(kSwitchText);
-  if (!StepChoice(2, c.gearboxChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    c.gearboxChoice = 1 - c.gearboxChoice;
-    RequestSound(SoundSelect);
-  }
-  if (Pressed(ActionAccel)) {
-    c.selectState = CarSelectDone;
-    CarSelectEnd();
-    RestartSlide(c.anim);
-    RequestSound(SoundOk);
-    WriteChosenCar();
+  if (!GearboxFrame(kSwitchText)) return;
+  if (ActionPressed(ActionAccel)) {
+    FinishWithTheChosenCar();
     if (c.callerMode == CarSelectGarage) Profile.registered = 1;
     SaveProfile();
-    RequestSound(SoundEngineStart);
-  } else if (Pressed(ActionBrake)) {
+    RequestMenuSound(SoundEngineStart);
+  } else if (ActionPressed(ActionBrake)) {
     BackToTheList();
   }
 }

@@ -24,13 +24,7 @@ void EntryFrame() {
     LoadCarSelectImages();
     Entry.newPlayerStep = 1;
   }
-  SetDrawTarget(DrawTargetBackBuffer);
-  ClearDrawTarget();
-  UpdateInput();
-  DrawMenuBackdrop(Profile.screenWidth, Profile.screenHeight, 0, -1);
-  CarSelectStep();
-  MenuSoundPlayer();
-  PresentFrame();
+  PlaceholderCarSelectFrame();
   if (CarSelectState.selectState == CarSelectDone) {
     Profile.registered = 1;
     SaveProfile();

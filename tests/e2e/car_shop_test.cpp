@@ -80,7 +80,8 @@ void Player() {
       if (!s.until) ++StepIndex;
     }
   }
-  if (StepIndex >= Steps.size() && bits == 0) KitHeadlessRequestClose();
+  // Done, or stuck: the window closes (a stuck run fails on its step count).
+  if ((StepIndex >= Steps.size() && bits == 0) || KitHeadlessFrameIndex() > 20000) KitHeadlessRequestClose();
   LastBits = bits;
   KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
 }
