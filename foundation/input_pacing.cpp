@@ -65,4 +65,3 @@ void WaitNextFrame() {
   p.frameIndex = (p.frameIndex + 1) % 60;
 }
 
-bool ActionPressed(int action) { return ActionHold(action) == 1; }

@@ -248,6 +248,3 @@ void IntroPreviewStop() {
   }
 }
 
-void RequestMenuSound(int index) {
-  if (index >= 0 && index < MenuEffectCount && SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}

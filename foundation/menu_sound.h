@@ -57,8 +57,6 @@ void MenuSoundPlayer();
 void MenuSoundRelease();
 // The request flag of index 0..5, 9 or 11; 0 for any other index.
 int MenuSoundRequest(int index);
-// Requests effect 0..11 for this frame (its flag set to 1 unless already set).
-void RequestMenuSound(int index);
 
 // Loads the previews of soundtrack album 0..3 (the previews still held are
 // deleted first); another album loads none.
