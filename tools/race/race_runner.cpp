@@ -38,7 +38,7 @@ const char* const kUsage =
     "usage: mvkr-race --course N --direction D --time T --car C\n"
     "                 (--time-attack | --rival R --level L)\n"
     "                 [--driver line | --script FILE] [--record FILE | --play FILE]\n"
-    "                 [--max-frames N] [--seed S]\n"
+    "                 [--max-frames N] [--seed S] [--arcade-stage N]\n"
     "Runs one race headless in the working folder (which holds 0001.mvkr, 0002.mvkr\n"
     "and 0003.mvkr) and prints: result= total_ms= sections_ms= frames= hash=\n";
 
@@ -113,6 +113,14 @@ void SetUpRequest(const RaceRunOptions& o) {
   ArcadeRun = ArcadeRunState{};
   ArcadeMenu = ArcadeMenuState{};
   Challenge = ChallengeState{};
+  if (o.arcadeStage >= 0) {
+    ArcadeMenu.arcadeFlag = 1;
+    ArcadeRun.runFlag = 1;
+    ArcadeRun.stage = o.arcadeStage;
+    ArcadeRun.difficulty = o.level;
+    RaceRequest.arcade = 1;
+    RaceRequest.arcadeStage = o.arcadeStage;
+  }
   ExtraRace = 0;
   AfterRaceAction = 0;
   Profile.selectedCar = o.car;
@@ -280,6 +288,8 @@ bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* o, std::string* e
     } else if (a == "--play") {
       ok = value(&v);
       if (ok) o->playPath = v;
+    } else if (a == "--arcade-stage") {
+      ok = value(&v) && ParseInt(v, 0, 3, &o->arcadeStage);
     } else if (a == "--max-frames") {
       ok = value(&v) && ParseInt(v, 1, 1000000, &o->maxFrames);
     } else if (a == "--seed") {
