@@ -21,7 +21,6 @@
 #include "race/player_car.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/rival_tuning.h"

@@ -15,7 +15,6 @@
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_datagram.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/rev_meter.h"
@@ -28,6 +27,8 @@
 int RacePhase = 0;
 int RaceResult = 0;
 RaceTimersRecord RaceTimers;
+int AfterRaceAction = 0;
+int ExtraRace = 0;
 
 namespace {
 

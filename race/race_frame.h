@@ -51,6 +51,16 @@ static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
 
 extern RaceTimersRecord RaceTimers;
 
+// Hands control back from a race: 0 racing, 1 retry or next round, 2 back to
+// the mode's select screen (arcade: next stage after a win, the same stage
+// after a loss), 3 back to the main menu (arcade: end of the run).
+extern int AfterRaceAction;
+// 0 none, 1 extra round after arcade route 16, 2 hidden-opponent race.
+extern int ExtraRace;
+
+// Route index (0-based) whose last stage won runs the extra round.
+constexpr int ExtraRoundRoute = 16;
+
 // Frames a playback runs on after its result before it ends itself.
 constexpr int PlaybackEndFrames = 180;
 

@@ -33,11 +33,6 @@
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
 
-int AfterRaceAction = 0;
-int ExtraRace = 0;
-RankBadge PlayerRankBadge;
-RankBadge OpponentRankBadge;
-
 namespace {
 
 // Set once PumpMessages has reported the window closing; every loop of the

@@ -21,7 +21,6 @@
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_random.h"
-#include "race/race_session.h"
 #include "race/replay.h"
 #include "race_view/car_effects.h"
 #include "race_view/race_lights.h"

@@ -20,7 +20,6 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"

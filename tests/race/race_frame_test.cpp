@@ -14,7 +14,6 @@
 #include "race/race_camera.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"

@@ -11,7 +11,6 @@
 #include "race/driving_line.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
