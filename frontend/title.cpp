@@ -7,8 +7,8 @@
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
+#include "game/race_session.h"
 #include "platform/kit.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 
 CautionState Caution;

@@ -1,7 +1,7 @@
 // The race request the game modes leave, the race's own settings copied from
 // it, and the set-up of the player's car and of every round.
 //
-// Order of calls (race/race_session.h gives the whole order): InitRaceSettings
+// Order of calls (game/race_session.h gives the whole order): InitRaceSettings
 // once per race, LoadPlayerCar during the loading screen, SetUpPlayerCar and
 // ApplyCarColour after it; then every round SetUpPlayerCar, PlaceCarsOnGrid,
 // ResetRaceState, and after every round ReleaseRoundModels.

@@ -12,11 +12,11 @@
 
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
-#include "foundation/program.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
 #include "frontend/main_menu.h"
 #include "frontend/title.h"
+#include "game/program.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"

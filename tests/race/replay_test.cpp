@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/input_pacing.h"
+#include "game/race_session.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"

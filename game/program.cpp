@@ -1,4 +1,4 @@
-#include "foundation/program.h"
+#include "game/program.h"
 
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
@@ -17,9 +17,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/option.h"
 #include "frontend/title.h"
+#include "game/race_session.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
-#include "race/race_session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "race/race_session.h"
+#include "game/race_session.h"
 
 #include <cstring>
 
