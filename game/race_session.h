@@ -21,6 +21,15 @@ void PrepareRace();
 // The per-round set-up.
 void StartRound();
 
+// One race frame (called by the round loop while AfterRaceAction is 0): pace
+// and input, StepRaceSimulation, StepRaceViewLogic, the drawing and the
+// sounds, the replay frame, the end-of-race records once, present.
+void RaceFrame();
+// The end-of-race bookkeeping, once per round that reaches the after-race
+// menu: records, progress, the car words; the profile and the record book
+// are written through their atomic saves. Ends with endState 2.
+void SaveRaceRecords();
+
 // The round loop: rounds while AfterRaceAction is at most 1, with the
 // network link wait when `linkWait` is set.
 void RunRounds(bool linkWait);

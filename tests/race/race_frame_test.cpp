@@ -8,6 +8,7 @@
 #include "foundation/record_book.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
+#include "game/race_session.h"
 #include "platform/udp_probe.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
