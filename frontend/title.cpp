@@ -7,7 +7,6 @@
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "game/race_session.h"
 #include "platform/kit.h"
 #include "race/race_settings.h"
 
@@ -312,5 +311,4 @@ void RunTitleSequence() {
   ResetAllFonts();
   Title.font = -1;
   ReleaseMenuLook();
-  if (Title.idle == 1) RunRaceSession();
 }

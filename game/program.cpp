@@ -188,6 +188,8 @@ void RunOuterLoop() {
     while (Title.phase <= 1) {
       if (WindowClosing()) break;
       OuterLoop.runTitleSequence();
+      // The idle title's demo race.
+      if (Title.idle == 1) OuterLoop.runRaceSession();
     }
     OuterLoop.titleEnd();
     DeleteAllImages();

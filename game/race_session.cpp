@@ -350,6 +350,9 @@ void RunArcadeStages() {
   while (ArcadeRun.stage < 4) {
     if (WindowClosing() || IsKeyboardKeyHeld(KeyCodeEscape)) return;
     ApplyArcadeStage(ArcadeRun.stage);
+    // The race learns of the run through its request alone.
+    RaceRequest.arcade = ArcadeRun.runFlag;
+    RaceRequest.arcadeStage = ArcadeRun.stage;
     NextStageInit(RaceRequest.course, RaceRequest.timeOfDay);
     while (!WindowClosing() && NextStage.phase < 4) NextStageFrame(ArcadeRun.stage);
     NextStageEnd();
@@ -362,6 +365,8 @@ void RunArcadeStages() {
     } else if (AfterRaceAction == 3) {
       ArcadeRun.stage += 100;
     }
+    // The extra round runs as the stage after the last one.
+    RaceRequest.arcadeStage = ArcadeRun.stage;
     RunExtraRound();
     ReleaseRaceSession();
   }

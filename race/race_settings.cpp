@@ -11,7 +11,6 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
 #include "race/car_walls.h"
@@ -195,8 +194,8 @@ void InitRaceSettings() {
     s.socket = OpenUdpSocket(RacePort);
   }
   // 5.
-  s.arcade = ArcadeRun.runFlag;
-  s.arcadeStage = ArcadeRun.stage;
+  s.arcade = r.arcade;
+  s.arcadeStage = r.arcadeStage;
   if (!s.playback || replayRefused) {
     // 6.
     s.recordLine = 0;

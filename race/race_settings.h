@@ -34,7 +34,7 @@ struct RaceRequestRecord {
   Ipv4Address peerAddress;
   int bgmAlbum, bgmTrack;
   int handlingSetting;  // 0..14
-  int arcade, arcadeStage;
+  int arcade, arcadeStage;  // 1 and 0..3 for a stage of an arcade run (the race reads no other word of it)
   int demo;            // 1 = play a replay back instead of racing
   int replaySource;    // 0 the replay file, 1 a demo file
 };

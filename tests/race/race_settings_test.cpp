@@ -110,7 +110,7 @@ TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
     RaceRequest.course = c.course;
     RaceRequest.mode = c.mode;
     RaceRequest.network = c.network;
-    ArcadeRun.runFlag = c.arcade;
+    RaceRequest.arcade = c.arcade;
     ExtraRace = c.extra;
     InitRaceSettings();
     EXPECT_EQ(RaceSettings.course, c.wantCourse) << c.what;
