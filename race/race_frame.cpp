@@ -28,9 +28,6 @@ int ExtraRace = 0;
 
 namespace {
 
-// The shown speed at the start of the frame, for the goal braking.
-double g_frameStartShownSpeed = 0;
-
 // The race clock: whole frames at 60 per second, so a recorded race and its
 // playback keep the same times.
 int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.raceFrameCount) * 1000 / 60); }
@@ -39,7 +36,6 @@ int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.ra
 
 void StepRaceSimulation() {
   const RaceSettingsRecord& s = RaceSettings;
-  g_frameStartShownSpeed = PlayerCar.shownSpeed;
   if (ResultPageState.pageState == 0) {
     if (!s.playback) RecordInputFrame();
     if (s.recordLine == 1) {
@@ -120,10 +116,11 @@ void FinishRace() {
     }
   }
   if (s.playback && RaceTimers.framesSinceResult >= PlaybackEndFrames) AfterRaceAction = 3;
+  // shownSpeed is this frame's start speed: the car step sets it first.
   double speed = PlayerCar.speed - 0.5;
-  if (g_frameStartShownSpeed >= 200) speed -= 0.5;
+  if (PlayerCar.shownSpeed >= 200) speed -= 0.5;
   if (speed < 0) speed = 0;
-  if ((s.course == 7 || s.course == 8) && s.direction == 1 && g_frameStartShownSpeed >= 120) speed -= 0.5;
+  if ((s.course == 7 || s.course == 8) && s.direction == 1 && PlayerCar.shownSpeed >= 120) speed -= 0.5;
   PlayerCar.speed = speed < 0 ? 0 : speed;
 }
 
