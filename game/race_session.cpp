@@ -19,6 +19,7 @@
 #include "frontend/story_scene.h"
 #include "platform/kit.h"
 #include "race/car_goal.h"
+#include "race/car_walls.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -231,6 +232,7 @@ void PrepareRace() {
     PaintOpponentCar();
   }
   SetRaceSoundVolumes();
+  SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
   // 13.
   StartSequence.startPhase = 0;
   StartSequence.startState = StartIntroFirst;

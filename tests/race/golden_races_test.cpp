@@ -9,7 +9,29 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/input_pacing.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
+#include "frontend/arcade.h"
+#include "frontend/challenge.h"
+#include "game/race_session.h"
+#include "platform/draw_log.h"
 #include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/sound_probe.h"
+#include "race/car_goal.h"
+#include "race/opponent_motion.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_settings.h"
+#include "race/replay.h"
+#include "race/rev_meter.h"
+#include "race_view/meters.h"
+#include "race_view/race_scene.h"
+#include "race_view/race_sounds.h"
+#include "race_view/result_pages.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
 
@@ -72,6 +94,76 @@ TEST(GoldenRaces, EveryRaceKeepsItsTrajectoryFramesResultAndTime) {
     EXPECT_EQ(r.result, g.result);
     EXPECT_EQ(r.totalMs, g.totalMs);
   }
+  KitHeadlessFullReset();
+}
+
+// The simulation draws nothing and plays nothing: on demo course 0 by day
+// against a generic rival at full drawing quality (both paint-shade passes
+// due every third frame), driven along the line and then into the wall, each
+// frame's StepRaceSimulation appends no draw record and starts no sound; the
+// passes it aims and the hits it hears are drawn and played by the frame's
+// drawing and sounds.
+TEST(RaceSimulation, DrawsNothingAndPlaysNothing) {
+  const std::string game = BuiltDataSetDir();
+  if (!HasBuiltPacks(game)) GTEST_SKIP() << "no data set was built";
+  TempDir dir;
+  ASSERT_TRUE(CopyBuiltPacks(game, dir.path));
+  ScopedWorkingDir cwd(dir.path);
+  KitSetHeadless(true);
+  KitHeadlessFullReset();
+  OpenPacks();
+  DefaultProfile();
+  DefaultSystemRecord();
+  Profile.analogDeadZone = 0;
+  Profile.drawLevel = 2;
+  RaceRequest = RaceRequestRecord{};
+  RaceRequest.handlingSetting = 7;
+  ArcadeRun = ArcadeRunState{};
+  ArcadeMenu = ArcadeMenuState{};
+  Challenge = ChallengeState{};
+  AfterRaceAction = ExtraRace = RaceResult = RacePhase = 0;
+  RaceTimers = RaceTimersRecord{};
+  RivalRecord = RivalRecordData{};
+  RivalToOpponent(4, 1);
+  PrepareRace();
+  StartRound();
+  LineDriver driver;
+  driver.Begin();
+  int simDraws = 0, simSoundStarts = 0, playerAims = 0, opponentAims = 0, hitRequests = 0, hitsPlayed = 0;
+  for (int f = 0; f < 900 && AfterRaceAction == 0; ++f) {
+    RaceScriptEntry in = driver.Inputs(f);
+    if (f >= 600) in.stickX = 1000;  // into the wall
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
+    WaitNextFrame();
+    UpdateInput();
+    const size_t draws = KitDrawLogCurrent().size();
+    KitSoundLogClear();
+    StepRaceSimulation();
+    simDraws += static_cast<int>(KitDrawLogCurrent().size() - draws);
+    for (const SoundLogEntry& e : KitSoundLog()) simSoundStarts += e.op == "StartSound";
+    playerAims += PlayerPaintShade.due;
+    opponentAims += OpponentPaintShade.due;
+    hitRequests += PlayerCar.hitSoundRequest;
+    StepRaceViewLogic();
+    DrawRaceFrame();
+    EXPECT_EQ(PlayerPaintShade.due + OpponentPaintShade.due, 0) << "the drawing renders what was aimed";
+    StepMeterNeedles();
+    KitSoundLogClear();
+    UpdateRaceSounds();
+    for (const SoundLogEntry& e : KitSoundLog()) hitsPlayed += e.op == "StartSound" && e.handle == RaceSounds.hitSound;
+    if (ResultPageState.pageState == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+    PresentFrame();
+  }
+  EXPECT_EQ(simDraws, 0);
+  EXPECT_EQ(simSoundStarts, 0);
+  EXPECT_GT(playerAims, 100);
+  EXPECT_GT(opponentAims, 100);
+  EXPECT_GT(hitRequests, 0);
+  EXPECT_EQ(hitsPlayed, hitRequests);
+  ResultEnd();
+  MeterRelease();
+  ReleaseRoundModels();
+  ReleaseRaceSession();
   KitHeadlessFullReset();
 }
 
