@@ -17,7 +17,6 @@
 #include "race/replay.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
-#include "race_view/loading_screen.h"
 #include "race_view/result_pages.h"
 
 int RacePhase = 0;
@@ -53,7 +52,7 @@ void StepRaceSimulation() {
   if (s.network) {
     NetSendRaceRecord();
     NetReceiveNewest();
-    if (!NetLink.linkTimeout) CountLinkTimeout();
+    if (!NetLink.linkTimeout) CountLinkSilence();
     if (NetLink.linkTimeout) RaceSettings.retireOption = Profile.retireEnabled;
   }
 }

@@ -349,17 +349,7 @@ void LinkWaitFrame() {
 void CountLinkTimeout() {
   // Only a datagram accepted from the peer counts as hearing it: a failed
   // poll or socket is silence, so the wait ends in the time-out.
-  if (NetLink.lastPollResult > 0) {
-    NetLink.silenceFrames = 0;
-    NetLink.linkTimeout = 0;
-    return;
-  }
-  if (NetLink.silenceFrames < LinkTimeoutFrames) {
-    ++NetLink.silenceFrames;
-  } else {
-    NetLink.linkTimeout = 1;
-    if (GetPendingAsyncLoadCount() == 0) RaceLoadState.loadState = RaceLoadLinked;
-  }
+  if (CountLinkSilence() && GetPendingAsyncLoadCount() == 0) RaceLoadState.loadState = RaceLoadLinked;
 }
 
 void BeginStartLinkRound() {
