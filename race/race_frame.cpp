@@ -17,6 +17,7 @@
 #include "race/replay.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
+#include "race/wrong_way.h"
 #include "race_view/result_pages.h"
 
 int RacePhase = 0;
@@ -47,6 +48,7 @@ void StepRaceSimulation() {
     }
   }
   UpdatePlayerCar();
+  StepWrongWay();
   if (!s.timeAttack) UpdateOpponent(RacePhase);
   UpdateRaceTimers();
   if (s.network) {
