@@ -3,7 +3,8 @@
 // at racing speed: the demo course of the built data set when it holds the
 // course (the folder MVKR_GAME_DIR names in the environment, else the build's
 // own), else the test fixture course. The label names the course and the
-// counters give its collision triangles (ground and walls).
+// counters give its collision triangles (ground and walls). And one
+// StepRaceSimulation with both cars on the same course.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
+#include "game/race_session.h"
 #include "platform/collision_data.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -24,7 +27,6 @@
 #include "race/course_env.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/start_sequence.h"
@@ -172,5 +174,54 @@ void BM_UpdatePlayerCar(benchmark::State& state) {
   ReleaseRaceSession();
 }
 BENCHMARK(BM_UpdatePlayerCar)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// One StepRaceSimulation (both cars, the timers; no drawing, no sounds) on
+// course 0 against a generic level-4 rival, the player's car driven by the
+// line driver. Only the step is timed: the input, the race-view logic and the
+// frame's end run with the timing paused. A round that is decided starts
+// again.
+void BM_StepRaceSimulation(benchmark::State& state) {
+  CarWorld world;
+  RaceRequest.mode = 0;
+  RivalRecord = RivalRecordData{};
+  RivalToOpponent(4, 1);
+  PrepareRace();
+  LineDriver driver;
+  auto input = [&driver] {
+    const RaceScriptEntry in = driver.Inputs(0);
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), in.bits, in.stickX, 0);
+  };
+  auto startRound = [&] {
+    StartRound();
+    driver.Begin();
+    while (RacePhase != RacePhaseRacing) {
+      input();
+      RaceFrame();
+    }
+  };
+  startRound();
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (RaceResult != RaceUndecided) startRound();
+    input();
+    UpdateInput();
+    state.ResumeTiming();
+    StepRaceSimulation();
+    state.PauseTiming();
+    StepRaceViewLogic();
+    if (ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+    PresentFrame();
+    ++frames;
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.SetLabel(world.demo ? "demo course 0" : "fixture course 0");
+  ResultEnd();
+  MeterRelease();
+  ReleaseRoundModels();
+  ReleaseRaceSession();
+}
+BENCHMARK(BM_StepRaceSimulation)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"

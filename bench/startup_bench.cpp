@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/program.h"
 #include "foundation/resource_pack.h"
 #include "frontend/title.h"
+#include "game/program.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 

@@ -8,7 +8,6 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 
 CautionState Caution;
@@ -306,5 +305,4 @@ void RunTitleSequence() {
   ResetAllFonts();
   Title.font = -1;
   ReleaseMenuLook();
-  if (Title.idle == 1) RunRaceSession();
 }

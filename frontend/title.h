@@ -46,7 +46,7 @@ extern TitleLogoState TitleLogo;
 
 // Runs the caution screen and the title in their own frame loops; returns
 // when the title menu has decided (Title.phase 2), the window closes, or
-// after the demo race of the idle flag.
+// the idle flag asks for the demo race (which the outer loop runs).
 void RunTitleSequence();
 
 void CautionInit();

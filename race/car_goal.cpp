@@ -18,6 +18,8 @@
 
 StoryGateState StoryGateRecord = {0, 0};
 
+PaintShadeAim PlayerPaintShade;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -72,16 +74,12 @@ void RaiseCheckpoint() {
   if (c.checkpointSound == 0) c.checkpointSound = 1;
 }
 
-void ShadePass(int target, int swatch, float opacity) {
-  const PlayerCarRecord& c = PlayerCar;
-  const Vec3f p = c.position;
-  const Vec3f ahead{static_cast<float>(p.x + c.travelDir.x * 5.0), static_cast<float>(p.y + c.travelDir.y * 5.0),
-                    static_cast<float>(p.z + c.travelDir.z * 5.0)};
+void ShadePass(const PaintShadeAim& aim, int target, int swatch, float opacity) {
+  const Vec3f ahead = aim.look;
   SetDrawTarget(target);
   ClearDrawTarget();
   SetCameraClipRange(10.0f, 300.0f);
-  SetCameraEyeLookAt(Vec3f{p.x, p.y + 200.0f, p.z}, ahead);
-  RaceCamera.target = ahead;
+  SetCameraEyeLookAt(aim.eye, ahead);
   DrawImageBillboard(Vec3f{ahead.x, ahead.y - 10.0f, ahead.z}, 0.5f, 0.5f, 500.0f, 0.0f, swatch, 1, 0);
   SetModelFrameOpacity(CourseEnv.nearModel, 3, opacity);
   DrawModelFrame(CourseEnv.nearModel, 3);
@@ -174,14 +172,26 @@ void UpdateWearValue(double shownSpeed) {
   }
 }
 
+void AimPaintShade() {
+  const PlayerCarRecord& c = PlayerCar;
+  const Vec3f p = c.position;
+  const Vec3f ahead{static_cast<float>(p.x + c.travelDir.x * 5.0), static_cast<float>(p.y + c.travelDir.y * 5.0),
+                    static_cast<float>(p.z + c.travelDir.z * 5.0)};
+  PlayerPaintShade = PaintShadeAim{1, Vec3f{p.x, p.y + 200.0f, p.z}, ahead};
+  RaceCamera.target = ahead;
+}
+
 void RenderPaintShade() {
+  if (!PlayerPaintShade.due) return;
+  const PaintShadeAim aim = PlayerPaintShade;
+  PlayerPaintShade.due = 0;
   const RaceSettingsRecord& s = RaceSettings;
   const int body = PlayerModels.bodyModel;
   const int slot = std::clamp(s.colorSlot, 0, 9);
-  ShadePass(CourseEnv.screenImages[0], ColorSwatchSet.swatch[slot], 0.3f);
+  ShadePass(aim, CourseEnv.screenImages[0], ColorSwatchSet.swatch[slot], 0.3f);
   SetModelTextureImage(body, 1, CourseEnv.screenImages[0], 0);
   if (PlayerCar.carSpec.extraPaintCount >= 1) {
-    ShadePass(CourseEnv.screenImages[1], ColorSwatchSet.secondSwatch[slot], 0.5f);
+    ShadePass(aim, CourseEnv.screenImages[1], ColorSwatchSet.secondSwatch[slot], 0.5f);
     SetModelTextureImage(body, 2, CourseEnv.screenImages[1], 0);
     if (s.carId == 54) SetModelTextureImage(body, 3, CourseEnv.screenImages[1], 0);
   }

@@ -12,6 +12,8 @@
 // meet without a gap.
 #pragma once
 
+#include "platform/math3d.h"
+
 // The story gates' flag and count; the race drivers clear them before a
 // story race.
 struct StoryGateState {
@@ -32,10 +34,23 @@ void CheckStoryGates();
 void UpdateMileage();
 // The driving-load value at shown speed `shownSpeed` (nothing else reads it).
 void UpdateWearValue(double shownSpeed);
-// Daytime: lays the roadside shade (frame 3 of the near stage model) over the
-// paint swatches into the course's paint-shade targets and puts them on the
-// body as its paint textures. Leaves the draw target and camera as it set
-// them.
+// Where a paint-shade pass looks from and at, and whether the simulation
+// asked for one this frame (it only aims; the drawing renders it).
+struct PaintShadeAim {
+  int due = 0;
+  Vec3f eye{0, 0, 0};
+  Vec3f look{0, 0, 0};
+};
+extern PaintShadeAim PlayerPaintShade;
+
+// The simulation's paint-shade step (daytime, every third frame): aims the
+// pass 200 units above the car at the point 5 units ahead along travelDir,
+// and stores that point as the race camera's target.
+void AimPaintShade();
+// Called by the drawing when the simulation aimed a pass this frame: lays the
+// roadside shade (frame 3 of the near stage model) over the paint swatches
+// into the course's paint-shade targets and puts them on the body as its
+// paint textures. Leaves the draw target and camera as it set them.
 void RenderPaintShade();
 // Called by the scene drawing: the brake discs glow while braking (material
 // 2 of each wheel model).

@@ -55,7 +55,8 @@ void FollowYaw(PlayerCarRecord& c) {
 void StepPitches(PlayerCarRecord& c, bool accel, bool brake) {
   if (brake && !accel && c.speed > 0) {
     c.brakePitch = std::min(c.brakePitch + 0.001, 0.02);
-  } else if (c.brakePitch > 0) {
+  } else if ((!brake || accel) && c.brakePitch > 0) {
+    // A standing car with the brake held loses its pitch in step 3 only.
     c.brakePitch = std::max(c.brakePitch - 0.001, 0.0);
   }
   // Shift pitch: 1 -> 2 (nose up by 0.001 per frame to 0.01) -> 3 (back to 0).

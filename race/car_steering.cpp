@@ -369,10 +369,12 @@ void UpdateCarDynamics() {
   // 16.
   c.facingSideA = TransformDirection(c.facing, c.sideRotMinus);
   c.facingSideB = TransformDirection(c.facing, c.sideRotPlus);
-  // 17, 18. Periodic steps.
+  // 17, 18. Periodic steps. The paint shade is only aimed here (it sets the
+  // race camera's target); the drawing renders it.
+  PlayerPaintShade.due = 0;
   if (s.timeOfDay == 0 && CarFramePhase() % 3 == 0 && CourseEnv.courseShadeKind >= 1) {
-    Trace("RenderPaintShade");
-    RenderPaintShade();
+    Trace("AimPaintShade");
+    AimPaintShade();
   }
   if (CarFramePhase() % 4 == 0 && s.storyChapter > 0) {
     Trace("CheckStoryGates");

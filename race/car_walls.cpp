@@ -16,7 +16,6 @@
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
-#include "race_view/race_sounds.h"
 
 namespace {
 
@@ -76,13 +75,10 @@ struct PushOuts {
 
 bool HitSoundPlaying() { return PlayerCar.hitSoundFrames > 0; }
 
-// Starts the hit sound's playing time; the sound itself only outside a
-// playback.
+// Starts the hit sound's playing time and asks the race sounds for it.
 void StartHitSound() {
-  const int sound = RaceSounds.hitSound;
-  const int ms = GetSoundLengthMs(sound);
-  PlayerCar.hitSoundFrames = ms > 0 ? (ms * 60 + 999) / 1000 : 0;
-  if (RaceSettings.playback == 0) StartSound(sound, SoundPlayOnce, 1);
+  PlayerCar.hitSoundFrames = HitSoundLengthFrames;
+  PlayerCar.hitSoundRequest = 1;
 }
 
 // Whether a wall hit costs speed: always in a time attack; otherwise not
@@ -102,7 +98,7 @@ void WallHit(const CollisionHit& hit, double boost, PushOuts* pushes) {
   PlayerCarRecord& c = PlayerCar;
   const RaceSettingsRecord& s = RaceSettings;
   // a. The hit sound, and the word that says a hit is heard now.
-  SetSound3DPosition(RaceSounds.hitSound, c.position);
+  c.hitSoundPosition = c.position;
   if (!HitSoundPlaying() && s.extraRace == 0 && c.gutterRide == 0 && RacePhase == RacePhaseRacing) {
     c.wallHitNow = 1;
     if (!c.capturedByRival) StartHitSound();
@@ -151,8 +147,13 @@ double ImpactAngleDegrees(double dot) {
   return std::acos(std::clamp(dot, -1.0, 1.0)) * kRadToDeg;
 }
 
+int HitSoundLengthFrames = 0;
+
+void SetHitSoundLength(int lengthMs) { HitSoundLengthFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }
+
 void StepHitSoundClock() {
   if (PlayerCar.hitSoundFrames > 0) --PlayerCar.hitSoundFrames;
+  PlayerCar.hitSoundRequest = 0;
 }
 
 bool RivalActionRunning() { return CharaActionState.state == CharaActionRunning; }
@@ -198,7 +199,7 @@ void CollideWithRival() {
   PushOuts pushes;
   for (int i = 0; i < list.count; ++i) {
     const CollisionHit hit = GetCollisionHit(list, i);
-    SetSound3DPosition(RaceSounds.hitSound, c.position);
+    c.hitSoundPosition = c.position;
     if (!HitSoundPlaying() && c.rivalHitSound < 2 && s.extraRace == 0 && RacePhase == RacePhaseRacing) {
       StartHitSound();
     }

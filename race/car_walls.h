@@ -13,8 +13,10 @@
 //
 // The hit sound gates wallHitNow ("the sound is not playing"): the
 // simulation counts the sound's playing time in frames itself
-// (hitSoundFrames), so the word is the same whether or not a mixer plays,
-// and the same in a playback.
+// (hitSoundFrames, from HitSoundLengthFrames taken once at load), so the
+// word is the same whether or not a mixer plays, and the same in a playback.
+// A hit that starts the sound sets PlayerCar.hitSoundRequest for the race
+// sounds to play; the simulation itself plays nothing.
 #pragma once
 
 // Capsule against the walls: push-out, speed loss by impact angle (unless the
@@ -34,8 +36,13 @@ void PlaceRivalHull();
 void CheckGutter();
 
 // Once per frame, at the start of the car step: one frame of the hit sound's
-// playing time passes.
+// playing time passes, and last frame's request is done.
 void StepHitSoundClock();
+
+// The hit sound's length in whole frames (rounded up), 0 when it has none.
+extern int HitSoundLengthFrames;
+// Takes the hit sound's length once the race's sounds are loaded.
+void SetHitSoundLength(int lengthMs);
 
 // True while rival 20's special action runs (the player then drives through
 // it).

@@ -21,7 +21,6 @@
 #include "race/player_car.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/rival_tuning.h"
@@ -199,8 +198,8 @@ void GroundAndAttitude(bool computer) {
   o.facingSideA = TransformDirection(o.facing, o.sideRotMinus);
   o.facingSideB = TransformDirection(o.facing, o.sideRotPlus);
   const bool shadeCourse = s.course == 0 || s.course == 5 || s.course == 7 || (computer && s.course == 1);
-  if (s.quality3d == 2 && s.timeOfDay == 0 && FramePacer.frameIndex % 3 == 0 && shadeCourse)
-    RenderOpponentPaintShade(CourseEnv.nearModel);
+  OpponentPaintShade.due = 0;
+  if (s.quality3d == 2 && s.timeOfDay == 0 && FramePacer.frameIndex % 3 == 0 && shadeCourse) AimOpponentPaintShade();
   UpdateOpponentAttitude();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/kit.h"
 #include "race/opponent.h"
 
+PaintShadeAim OpponentPaintShade;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -32,13 +34,12 @@ double FollowAngle(double current, double target) {
 
 // Renders the shade of the near stage over `swatch` into `target` and puts
 // the target on texture `texture` of the body.
-void ShadePass(int target, int swatch, int nearStageModel) {
-  OpponentDriverRecord& o = OpponentDriver;
-  const Vec3f ahead = AddVectors(o.position, ScaleVector(o.facing, 5.0f));
+void ShadePass(const PaintShadeAim& aim, int target, int swatch, int nearStageModel) {
+  const Vec3f ahead = aim.look;
   SetDrawTarget(target);
   ClearDrawTarget();
   SetCameraClipRange(2.0f, 300.0f);
-  SetCameraEyeLookAt(AddVectors(o.position, {0.0f, 200.0f, 0.0f}), ahead);
+  SetCameraEyeLookAt(aim.eye, ahead);
   DrawImageBillboard(SubtractVectors(ahead, {0.0f, 10.0f, 0.0f}), 0.5f, 0.5f, 500.0f, 0.0f, swatch, 1, 0);
   SetModelFrameOpacity(nearStageModel, 3, 0.3f);
   DrawModelFrame(nearStageModel, 3);
@@ -88,12 +89,21 @@ void CheckOpponentGutter(int courseCollision, int course) {
   }
 }
 
+void AimOpponentPaintShade() {
+  const OpponentDriverRecord& o = OpponentDriver;
+  OpponentPaintShade = PaintShadeAim{1, AddVectors(o.position, {0.0f, 200.0f, 0.0f}),
+                                     AddVectors(o.position, ScaleVector(o.facing, 5.0f))};
+}
+
 void RenderOpponentPaintShade(int nearStageModel) {
+  if (!OpponentPaintShade.due) return;
+  const PaintShadeAim aim = OpponentPaintShade;
+  OpponentPaintShade.due = 0;
   OpponentDriverRecord& o = OpponentDriver;
-  ShadePass(o.paintShadeTargets[0], o.swatchImage, nearStageModel);
+  ShadePass(aim, o.paintShadeTargets[0], o.swatchImage, nearStageModel);
   SetModelTextureImage(o.bodyModel, 1, o.paintShadeTargets[0], 1);
   if (o.extraPaintCount == 1) {
-    ShadePass(o.paintShadeTargets[1], o.secondSwatchImage, nearStageModel);
+    ShadePass(aim, o.paintShadeTargets[1], o.secondSwatchImage, nearStageModel);
     SetModelTextureImage(o.bodyModel, 2, o.paintShadeTargets[1], 1);
     if (o.carId == 54) SetModelTextureImage(o.bodyModel, 3, o.paintShadeTargets[1], 1);
   }

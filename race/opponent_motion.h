@@ -4,14 +4,18 @@
 // roll from the recorded steering, and the body and wheels are placed.
 //
 // UpdateOpponent calls them per frame in this order: OpponentFollowGround,
-// CheckOpponentGutter (courses 8 and 9), RenderOpponentPaintShade (when
-// due), UpdateOpponentAttitude, and once the velocity is known
+// CheckOpponentGutter (courses 8 and 9), AimOpponentPaintShade (when due; the
+// drawing renders it with RenderOpponentPaintShade), UpdateOpponentAttitude, and once the velocity is known
 // MoveOpponentAndWheels. All work on the OpponentDriver; the course's models
 // and the start state are passed in. A zero vector is never normalised into
 // NaN: a probe that finds no direction keeps the travel direction it had.
 #pragma once
 
 #include "platform/math3d.h"
+#include "race/car_goal.h"
+
+// The opponent's paint-shade pass as the simulation aimed it this frame.
+extern PaintShadeAim OpponentPaintShade;
 
 // The ground probe against frame 0 of `courseCollision`: the travel direction
 // follows the road's slope and the car moves 1 unit per frame towards ride
@@ -23,9 +27,13 @@ void OpponentFollowGround(int courseCollision, int startState);
 // on course 9 a slow car loses speed on the strip.
 void CheckOpponentGutter(int courseCollision, int course);
 
-// Lays the shade of frame 3 of the near stage model over the opponent's
-// paint: renders into the paint-shade targets and sets them as the body's
-// paint textures. Leaves the draw target and camera as it set them.
+// Aims the opponent's paint-shade pass: 200 units above the car at the point
+// 5 units ahead along its facing.
+void AimOpponentPaintShade();
+// Called by the drawing when the pass was aimed this frame: lays the shade of
+// frame 3 of the near stage model over the opponent's paint (renders into the
+// paint-shade targets and sets them as the body's paint textures). Leaves
+// the draw target and camera as it set them.
 void RenderOpponentPaintShade(int nearStageModel);
 
 // Yaw and pitch (at most a quarter turn per frame), brake pitch, body roll,

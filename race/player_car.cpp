@@ -138,6 +138,7 @@ void ResetPlayerCarRound(int course) {
   c.wallHitNow = 0;
   c.rivalHitSound = 0;
   c.hitSoundFrames = 0;
+  c.hitSoundRequest = 0;
   c.lineIndex = 0;
   c.lead = 0;
   c.mileageRaw = 0;

@@ -145,6 +145,8 @@ struct PlayerCarRecord {
   uint8_t gutterSoundLatch;
   int rivalHitSound;
   int hitSoundFrames;        // frames the hit sound still plays, counted by the simulation
+  int hitSoundRequest;       // 1 in the frame a hit starts the hit sound (the race sounds play it)
+  Vec3f hitSoundPosition;    // where the last wall or rival hit was, for the hit sound
 
   // Course progress.
   int lineIndex;

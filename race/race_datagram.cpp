@@ -139,3 +139,17 @@ int NetReceiveNewest() {
   NetLink.lastPollResult = accepted;
   return accepted;
 }
+
+bool CountLinkSilence() {
+  if (NetLink.lastPollResult > 0) {
+    NetLink.silenceFrames = 0;
+    NetLink.linkTimeout = 0;
+    return false;
+  }
+  if (NetLink.silenceFrames < LinkTimeoutFrames) {
+    ++NetLink.silenceFrames;
+    return false;
+  }
+  NetLink.linkTimeout = 1;
+  return true;
+}

@@ -64,6 +64,16 @@ struct NetLinkState {
 
 extern NetLinkState NetLink;
 
+// Silent frames after which the link times out.
+constexpr int LinkTimeoutFrames = 1800;
+
+// The silence rule, once per frame or link-wait pass: a pass that accepted a
+// datagram from the peer (lastPollResult above 0) clears the silence and the
+// time-out; a failed poll or socket is silence, counted up to
+// LinkTimeoutFrames, and a silent pass past that sets linkTimeout and returns
+// true.
+bool CountLinkSilence();
+
 // Field by field into 64 bytes.
 void EncodeNetRaceRecord(const NetRaceRecord& record, unsigned char out[NetRaceRecordBytes]);
 // 0 and `out` filled from exactly 64 bytes; -1 for any other size.

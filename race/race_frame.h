@@ -1,15 +1,16 @@
-// One frame of a running race, the race clock, the finish, the retire and
-// the end-of-race records.
+// The race's own steps of a frame, the race clock, the finish and the retire.
 //
-// RaceFrame runs, in this order: pace and input; the frame's inputs into the
-// replay log and the opponent line counter; the player's car; the opponent;
-// the race timers; the datagram exchange of a network race; the race-view
-// logic (start sequence, countdown, rival visibility, character actions,
-// capture, rev meter; see StepRaceViewLogic); the drawing and the sounds; the
-// replay frame; the end-of-race records once; present.
+// RaceFrame (game/race_session.h) runs a frame in this order: pace and
+// input; StepRaceSimulation (the frame's inputs into the replay log and the
+// opponent line counter, the player's car, the opponent, the race timers, the
+// datagram exchange of a network race); StepRaceViewLogic (start sequence,
+// countdown, rival visibility, character actions, capture, rev meter); the
+// drawing and the sounds; the replay frame; the end-of-race records once;
+// present.
 //
-// Time: the race clock is the kit's millisecond count, read once per
-// UpdateRaceTimers, so the total is always the sum of the four sections.
+// Time: the race clock counts race frames (1000/60 ms each), never the wall
+// clock, so a recorded race and its playback keep the same times; the total
+// is always the sum of the four sections.
 #pragma once
 
 #include <type_traits>
@@ -51,11 +52,18 @@ static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
 
 extern RaceTimersRecord RaceTimers;
 
+// Hands control back from a race: 0 racing, 1 retry or next round, 2 back to
+// the mode's select screen (arcade: next stage after a win, the same stage
+// after a loss), 3 back to the main menu (arcade: end of the run).
+extern int AfterRaceAction;
+// 0 none, 1 extra round after arcade route 16, 2 hidden-opponent race.
+extern int ExtraRace;
+
+// Route index (0-based) whose last stage won runs the extra round.
+constexpr int ExtraRoundRoute = 16;
+
 // Frames a playback runs on after its result before it ends itself.
 constexpr int PlaybackEndFrames = 180;
-
-// One race frame (called by the round loop while AfterRaceAction is 0).
-void RaceFrame();
 
 // The simulation part of a frame (steps 2 to 5 and the network exchange),
 // without pacing, input, drawing or sound: what a headless run or a
@@ -72,10 +80,6 @@ void UpdateRaceTimers();
 void FinishRace();
 // The retire, every frame while retireState is at least 1.
 void ApplyRetire();
-// The end-of-race bookkeeping, once per round that reaches the after-race
-// menu: records, progress, the car words; the profile and the record book
-// are written through their atomic saves. Ends with endState 2.
-void SaveRaceRecords();
 
 // Rival 22's capture: while capturedByRival is set the scene brightness falls
 // by 5 per frame, and at 0 the race is lost (RaceResult 2, FinishRace).

@@ -11,7 +11,6 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
 #include "race/car_walls.h"
@@ -21,7 +20,6 @@
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_random.h"
-#include "race/race_session.h"
 #include "race/replay.h"
 #include "race/wrong_way.h"
 #include "race_view/car_effects.h"
@@ -197,8 +195,8 @@ void InitRaceSettings() {
     s.socket = OpenUdpSocket(RacePort);
   }
   // 5.
-  s.arcade = ArcadeRun.runFlag;
-  s.arcadeStage = ArcadeRun.stage;
+  s.arcade = r.arcade;
+  s.arcadeStage = r.arcadeStage;
   if (!s.playback || replayRefused) {
     // 6.
     s.recordLine = 0;

@@ -1,7 +1,7 @@
 // The race request the game modes leave, the race's own settings copied from
 // it, and the set-up of the player's car and of every round.
 //
-// Order of calls (race/race_session.h gives the whole order): InitRaceSettings
+// Order of calls (game/race_session.h gives the whole order): InitRaceSettings
 // once per race, LoadPlayerCar during the loading screen, SetUpPlayerCar and
 // ApplyCarColour after it; then every round SetUpPlayerCar, PlaceCarsOnGrid,
 // ResetRaceState, and after every round ReleaseRoundModels.
@@ -34,7 +34,7 @@ struct RaceRequestRecord {
   Ipv4Address peerAddress;
   int bgmAlbum, bgmTrack;
   int handlingSetting;  // 0..14
-  int arcade, arcadeStage;
+  int arcade, arcadeStage;  // 1 and 0..3 for a stage of an arcade run (the race reads no other word of it)
   int demo;            // 1 = play a replay back instead of racing
   int replaySource;    // 0 the replay file, 1 a demo file
 };

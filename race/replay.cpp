@@ -1,3 +1,4 @@
+#include "race/race_frame.h"
 #include "race/replay.h"
 
 #include <sys/stat.h>
@@ -15,7 +16,6 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_random.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
 

@@ -12,7 +12,6 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"

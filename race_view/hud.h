@@ -21,6 +21,7 @@
 
 #include <type_traits>
 
+#include "foundation/driver_card.h"
 #include "foundation/record_book.h"
 
 constexpr int HudNameBytes = 13;
@@ -99,6 +100,10 @@ void DrawRaceVsPanel();
 // 1 in a network race, or for a street rival without a character outside
 // time attack, story and arcade.
 int PlainOpponentFlag();
+// The rank badges of the round (loaded at every round start): the player's,
+// and the opponent's (the peer's rank in a network race, else the player's).
+extern RankBadge PlayerRankBadge;
+extern RankBadge OpponentRankBadge;
 // The rank badges (timeAttack 0: the opponent's for a plain opponent and the
 // player's; 1: the player's; other values nothing).
 void DrawRankBadges(int timeAttack);

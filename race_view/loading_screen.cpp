@@ -1,3 +1,4 @@
+#include "race/race_frame.h"
 #include "race_view/loading_screen.h"
 
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_datagram.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
 
@@ -342,17 +342,7 @@ void LinkWaitFrame() {
 void CountLinkTimeout() {
   // Only a datagram accepted from the peer counts as hearing it: a failed
   // poll or socket is silence, so the wait ends in the time-out.
-  if (NetLink.lastPollResult > 0) {
-    NetLink.silenceFrames = 0;
-    NetLink.linkTimeout = 0;
-    return;
-  }
-  if (NetLink.silenceFrames < LinkTimeoutFrames) {
-    ++NetLink.silenceFrames;
-  } else {
-    NetLink.linkTimeout = 1;
-    if (GetPendingAsyncLoadCount() == 0) RaceLoadState.loadState = RaceLoadLinked;
-  }
+  if (CountLinkSilence() && GetPendingAsyncLoadCount() == 0) RaceLoadState.loadState = RaceLoadLinked;
 }
 
 void BeginStartLinkRound() {

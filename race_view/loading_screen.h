@@ -41,7 +41,6 @@ enum RaceLoadStep : int {
   RaceLoadLinked = 3,
 };
 
-constexpr int LinkTimeoutFrames = 1800;
 constexpr int LoadFailurePasses = 180;
 
 struct RaceLoadStateRecord {

@@ -9,6 +9,7 @@
 #include "race/car_goal.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
+#include "race/opponent_motion.h"
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_frame.h"
@@ -305,6 +306,10 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
+  // What the simulation left to draw: the paint-shade passes it aimed this
+  // frame, the player's first.
+  RenderPaintShade();
+  if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
   // 1. The skies follow the eye.
   const Vec3f eye = start.startState <= 2 ? start.eye : RaceCamera.eye;
   SetModelPosition(env.skyModel, eye);

@@ -10,7 +10,6 @@
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
@@ -258,6 +257,9 @@ void StepLiveSounds() {
     PlayOnce(r.gear);
     c.gearSound = 0;
   }
+  // The hit sound at the last hit, started in the frame the race asks for it.
+  PlaceAt(r.hitSound, c.hitSoundPosition);
+  if (c.hitSoundRequest == 1) PlayOnce(r.hitSound);
   // 8. Afterfire.
   StepAfterfire();
   // 9. Gutter.

@@ -16,7 +16,6 @@
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
-#include "foundation/program.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
 #include "foundation/save_file.h"
@@ -29,11 +28,12 @@
 #include "frontend/main_menu.h"
 #include "frontend/option.h"
 #include "frontend/title.h"
+#include "game/program.h"
+#include "game/race_session.h"
 #include "garage/garage.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/kit_lifecycle.h"
-#include "race/race_session.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +45,7 @@ std::vector<std::string> Trace;
 
 // What the scripted screens decide, in order. An empty queue closes the window.
 struct Script {
-  std::deque<int> title;   // title cursor per visit
+  std::deque<int> title;   // title cursor per visit (-1: the title idles into its demo race)
   std::deque<int> menu;    // main menu: mode 0..5 chosen, or -2 back to the title
   std::deque<int> frames;  // mode frames: 0 back, 1 start a race, 2 back after a finished arcade run
   std::deque<int> races;   // AfterRaceAction per race (3 when empty)
@@ -76,7 +76,12 @@ void FakeTitle() {
                      std::filesystem::file_size(SystemRecordFileName) == 123200;
   }
   int cursor;
+  Title.idle = 0;
   if (!Pop(S.title, &cursor)) return;
+  if (cursor == -1) {  // the title idles: its demo race
+    Title.idle = 1;
+    return;
+  }
   Title.phase = 2;
   Title.cursor = cursor;
 }
@@ -308,6 +313,11 @@ const RunCase kRunCases[] = {
      {{1, 2}, {}, {0}, {}},
      {"Title", "TitleEnd", "OptionInit", "OptionFrame", "OptionEnd", "TitleInit", "Title", "TitleEnd",
       "MainMenuEnd"}},
+    {"TitleDemo",
+     "the idle title's demo race runs through the outer loop, then exit",
+     1,
+     {{-1, 2}, {}, {}, {3}},
+     {"Title", "RunRaceSession", "Title", "TitleEnd", "MainMenuEnd"}},
     {"RegisteredPlayer",
      "a registered player passes the first start; back to the title from the menu",
      1,

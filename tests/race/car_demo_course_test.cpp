@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +16,6 @@
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
@@ -28,27 +24,13 @@ const char* const kStageNames[14] = {"beginner", "advanced", "Ohtarumi", "usui",
                                      "shigasaka", "sadamine", "misaka",   "Haruna",  "matsuhime",
                                      "Tsubaki",  "nagao",    "yabitsu",  "Hakone"};
 
-// The data set's folder: MVKR_GAME_DIR, else the build's own "game" folder.
-fs::path GameDir() {
-  if (const char* env = std::getenv("MVKR_GAME_DIR")) return env;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path().parent_path() / "game";
-}
-
-// Copies of the built packs: a pack is opened for exclusive use, and other
-// tests running at the same time read the built ones.
-void CopyPacks(const fs::path& from, const std::string& to) {
-  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) fs::copy_file(from / pack, fs::path(to) / pack);
-}
-
 class DemoCourseWallsTest : public CarTest {};
 
 TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
-  const fs::path dir = GameDir();
-  if (!fs::exists(dir / "0002.mvkr")) GTEST_SKIP() << "no data set was built";
+  const std::string dir = BuiltDataSetDir();
+  if (!HasBuiltPacks(dir)) GTEST_SKIP() << "no data set was built";
   TempDir copies;
-  CopyPacks(dir, copies.path);
+  ASSERT_TRUE(CopyBuiltPacks(dir, copies.path));
   ScopedWorkingDir cwd(copies.path);
   OpenPacks();
   int tested = 0, wallFrames = 0;
@@ -107,11 +89,11 @@ TEST_F(DemoCourseWallsTest, WallsHoldAtTopSpeedFromGlancingToHeadOn) {
 }
 
 TEST(DemoCourseRaceTest, TheLineDriverFinishesCourse0InBothDirections) {
-  const fs::path game = GameDir();
-  if (!fs::exists(game / "0002.mvkr")) GTEST_SKIP() << "no data set was built";
+  const std::string game = BuiltDataSetDir();
+  if (!HasBuiltPacks(game)) GTEST_SKIP() << "no data set was built";
   // The packs in a folder of the test's own (the race writes its saves there).
   TempDir dir;
-  CopyPacks(game, dir.path);
+  ASSERT_TRUE(CopyBuiltPacks(game, dir.path));
   ScopedWorkingDir cwd(dir.path);
   for (int direction : {0, 1}) {
     RaceRunOptions options;

@@ -2,6 +2,8 @@
 // 2), 1230 mm high, boost trim 0.1, 1330 kg; Body level 5 gives E = 1.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "race/car_drift.h"
 #include "tests/race/car_test_env.h"
 
@@ -64,6 +66,20 @@ TEST_F(CarDriftTest, NoDriftInTheFirst600MsNorFromATapWithTheAcceleratorHeld) {
   DriftReadyCar();
   TapAndGo(1, /*accelAtTap*/ true);
   EXPECT_EQ(PlayerCar.driftLeft, 0);
+}
+
+TEST_F(CarDriftTest, ADriftStartsOnlyOnceTheRaceTimeIsPast600Ms) {
+  for (const auto& [ms, want] : {std::pair{600, 0}, std::pair{601, 1}}) {
+    ResetCarWorld();
+    UseCourse(FlatCourseFrames());
+    DriftReadyCar();
+    for (int f = 0; f < 5; ++f) CarFrame({.left = 1000, .accel = true});
+    CarFrame({.left = 1000, .brake = true});
+    RaceTimers.totalMs = ms;  // the race time the next car step reads
+    SetInputs({.left = 1000, .accel = true});
+    UpdatePlayerCar();
+    EXPECT_EQ(PlayerCar.driftLeft, want) << ms << " ms";
+  }
 }
 
 TEST_F(CarDriftTest, ASecondTapDeepensAndAnOppositeTapSwitchesOnceTheLatchIsClear) {

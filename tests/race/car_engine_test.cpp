@@ -68,6 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// At exactly a gear's top speed the over-speed braking acts in gears 1 to 4
+// and not in 5 to 7 (coasting, manual box, so no shift interferes).
+TEST_F(CarEngineTest, OverSpeedAtExactlyTheTopSpeedBrakesOnlyInGears1To4) {
+  for (int g = 1; g <= 7; ++g) {
+    ResetCarWorld();
+    UseCourse(FlatCourseFrames());
+    RacingCar0(80, g, 1);
+    PlayerCar.gearTop[g] = 80;
+    const double before = PlayerCar.speed;
+    CarFrame({});
+    const double want = PlayerCar.coastDecel + (g <= 4 ? PlayerCar.overspeedDecel : 0.0);
+    EXPECT_NEAR(before - PlayerCar.speed, want, 1e-12) << "gear " << g;
+  }
+}
+
 TEST_F(CarEngineTest, AnUpshiftRunsTheNewGearsBlockInTheSameFrame) {
   UseCourse(FlatCourseFrames());
   RacingCar0(80, 2);

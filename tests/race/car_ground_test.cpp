@@ -169,6 +169,29 @@ TEST_F(CarGroundTest, BrakePitchAndWheelSpin) {
   EXPECT_EQ(PlayerCar.wheelSpin, 0.0);
 }
 
+TEST_F(CarGroundTest, AStandingCarLosesBrakePitchOncePerFrameWithTheBrakeHeld) {
+  struct Case {
+    const char* what;
+    TestInputs in;
+    double speed, want;
+  };
+  const Case cases[] = {
+      {"standing, brake held", {.brake = true}, 0, 0.009},
+      {"standing, brake and accelerator", {.accel = true, .brake = true}, 0, 0.008},
+      {"standing, nothing held", {}, 0, 0.008},
+      {"rolling, brake held", {.brake = true}, 5, 0.011},
+      {"rolling, nothing held", {}, 5, 0.009},
+  };
+  for (const Case& c : cases) {
+    Car0Standing({0, 23, 0}, {0, 0, 1});
+    PlayerCar.speed = c.speed;
+    PlayerCar.brakePitch = 0.01;
+    SetInputs(c.in);
+    UpdateAttitude();
+    EXPECT_NEAR(PlayerCar.brakePitch, c.want, 1e-12) << c.what;
+  }
+}
+
 TEST_F(CarGroundTest, TheWheelsAndProbesSitAroundTheMovedCar) {
   Car0Standing({100, 23, 200}, {0, 0, 1});
   PlayerCar.facingSideA = TransformDirection(PlayerCar.facing, PlayerCar.sideRotMinus);

@@ -12,7 +12,6 @@
 #include "race/car_goal.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/replay.h"
 #include "race/wrong_way.h"
 #include "tests/race/car_test_env.h"

@@ -40,7 +40,7 @@ TEST_F(CarSteeringTest, TheDynamicsRunTheirStepsInTheFixedOrder) {
   CarStepTrace = [](const char* step) { g_trace.push_back(step); };
   CarFrame({.accel = true});
   const std::vector<std::string> want = {
-      "FollowGround",       "CheckGutter",     "RenderPaintShade", "CheckStoryGates", "UpdateLineProgress",
+      "FollowGround",       "CheckGutter",     "AimPaintShade", "CheckStoryGates", "UpdateLineProgress",
       "CollideWithRival",   "CollideWithWalls", "UpdateAttitude",  "UpdatePitchAngles", "MoveCarAndWheels",
       "CheckGoalLine",      "UpdateMileage",   "UpdateWearValue"};
   EXPECT_EQ(g_trace, want);
@@ -70,13 +70,13 @@ TEST_F(CarSteeringTest, APlaybackKeysThePeriodicStepsOnTheRecordedFramePhase) {
   CarStepTrace = [](const char* step) { g_trace.push_back(step); };
   UpdatePlayerCar();
   for (const std::string& step : g_trace) {
-    EXPECT_NE(step, "RenderPaintShade");
+    EXPECT_NE(step, "AimPaintShade");
     EXPECT_NE(step, "CheckStoryGates");
   }
   ReplayData.records[0].framePhase[ReplayCursor.replayFrame] = 12;
   g_trace.clear();
   UpdatePlayerCar();
-  EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "RenderPaintShade"), g_trace.end());
+  EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "AimPaintShade"), g_trace.end());
   EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "CheckStoryGates"), g_trace.end());
 }
 

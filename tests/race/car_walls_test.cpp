@@ -172,25 +172,30 @@ TEST_F(CarWallsTest, TheHitIsHeardOncePerSoundAndTheSameInAPlayback) {
   static const std::string wav = SilentWav(500);  // 30 frames
   RaceSounds.hitSound = LoadSoundFromMemory(wav.data(), static_cast<int>(wav.size()), -1);
   ASSERT_NE(RaceSounds.hitSound, -1);
+  SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
+  EXPECT_EQ(HitSoundLengthFrames, 30);
   for (int playback : {0, 1}) {
     ResetCarWorld();
     UseCourse(WallCourse(false));
     CarAgainstWall(100, 95);
     RaceSettings.playback = playback;
-    std::vector<int> heard;
+    std::vector<int> heard, asked;
     for (int f = 0; f < 40; ++f) {
       StepHitSoundClock();
       PlayerCar.position = Vec3f{0, 23, 70};  // stay at the wall
       CollideWithWalls();
       heard.push_back(PlayerCar.wallHitNow);
+      asked.push_back(PlayerCar.hitSoundRequest);
     }
     EXPECT_EQ(heard[0], 1) << "playback " << playback;
     for (int f = 1; f < 30; ++f) EXPECT_EQ(heard[static_cast<size_t>(f)], 0) << "frame " << f;
     EXPECT_EQ(heard[30], 1) << "playback " << playback;
-    EXPECT_EQ(IsSoundActive(RaceSounds.hitSound), playback ? 0 : 1);
-    HaltSoundPlayback(RaceSounds.hitSound);
+    EXPECT_EQ(asked, heard) << "the race sounds are asked in the frames a hit is heard";
+    // The simulation itself plays nothing: the race sounds start the sound.
+    EXPECT_EQ(IsSoundActive(RaceSounds.hitSound), 0);
   }
   RaceSounds.hitSound = -1;
+  HitSoundLengthFrames = 0;
 }
 
 TEST_F(CarWallsTest, AnglesStayFiniteForCosinesJustOutsideOne) {

@@ -10,11 +10,11 @@
 
 #include "foundation/profile.h"
 #include "foundation/rival_catalogue.h"
+#include "game/race_session.h"
 #include "platform/udp_probe.h"
 #include "race/opponent.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/loading_screen.h"
 #include "tests/race/race_test_env.h"

@@ -20,7 +20,6 @@
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
 #include "race/race_random.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/rival_tuning.h"

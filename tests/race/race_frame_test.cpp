@@ -8,13 +8,13 @@
 #include "foundation/record_book.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
+#include "game/race_session.h"
 #include "platform/udp_probe.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
@@ -79,22 +79,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishCase{"time attack slower: lose", 1, 0, 1, RaceLose, 1}));
 
 TEST_F(RaceRulesTest, FinishBrakesTheCarAndTheCaptureDecidesItself) {
+  // The thresholds compare the shown speed of this frame's start (the car
+  // step sets it first), not the one the previous frame began with.
   struct Case {
     int course, direction;
-    double startShown, speed, want;
+    double lastFrameShown, startShown, speed, want;
   };
   const Case cases[] = {
-      {0, 0, 100, 25, 24.5},   // -0.5
-      {0, 0, 200, 50, 49.0},   // -0.5 - 0.5 at 200 km/h
-      {7, 1, 150, 37.5, 36.5},  // courses 7 and 8 backwards: a further -0.5 at 120 km/h
-      {8, 0, 150, 37.5, 37.0},
-      {0, 0, 1, 0.2, 0.0},     // not below 0
+      {0, 0, 100, 100, 25, 24.5},      // -0.5
+      {0, 0, 100, 200, 50, 49.0},      // -0.5 - 0.5 at 200 km/h
+      {0, 0, 201, 199.9, 49.9, 49.4},  // the last frame's 201 km/h counts for nothing
+      {7, 1, 100, 150, 37.5, 36.5},    // courses 7 and 8 backwards: a further -0.5 at 120 km/h
+      {7, 1, 130, 119.9, 30, 29.5},
+      {8, 0, 150, 150, 37.5, 37.0},
+      {0, 0, 1, 1, 0.2, 0.0},          // not below 0
   };
   for (const Case& c : cases) {
     RaceSettings.course = c.course;
     RaceSettings.direction = c.direction;
-    PlayerCar.shownSpeed = c.startShown;
+    PlayerCar.shownSpeed = c.lastFrameShown;
     StepRaceSimulation();
+    PlayerCar.shownSpeed = c.startShown;
     PlayerCar.speed = c.speed;
     FinishRace();
     EXPECT_DOUBLE_EQ(PlayerCar.speed, c.want) << c.course << " " << c.startShown;

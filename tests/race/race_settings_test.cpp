@@ -11,7 +11,6 @@
 #include "race/driving_line.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
@@ -111,7 +110,7 @@ TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
     RaceRequest.course = c.course;
     RaceRequest.mode = c.mode;
     RaceRequest.network = c.network;
-    ArcadeRun.runFlag = c.arcade;
+    RaceRequest.arcade = c.arcade;
     ExtraRace = c.extra;
     InitRaceSettings();
     EXPECT_EQ(RaceSettings.course, c.wantCourse) << c.what;

@@ -15,7 +15,6 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/input_pacing.h"
+#include "game/race_session.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
@@ -48,7 +48,10 @@ ReplayDataRecord& MarkedBlock() {
     h.plateType = 4;
     std::memcpy(h.plate[3], "123456789ABCDEF", 15);  // no end zero
     h.aura = 0x11;
-    h.timeAttack = 0;
+    h.aura2 = 0x33;
+    h.timeAttack = 1;
+    h.bgmTrack = 0x44;
+    h.bgmAlbum = 0x55;
     h.storyChapter = 0x22;
     h.level = 8;
     h.characterId = 25;
@@ -82,6 +85,10 @@ TEST(ReplayLayout, FieldsSitAtTheirFileOffsets) {
     EXPECT_EQ(U32At(b, h + 88), 4u);
     EXPECT_EQ(b.compare(h + 92 + 45, 15, "123456789ABCDEF"), 0);
     EXPECT_EQ(U32At(b, h + 152), 0x11u);
+    EXPECT_EQ(U32At(b, h + 156), 0x33u);
+    EXPECT_EQ(U32At(b, h + 160), 1u);
+    EXPECT_EQ(U32At(b, h + 164), 0x44u);
+    EXPECT_EQ(U32At(b, h + 168), 0x55u);
     EXPECT_EQ(U32At(b, h + 172), 0x22u);
     EXPECT_EQ(U32At(b, h + 176), 8u);
     EXPECT_EQ(U32At(b, h + 180), 25u);
@@ -126,6 +133,7 @@ TEST(ReplayLayout, HeadersOutOfRangeAreRefused) {
   };
   static ReplayDataRecord good;
   good = MarkedBlock();
+  good.records[0].header.timeAttack = 0;  // a race against the opponent: both headers are read
   good.records[1].header.carId = 3;
   ASSERT_EQ(CheckReplayHeaders(good), 0);
   for (const Case& c : cases) {

@@ -15,7 +15,6 @@
 #include "race/race_camera.h"
 #include "race/race_datagram.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/start_sequence.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/rival_catalogue.h"
+#include "game/race_session.h"
 #include "platform/draw_log.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
@@ -20,7 +21,6 @@
 #include "race/player_car.h"
 #include "race/race_camera.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/start_sequence.h"
 #include "race_view/car_effects.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/mileage_widget.h"
 #include "foundation/record_gauges.h"
+#include "game/race_session.h"
 #include "tests/race_view/result_test_env.h"
 
 namespace {

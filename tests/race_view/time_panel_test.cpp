@@ -10,9 +10,9 @@
 
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
+#include "game/race_session.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/hud.h"
 #include "race_view/time_panel.h"

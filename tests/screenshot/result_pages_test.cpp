@@ -23,7 +23,6 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/banners.h"

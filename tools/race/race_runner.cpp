@@ -17,6 +17,7 @@
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "frontend/story_scene.h"
+#include "game/race_session.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/car_steering.h"
@@ -24,7 +25,6 @@
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race_view/loading_screen.h"
@@ -39,7 +39,7 @@ const char* const kUsage =
     "usage: mvkr-race --course N --direction D --time T --car C\n"
     "                 (--time-attack | --rival R --level L)\n"
     "                 [--driver line | --script FILE] [--record FILE | --play FILE]\n"
-    "                 [--max-frames N] [--seed S] [--story C E]\n"
+    "                 [--max-frames N] [--seed S] [--story C E] [--arcade-stage N]\n"
     "Runs one race headless in the working folder (which holds 0001.mvkr, 0002.mvkr\n"
     "and 0003.mvkr) and prints: result= total_ms= sections_ms= frames= hash=\n";
 
@@ -116,6 +116,14 @@ void SetUpRequest(const RaceRunOptions& o) {
   ArcadeRun = ArcadeRunState{};
   ArcadeMenu = ArcadeMenuState{};
   Challenge = ChallengeState{};
+  if (o.arcadeStage >= 0) {
+    ArcadeMenu.arcadeFlag = 1;
+    ArcadeRun.runFlag = 1;
+    ArcadeRun.stage = o.arcadeStage;
+    ArcadeRun.difficulty = o.level;
+    RaceRequest.arcade = 1;
+    RaceRequest.arcadeStage = o.arcadeStage;
+  }
   ExtraRace = 0;
   AfterRaceAction = 0;
   Profile.selectedCar = o.car;
@@ -298,6 +306,8 @@ bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* o, std::string* e
       if (ok) o->playPath = v;
     } else if (a == "--story") {
       ok = value(&v) && ParseInt(v, 1, 99, &o->storyChapter) && value(&v) && ParseInt(v, 1, 99, &o->storyEpisode);
+    } else if (a == "--arcade-stage") {
+      ok = value(&v) && ParseInt(v, 0, 3, &o->arcadeStage);
     } else if (a == "--max-frames") {
       ok = value(&v) && ParseInt(v, 1, 1000000, &o->maxFrames);
     } else if (a == "--seed") {

@@ -25,6 +25,7 @@ struct RaceRunOptions {
   bool timeAttack = true;
   int rival = -1;   // 0..25 a story rival; -1 a generic street rival
   int level = 0;    // computer level 0..8
+  int arcadeStage = -1;  // 0..3: the race is that stage of an arcade run (route 0); -1 not
   bool followLine = true;              // --driver line; else the script
   std::vector<RaceScriptEntry> script;  // --script
   std::string recordPath;              // --record: write the replay there

@@ -1,4 +1,4 @@
-#include "foundation/program.h"
+#include "game/program.h"
 
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
@@ -17,9 +17,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/option.h"
 #include "frontend/title.h"
+#include "game/race_session.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
-#include "race/race_session.h"
 
 namespace {
 
@@ -188,6 +188,8 @@ void RunOuterLoop() {
     while (Title.phase <= 1) {
       if (WindowClosing()) break;
       OuterLoop.runTitleSequence();
+      // The idle title's demo race.
+      if (Title.idle == 1) OuterLoop.runRaceSession();
     }
     OuterLoop.titleEnd();
     DeleteAllImages();

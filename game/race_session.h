@@ -8,22 +8,7 @@
 // before it returns.
 #pragma once
 
-#include "foundation/driver_card.h"
-
-// Hands control back from a race: 0 racing, 1 retry or next round, 2 back to
-// the mode's select screen (arcade: next stage after a win, the same stage
-// after a loss), 3 back to the main menu (arcade: end of the run).
-extern int AfterRaceAction;
-// 0 none, 1 extra round after arcade route 16, 2 hidden-opponent race.
-extern int ExtraRace;
-
-// The rank badges of the round: the player's, and the opponent's (the peer's
-// rank in a network race, else the player's).
-extern RankBadge PlayerRankBadge;
-extern RankBadge OpponentRankBadge;
-
-// Route index (0-based) whose last stage won runs the extra round.
-constexpr int ExtraRoundRoute = 16;
+#include "race/race_frame.h"
 
 // One race session from the race request (also a replay playback).
 void RunRaceSession();
@@ -38,6 +23,15 @@ void StartRound();
 // The story scene set up by StorySceneInit, one frame per pass until
 // StorySceneDone is 1 (or the window closes); the caller ends it.
 void RunStoryLoop();
+
+// One race frame (called by the round loop while AfterRaceAction is 0): pace
+// and input, StepRaceSimulation, StepRaceViewLogic, the drawing and the
+// sounds, the replay frame, the end-of-race records once, present.
+void RaceFrame();
+// The end-of-race bookkeeping, once per round that reaches the after-race
+// menu: records, progress, the car words; the profile and the record book
+// are written through their atomic saves. Ends with endState 2.
+void SaveRaceRecords();
 
 // The round loop: rounds while AfterRaceAction is at most 1, with the
 // network link wait when `linkWait` is set.

@@ -1,4 +1,4 @@
-#include "race/race_session.h"
+#include "game/race_session.h"
 
 #include <cstring>
 
@@ -10,12 +10,16 @@
 #include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
 #include "foundation/number_plate.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
+#include "frontend/challenge.h"
 #include "frontend/next_stage.h"
 #include "frontend/story_scene.h"
 #include "platform/kit.h"
 #include "race/car_goal.h"
+#include "race/car_walls.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -30,13 +34,9 @@
 #include "race_view/meters.h"
 #include "race_view/race_graphics.h"
 #include "race_view/race_lights.h"
+#include "race_view/race_scene.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
-
-int AfterRaceAction = 0;
-int ExtraRace = 0;
-RankBadge PlayerRankBadge;
-RankBadge OpponentRankBadge;
 
 namespace {
 
@@ -85,6 +85,61 @@ void LoadBadge(RankBadge* badge, int rank) {
   LoadRankBadge(badge, rank);
 }
 
+constexpr int kDriPointsMax = 999999999;
+
+void WriteBack() {
+  const RaceSettingsRecord& s = RaceSettings;
+  Profile.driPoints = s.driPointsAfter > kDriPointsMax ? kDriPointsMax : s.driPointsAfter;
+  if (s.carId < 0 || s.carId >= GarageCarCount) return;
+  GarageCar& car = Profile.garage[s.carId];
+  car.rankGauge = s.rankGaugeAfter;
+  car.driverRank = s.driverRank;
+  SetGarageCar(s.carId, s.powerLevel, s.steerLevel, s.bodyLevel, s.aeroSet, s.bonnet, s.rearSpoiler,
+               s.wheelNumber, s.special1, s.special2, s.lights, s.aura, PlayerCar.transmission, s.colorSlot,
+               s.plateType, 0, s.handlingSetting, s.meterVariant, s.specialTune, s.paintType, s.completeAero,
+               s.wheelBrand, s.meterDesign);
+}
+
+void StoreChallengeWin() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (s.carId < 0 || s.carId >= GarageCarCount) return;
+  CarChallengeRecord& rec = Profile.challengeRecords[s.carId];
+  if (rec.wins < 99999) ++rec.wins;
+  CountCourseWin(s.course, s.direction);
+  const bool boss = Challenge.bossFlag == 1;
+  const bool fromChallenge = Challenge.raceFlag == 1;
+  if (!boss) {
+    if (rec.gauge < 100) {
+      AddChallengeGauge(s.carId);
+    } else if (fromChallenge) {
+      if (rec.driverRank <= 23) ++rec.driverRank;
+      AddChallengeGauge(s.carId);
+      Challenge.rankUpNotice = 1;
+    }
+  } else if (fromChallenge) {
+    const int topRank = rec.topRankCount;
+    const int rank = rec.driverRank;
+    AddTopRankWin(s.carId);
+    if (topRank >= 21) Challenge.rankUpNotice = rank == 24 ? 2 : 3;
+  }
+}
+
+void StoreArcadeClear() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (s.carId < 0 || s.carId >= GarageCarCount) return;
+  CarArcadeRecord& rec = Profile.arcadeRecords[s.carId];
+  const int route = ArcadeMenu.route;
+  if (route >= 0 && route < 30 && rec.rivalRouteWins[route] < 999) ++rec.rivalRouteWins[route];
+  const int progress = UnlockProgressOfRoute(route);
+  if (Profile.progress < progress) Profile.progress = progress;
+  if (ArcadeMenu.extraRoute) {
+    ++rec.extraRouteRuns;
+    PickBeatenRival();
+  }
+  if (rec.lastPickedRoute != -1) PickBeatenRival();
+  if (ArcadeMenu.rivalChoice == -1) ArcadeMenu.pickWord = 0;
+}
+
 }  // namespace
 
 void RunStoryLoop() {
@@ -96,6 +151,45 @@ void RunStoryLoop() {
     DrawStoryScene();
     PresentFrame();
   }
+}
+
+void RaceFrame() {
+  WaitNextFrame();
+  UpdateInput();
+  StepRaceSimulation();
+  StepRaceViewLogic();
+  DrawRaceFrame();
+  StepMeterNeedles();
+  UpdateRaceSounds();
+  if (ResultPageState.pageState == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+  if (RaceSettings.playback == 0 && RaceSettings.endState == RaceEndMenuReached && RaceSettings.extraRace != 1) {
+    SaveRaceRecords();
+  }
+  PresentFrame();
+}
+
+void SaveRaceRecords() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (!s.arcade) {
+    if (s.timeAttack && RaceResult == RaceWin) {
+      const int times[5] = {RaceTimers.totalMs, RaceTimers.sectionMs[0], RaceTimers.sectionMs[1],
+                            RaceTimers.sectionMs[2], RaceTimers.sectionMs[3]};
+      StoreTimeRecord(s.course, s.direction, s.carId, times);
+      const int entry = RecordEntryIndex(s.course, s.direction);
+      if (entry >= 0 && s.carId >= 0 && s.carId < RecordCarCount) {
+        GetLocalDateTime(&RecordBook.cars[s.carId].dates[entry]);
+      }
+    }
+    if (!s.timeAttack && s.storyChapter == 0 && !s.network && RaceResult == RaceWin) StoreChallengeWin();
+    if (s.network) CountConnectResult(s.course, s.direction, RaceResult);
+    WriteBack();
+    SaveProfileAndSystemRecord();  // as a pair; a failure is logged and shown by the save
+  } else if (s.arcadeStage >= 3 || RaceResult == RaceLose) {
+    WriteBack();
+    if (s.arcadeStage >= 3 && RaceResult == RaceWin) StoreArcadeClear();
+    SaveProfileAndSystemRecord();
+  }
+  RaceSettings.endState = RaceEndSaved;
 }
 
 void PrepareRace() {
@@ -134,6 +228,7 @@ void PrepareRace() {
     PaintOpponentCar();
   }
   SetRaceSoundVolumes();
+  SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
   // 13.
   StartSequence.startPhase = 0;
   StartSequence.startState = StartIntroFirst;
@@ -253,6 +348,9 @@ void RunArcadeStages() {
   while (ArcadeRun.stage < 4) {
     if (WindowClosing() || IsKeyboardKeyHeld(KeyCodeEscape)) return;
     ApplyArcadeStage(ArcadeRun.stage);
+    // The race learns of the run through its request alone.
+    RaceRequest.arcade = ArcadeRun.runFlag;
+    RaceRequest.arcadeStage = ArcadeRun.stage;
     NextStageInit(RaceRequest.course, RaceRequest.timeOfDay);
     while (!WindowClosing() && NextStage.phase < 4) NextStageFrame(ArcadeRun.stage);
     NextStageEnd();
@@ -265,6 +363,8 @@ void RunArcadeStages() {
     } else if (AfterRaceAction == 3) {
       ArcadeRun.stage += 100;
     }
+    // The extra round runs as the stage after the last one.
+    RaceRequest.arcadeStage = ArcadeRun.stage;
     RunExtraRound();
     ReleaseRaceSession();
   }

@@ -1,3 +1,3 @@
-#include "foundation/program.h"
+#include "game/program.h"
 
 int main() { return WinMain(nullptr, nullptr, nullptr, 0); }
