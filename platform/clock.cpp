@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <thread>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/window_internal.h"
@@ -26,6 +28,9 @@ double g_baseDateAtMs = kClockBaseMs;
 // xoshiro256** seeded through splitmix64.
 uint64_t g_rng[4];
 bool g_seeded = false;
+
+// Headless: draws a test queued; GetRandomUpTo takes them first.
+std::deque<int> g_scriptedDraws;
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -84,6 +89,7 @@ void KitClockResetHeadless() {
   std::copy(start, start + 6, g_baseDate);
   g_baseDateAtMs = kClockBaseMs;
   Seed(1);
+  g_scriptedDraws.clear();
 }
 
 int GetMillisecondCount() {
@@ -132,6 +138,11 @@ int GetRandomUpTo(int n) {
     }
   }
   if (n <= 0) return 0;
+  if (!g_scriptedDraws.empty() && KitIsHeadless()) {
+    const int v = g_scriptedDraws.front();
+    g_scriptedDraws.pop_front();
+    return std::clamp(v, 0, n);
+  }
   // Rejection sampling: no modulo bias.
   uint64_t range = static_cast<uint64_t>(n) + 1;
   uint64_t limit = UINT64_MAX - UINT64_MAX % range;
@@ -155,3 +166,7 @@ void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int 
   g_baseDateAtMs = g_virtualMs;
 }
 void KitHeadlessSetRandomSeed(unsigned long long seed) { Seed(seed); }
+void KitHeadlessScriptRandom(const std::vector<int>& draws) {
+  g_scriptedDraws.insert(g_scriptedDraws.end(), draws.begin(), draws.end());
+}
+int KitHeadlessScriptedRandomLeft() { return static_cast<int>(g_scriptedDraws.size()); }

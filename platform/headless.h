@@ -55,6 +55,12 @@ void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int 
 
 // Reseeds GetRandomUpTo (the same seed gives the same sequence).
 void KitHeadlessSetRandomSeed(unsigned long long seed);
+// Queues draw results: each GetRandomUpTo(n) with n > 0 takes the next one,
+// clamped to 0..n, before it uses the generator again (GetRandomUpTo(0) takes
+// none). The reset empties the queue.
+void KitHeadlessScriptRandom(const std::vector<int>& draws);
+// How many queued draws are still untaken.
+int KitHeadlessScriptedRandomLeft();
 
 // From frame `frame` on (until a later entry), the game controller reports
 // the pad bits `bits` (the 28-bit layout of GetPadBits) and the raw left
