@@ -58,6 +58,8 @@ uint32_t ArcadeFixtureColour(const std::string& bareName) {
 
 PackFiles ArcadeFixturePictures() {
   std::set<std::string> names;
+  std::set<std::string> tall;  // the VS character pictures
+  std::set<std::string> cars;
   // The course logos, by their loader.
   LoadCourseLogos();
   for (const std::string& path : ImageRegistry.paths) names.insert(Bare(path));
@@ -101,14 +103,17 @@ PackFiles ArcadeFixturePictures() {
       names.insert(std::string("CharaThum_") + n + ".png");
       names.insert(std::string("CharaFont_") + n + ".png");
       names.insert(std::string(n) + ".png");  // the VS character picture
+      tall.insert(std::string(n) + ".png");
     }
   }
   for (const char* car : {"Evo7-1.png", "Evo7.png", "S13.png", "RPS13.png", "EF6-1.png", "EF6.png", "FD3S-1.png",
                           "FD3S.png", "R34-1.png", "R34.png", "AE86.png", "AE92.png", "S15-1.png", "ZF1.png",
                           "GRB.png", "86.png", "R35.png", "SE3P.png", "TSS11.png", "GDBF-1.png", "GDBF.png",
                           "FC3S-1.png", "FC3S.png", "EP91.png", "NA6CE.png", "JZA80.png", "R32.png",
-                          "FD3S-haruko.png", "S15.png", "00.png", "Acty.png"})
+                          "FD3S-haruko.png", "S15.png", "00.png", "Acty.png"}) {
     Add(names, car);
+    cars.insert(car);
+  }
   const char* const courses[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi", "Usui",    "Akagi",  "Shigasaka", "Sadamine",
                                    "Misaka",    "Haruna",    "Matsuhime", "Tsubaki", "Nagao", "Yabitsu",   "Hakone"};
   for (const char* c : courses) {
@@ -119,6 +124,13 @@ PackFiles ArcadeFixturePictures() {
   for (const std::string& n : names) {
     int w = 0, h = 0;
     SizeOf(n, &w, &h);
+    if (tall.count(n)) {
+      w = 200;
+      h = 400;
+    } else if (cars.count(n)) {
+      w = 240;
+      h = 120;
+    }
     files.push_back({n, SolidPng(w, h, ArcadeFixtureColour(n))});
   }
   for (int route = 1; route <= ArcadeRouteCount; ++route) {
