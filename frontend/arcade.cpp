@@ -133,7 +133,7 @@ void RestartSlideIn() {
 
 void DrawRouteBadge(int route, int extraRoute) {
   ArcadeMenuState& m = ArcadeMenu;
-  const int b = extraRoute ? kRandomBadge : AdjustedRouteBadge(ArcadeRouteTable[route][1], m.difficulty);
+  const int b = extraRoute ? kRandomBadge : AdjustedRouteBadge(ArcadeRouteTable[route][ArcadeColumnBadge], m.difficulty);
   SetDrawBrightness(255, 50, 255);
   DrawImageRotatedAboutPointScaledXY(m.anim.slide + 60, m.height - 250, 480, 100, 0.5f, 0.4f, 0.0, m.shared.lightning,
                                      1, 0);
@@ -450,9 +450,9 @@ const char* RoutePanelPictureName(int route, int stage, int shownCount, bool cle
   if (route < 0 || route >= ArcadeRouteCount || stage < 0 || stage >= ArcadeStageCount) return "Unknown";
   if (!cleared && route != ArcadeRandomRoute && stage == 3) return "Unknown";
   if (route == ArcadeRandomRoute && shownCount < stage && stage < 3) return "Unknown";
-  const int rival = useRun ? ArcadeRun.stageRival[stage] : ArcadeRouteTable[route][3 + stage];
+  const int rival = useRun ? ArcadeRun.stageRival[stage] : ArcadeRouteTable[route][ArcadeColumnRival + stage];
   if (rival < 0 || rival >= ArcadeRivalCount) return "Unknown";
-  const int variant = useRun ? ArcadeRun.stageVariant[stage] : ArcadeRouteTable[route][7 + stage];
+  const int variant = useRun ? ArcadeRun.stageVariant[stage] : ArcadeRouteTable[route][ArcadeColumnVariant + stage];
   const char* special = ArcadeRivalVariantName(rival);
   return variant == 1 && special ? special : ArcadeRivalName(rival);
 }

@@ -31,6 +31,16 @@ constexpr int ArcadeDifficultyCount = 5;  // difficulty 0..4
 // 35..38 the theme tracks (album 3; 0 none). Route 19's columns past the
 // base level are placeholders nothing reads.
 extern const int ArcadeRouteTable[ArcadeRouteCount][ArcadeRouteColumns];
+// The first column of each group of the route table.
+enum ArcadeRouteColumn : int {
+  ArcadeColumnBadge = 1,
+  ArcadeColumnBase = 2,
+  ArcadeColumnRival = 3,
+  ArcadeColumnVariant = 7,
+  ArcadeColumnStage = 11,  // course, direction, time of day per stage
+  ArcadeColumnTrack = 23,  // four per album 0..2
+  ArcadeColumnTheme = 35,
+};
 
 // The name of rival 0..25 that its pictures are found by ("Zovu"), and its
 // variant picture name (null when it has none).

@@ -59,8 +59,6 @@ const int ArcadeRouteTable[ArcadeRouteCount][ArcadeRouteColumns] = {
 
 namespace {
 
-constexpr int kColBadge = 1, kColBase = 2, kColRival = 3, kColVariant = 7, kColStage = 11, kColTrack = 23,
-              kColTheme = 35;
 constexpr int kNoRival = 0, kSkippedRival = 22, kBossOfRandomRoute = 0;
 constexpr int kRandomRivalDraw = 25;
 
@@ -134,19 +132,19 @@ void BuildRouteRivals(int route, int extraRoute) {
   }
   const int* row = ArcadeRouteTable[route];
   for (int stage = 0; stage < ArcadeStageCount; ++stage) {
-    r.stageCourse[stage] = row[kColStage + 3 * stage];
-    r.stageDirection[stage] = row[kColStage + 3 * stage + 1];
-    r.stageTimeOfDay[stage] = row[kColStage + 3 * stage + 2];
-    r.stageRival[stage] = row[kColRival + stage];
-    r.stageRivalShown[stage] = row[kColRival + stage];
-    r.stageVariant[stage] = row[kColVariant + stage];
-    const int theme = row[kColTheme + stage];
+    r.stageCourse[stage] = row[ArcadeColumnStage + 3 * stage];
+    r.stageDirection[stage] = row[ArcadeColumnStage + 3 * stage + 1];
+    r.stageTimeOfDay[stage] = row[ArcadeColumnStage + 3 * stage + 2];
+    r.stageRival[stage] = row[ArcadeColumnRival + stage];
+    r.stageRivalShown[stage] = row[ArcadeColumnRival + stage];
+    r.stageVariant[stage] = row[ArcadeColumnVariant + stage];
+    const int theme = row[ArcadeColumnTheme + stage];
     if (theme != 0) {
       r.stageAlbum[stage] = 3;
       r.stageTrack[stage] = theme;
     } else {
       r.stageAlbum[stage] = album;
-      r.stageTrack[stage] = row[kColTrack + 4 * album + stage];
+      r.stageTrack[stage] = row[ArcadeColumnTrack + 4 * album + stage];
     }
   }
   if (extraRoute != 1) return;
@@ -156,7 +154,7 @@ void BuildRouteRivals(int route, int extraRoute) {
     r.stageDirection[stage] = ChallengeEncounter.direction;
     r.stageTimeOfDay[stage] = ChallengeEncounter.timeOfDay;
     r.stageRival[stage] = r.stageRivalShown[stage];
-    const int theme = row[kColTheme + stage];
+    const int theme = row[ArcadeColumnTheme + stage];
     if (theme != 0) {
       r.stageAlbum[stage] = 3;
       r.stageTrack[stage] = theme;
@@ -200,7 +198,7 @@ void BeginArcadeRun() {
   r.stagesBooked = 0;
   r.stage = 0;
   r.album = RunAlbum();
-  const int base = r.extraRoute == 1 ? 7 : ArcadeRouteTable[r.route][kColBase];
+  const int base = r.extraRoute == 1 ? 7 : ArcadeRouteTable[r.route][ArcadeColumnBase];
   r.computerLevel = ArcadeComputerLevel(Profile.arcadeDifficulty, base, r.extraRoute);
 }
 

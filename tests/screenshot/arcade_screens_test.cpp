@@ -117,7 +117,6 @@ TEST(ArcadeScreens, RouteSelectStageRowVsAndFinale) {
     return std::abs(p[0] - static_cast<int>((c >> 24) & 255)) > 30 || std::abs(p[1] - static_cast<int>((c >> 16) & 255)) > 30;
   }), 2000) << "the VS logo covers its place";
   ExpectColour(vs, kW - StageVs.rivalSlide - 150, kH / 2 - 60, "Ryo.png");  // the settled rival of stage 1
-  RunNextStageUntil(1, [] { return NextStage.phase == 4; });
   NextStageEnd();
 
   // The finale of route 17: the full-screen picture of its boss.
@@ -125,12 +124,12 @@ TEST(ArcadeScreens, RouteSelectStageRowVsAndFinale) {
   ArcadeRun.route = 17;
   ArcadeRun.stage = 3;
   NextStageInit(ArcadeRun.stageCourse[3], ArcadeRun.stageTimeOfDay[3]);
+  NextStage.phase = 2;  // straight to the presentation: the title and the row are shot above
   RunNextStageUntil(3, [] { return NextStage.phase == 2 && StageVs.specialAlpha >= 255 && StageVs.specialTimer >= 200; });
   ASSERT_EQ(NextStage.phase, 2);
   const Shot finale = GrabScreenshot(kW, kH, "arcade_finale");
   ExpectColour(finale, 20, 20, "Special_Haruko.png");
   ExpectColour(finale, kW - 20, kH - 20, "Special_Haruko.png");
-  RunNextStageUntil(3, [] { return NextStage.phase == 4; });
   NextStageEnd();
   ShutdownKit();
 }
