@@ -10,7 +10,7 @@
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
+#include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
 

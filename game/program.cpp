@@ -23,15 +23,6 @@
 
 namespace {
 
-// The Arcade's End: the run's stage is applied first. A finished run leaves
-// the stage at 4 or 100 and more, which counts as stage 0.
-void ArcadeModeEnd() {
-  int stage = ArcadeRun.stage;
-  if (stage < 0 || stage > 3) stage = 0;
-  ApplyArcadeStage(stage);
-  ArcadeEnd();
-}
-
 struct ModeLogoPair {
   const char* logo;  // null: the screen loads its own
   const char* glow;
@@ -251,7 +242,7 @@ const OuterLoopCalls DefaultOuterLoop = {
     RunRaceSession,
     RunArcadeStages,
     {
-        {ArcadeInit, ArcadeFrame, ArcadeModeEnd},
+        {ArcadeInit, ArcadeFrame, ArcadeEnd},
         {ChallengeInit, ChallengeFrame, ChallengeEnd},
         {CourseSelectInit, CourseSelectFrame, CourseSelectEnd},
         {ConnectInit, ConnectFrame, ConnectEnd},

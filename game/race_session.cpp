@@ -137,7 +137,7 @@ void StoreArcadeClear() {
     PickBeatenRival();
   }
   if (rec.lastPickedRoute != -1) PickBeatenRival();
-  if (ArcadeMenu.rivalChoice == -1) ArcadeMenu.pickWord = 0;
+  if (ArcadeMenu.extraRouteIndex == -1) ArcadeMenu.congratulate = 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/window_internal.h"

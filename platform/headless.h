@@ -55,7 +55,6 @@ void KitHeadlessSetDate(int year, int month, int day, int hour, int minute, int 
 
 // Reseeds GetRandomUpTo (the same seed gives the same sequence).
 void KitHeadlessSetRandomSeed(unsigned long long seed);
-
 // Queues draws for GetRandomUpTo: each call takes the next queued value
 // (clamped to 0..n) before the generator is used again. The queue empties at
 // a reset. Every random pick of a screen goes through GetRandomUpTo, so a

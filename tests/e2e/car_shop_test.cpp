@@ -14,7 +14,7 @@
 
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
-#include "foundation/program.h"
+#include "game/program.h"
 #include "foundation/resource_pack.h"
 #include "foundation/save_file.h"
 #include "frontend/car_select.h"

@@ -12,7 +12,7 @@
 
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
-#include "foundation/program.h"
+#include "game/program.h"
 #include "foundation/record_book.h"
 #include "frontend/car_select.h"
 #include "frontend/main_menu.h"

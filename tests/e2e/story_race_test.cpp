@@ -15,7 +15,7 @@
 
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
-#include "foundation/program.h"
+#include "game/program.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
 #include "frontend/main_menu.h"
@@ -24,7 +24,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
+#include "game/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/race_sounds.h"

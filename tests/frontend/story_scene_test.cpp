@@ -17,7 +17,7 @@
 #include "platform/kit.h"
 #include "platform/sound_probe.h"
 #include "race/race_frame.h"
-#include "race/race_session.h"
+#include "game/race_session.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
 #include "tests/frontend/screen_fixture.h"
