@@ -492,7 +492,7 @@ void DrawRoutePanel(int route, int x, int y, int extraRoute) {
   for (int i = 0; i < ArcadeStageCount; ++i) {
     const int course = ArcadeRun.stageCourse[i];
     const int courseLogo = hidden ? kUnknownCourseLogo : course;
-    const int routeLogo = hidden ? kUnknownRouteLogo : ArcadeRun.stageDirection[i] + 2 * CourseRouteKind(course);
+    const int routeLogo = hidden ? kUnknownRouteLogo : ArcadeRun.stageDirection[i] + 2 * GetRouteKind(course);
     DrawCourseLogo(p.logoState, courseLogo, routeLogo, xs[i], y + 40, 0.25);
   }
   SetDrawBlend(BlendNone, 255);

@@ -155,7 +155,7 @@ void RankingFrame() {
   DrawImageRotated(w / 2, h / 2, 1.0, 0.0, thumbnail, 0, 0);
   DrawImageRotated(w / 2, h / 2 + a.slide, 1.0, 0.0, r.frame, 1, 0);
 
-  const int routeLogo = r.direction + 2 * CourseRouteKind(r.course);
+  const int routeLogo = r.direction + 2 * GetRouteKind(r.course);
   DrawCourseLogo(2, r.course < 14 ? r.course : -1, routeLogo, static_cast<int>(w * 1.4 * 0.5),
                  static_cast<int>((h * 0.6 + a.slide) * 0.5 - 100), 1.0);
   TickCourseLogo(2);

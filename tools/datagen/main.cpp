@@ -35,10 +35,18 @@
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/story_texts.h"
 #include "tools/datagen/texts.h"
+#include "tools/datagen/tuning_texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The generated game texts: the comment texts and the tuning shops' texts.
+bool IsGeneratedTextKind(const std::string& kind) { return IsCommentKind(kind) || IsTuningTextKind(kind); }
+
+bool MakeGeneratedText(const ManifestEntry& e, std::string& utf8, std::string& error) {
+  return IsTuningTextKind(e.kind) ? MakeTuningText(e, utf8, error) : MakeComments(e, utf8, error);
+}
 
 bool ReadWhole(const fs::path& p, std::string& out) {
   std::ifstream in(p, std::ios::binary);
@@ -92,12 +100,12 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     return WriteWhole(dest, ogg.data(), ogg.size()) ? "" : "cannot write " + dest.string();
   }
   // Car models and the generated comment texts.
-  if (IsModelKind(e.kind) || IsCommentKind(e.kind)) {
+  if (IsModelKind(e.kind) || IsGeneratedTextKind(e.kind)) {
     std::string text, bytes;
-    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error) : MakeComments(e, text, error);
+    const bool ok = IsModelKind(e.kind) ? MakeModel(e, text, error) : MakeGeneratedText(e, text, error);
     if (!ok) return error;
-    if (IsCommentKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
-    if (!IsCommentKind(e.kind)) bytes = text;
+    if (IsGeneratedTextKind(e.kind) && !ToGameText(text, bytes)) return "comment text that has no CP932 form";
+    if (!IsGeneratedTextKind(e.kind)) bytes = text;
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (IsStoryTextKind(e.kind)) {
@@ -202,7 +210,7 @@ int main(int argc, char** argv) {
     }
     seen[key] = &e;
     if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsCommentKind(e.kind) && !IsStoryTextKind(e.kind) &&
+        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsGeneratedTextKind(e.kind) && !IsStoryTextKind(e.kind) &&
         !IsCourseKind(e.kind)) {
       std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
       return 1;

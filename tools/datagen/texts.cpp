@@ -7,7 +7,6 @@
 #include <map>
 #include <vector>
 
-#include "tools/datagen/tuning_texts.h"
 
 namespace {
 
@@ -159,12 +158,10 @@ bool CheckGameTextLines(const std::vector<std::string>& lines, size_t limit, std
 }
 
 bool IsCommentKind(const std::string& kind) {
-  return kind == "tacomment" || kind == "partnerchange" || kind == "vscomment" || kind == "arcadeserif" ||
-         IsTuningTextKind(kind);
+  return kind == "tacomment" || kind == "partnerchange" || kind == "vscomment" || kind == "arcadeserif";
 }
 
 bool MakeComments(const ManifestEntry& e, std::string& utf8, std::string& error) {
-  if (IsTuningTextKind(e.kind)) return MakeTuningText(e, utf8, error);
   std::vector<std::string> lines;
   size_t limit = 84;
   const Character& c = Find(Get(e, "name", "Zovu"));

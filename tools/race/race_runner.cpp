@@ -120,7 +120,7 @@ void SetUpRequest(const RaceRunOptions& o) {
     ArcadeMenu.arcadeFlag = 1;
     ArcadeRun.runFlag = 1;
     ArcadeRun.stage = o.arcadeStage;
-    ArcadeRun.difficulty = o.level;
+    ArcadeRun.computerLevel = o.level;
     RaceRequest.arcade = 1;
     RaceRequest.arcadeStage = o.arcadeStage;
   }
