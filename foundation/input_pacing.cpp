@@ -15,6 +15,8 @@ int ActionHold(int action) {
   return Input.hold[code];
 }
 
+bool ActionPressed(int action) { return ActionHold(action) == 1; }
+
 int UpdateInput() {
   const int bits = GetPadBits(PadOneWithKeyboard);
   for (int i = 0; i < InputCodeCount; ++i) {

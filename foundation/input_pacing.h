@@ -49,6 +49,8 @@ extern int ActiveKeyBindings[12];
 // The hold counter of an action through ActiveKeyBindings (0 when the action
 // or its bound code is out of range).
 int ActionHold(int action);
+// True in the frame the action's input was pressed (hold value 1).
+bool ActionPressed(int action);
 
 // Reads pad 1 merged with the keyboard into the hold counters and the analog
 // axes. Returns 0.

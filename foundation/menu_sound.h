@@ -53,6 +53,9 @@ void MenuSoundPlayer();
 void MenuSoundRelease();
 // The request flag of index 0..5, 9 or 11; 0 for any other index.
 int MenuSoundRequest(int index);
+// Requests effect `index` (0..11): its flag becomes 1 unless it is already
+// set, so several requests in one frame play it once.
+void RequestMenuSound(int index);
 
 // Loads the previews of soundtrack album 0..3 (the previews still held are
 // deleted first); another album loads none.

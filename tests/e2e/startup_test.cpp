@@ -255,7 +255,7 @@ class StartupTest : public ::testing::Test {
     S = Script{};
     Title = TitleState{};
     MainMenu = MainMenuState{};
-    Entry = {0, 0, -1, -1};
+    Entry = EntryState{};
     ArcadeRun = {};
     AfterRaceAction = 0;
     OuterLoop = kFakes;
@@ -433,9 +433,9 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
-// shows and presses (one frame held, one released) what leads on: through
-// both caution pages, the title's main mode, the main menu to the Garage and
+// The program's own screens, driven by pad input. A registered player at the
+// pad: at every present it looks at the screen the program shows and presses
+// (one frame held, one released) what leads on: through both caution pages, the title's main mode, the main menu to the Garage and
 // back, then the return-to-title dialog's yes; at the second title it closes
 // the window.
 bool BotOn = false;
@@ -476,6 +476,7 @@ void Bot() {
 }
 
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
+  WriteProfile(1, 0);  // a registered player; the first start has tests of its own
   OuterLoop = kTraced;
   KitOnPresent(Bot);
   BotOn = true;
@@ -484,9 +485,9 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   BotOn = false;
   EXPECT_EQ(result, 0);
   const std::vector<std::string> want = {
-      "Title",        "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",  "MainMenuFrame",
-      "MainMenuEnd",  "GarageInit",    "GarageFrame", "GarageEnd",    "MainMenuInit",  "MainMenuFrame",
-      "MainMenuEnd",  "TitleInit",     "Title",       "TitleEnd"};
+      "Title",       "TitleEnd",     "EntryInit",     "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "GarageInit",  "GarageFrame",  "GarageEnd",     "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "TitleInit",   "Title",        "TitleEnd"};
   std::vector<std::string> got = Collapsed(Trace);
   ASSERT_GE(got.size(), want.size());
   got.resize(want.size());
