@@ -211,3 +211,7 @@ void PaintCarBody(int model, int carId, int colorSlot, int paintType, int extraP
   SetPaintGloss(model, paintType, extraPaintCount);
   SetModelScale(model, Vec3f{kBodyScale, kBodyScale, kBodyScale});
 }
+
+int PlateTextureIndex(int extraPaintCount) {
+  return 2 + (extraPaintCount < 0 ? 0 : (extraPaintCount > 2 ? 2 : extraPaintCount));
+}

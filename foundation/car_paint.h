@@ -58,6 +58,11 @@ void SetPaintTextures(int model, int swatch, int secondSwatch, int threeTone, in
 // on material 3 when extraPaintCount >= 1 and on material 4 when it is 2.
 void SetPaintGloss(int model, int paintType, int extraPaintCount);
 
+// The texture that carries the number plate: the one after the extra paint
+// textures, 2 + extraPaintCount (texture 2, 3 or 4; a count outside 0..2
+// counts as 0 or 2).
+int PlateTextureIndex(int extraPaintCount);
+
 // The whole paint rule on a body model: LoadColorSwatches(carId, colorSlot);
 // the slot's swatches on the paint textures (skipped for a car outside 0..68
 // or a slot outside 0..9); the gloss; the body scaled by 0.5 on all axes.

@@ -465,3 +465,24 @@ void ApplyTuning(int setting, int16_t gearType, int course, double* steerAccel,
   const double speedLoss = (6 - body) * 0.5 + (6 - power) * 1.2;
   for (int i = 0; i < 7; ++i) gearTopBase[i] -= speedLoss;
 }
+
+const char* HandlingSettingPicture(int value) {
+  static const char* const kPictures[15] = {
+      "GameData\\Graph\\Race\\Meter\\Setting\\Aggressive3.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Aggressive2.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Aggressive1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Wild3.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Wild2.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Wild1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Balance1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Balance0.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Balance-1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Quick1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Quick2.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Quick3.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Dynamic1.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Dynamic2.png",
+      "GameData\\Graph\\Race\\Meter\\Setting\\Dynamic3.png",
+  };
+  return value >= 0 && value < 15 ? kPictures[value] : nullptr;
+}

@@ -77,3 +77,10 @@ CarParamsHead* CopyCarParams(CarParamsHead* buf);
 void ApplyTuning(int setting, int16_t gearType, int course, double* steerAccel,
                  double* steerLift, double gearTopBase[7], double* accelTrim,
                  int body, int steer, int power);
+
+// The picture of handling setting 0..14,
+// "GameData\Graph\Race\Meter\Setting\<name>.png" with the names Aggressive3,
+// Aggressive2, Aggressive1, Wild3, Wild2, Wild1, Balance1, Balance0,
+// Balance-1, Quick1, Quick2, Quick3, Dynamic1, Dynamic2, Dynamic3; null for
+// another value. The race's meter and the setting screen show it.
+const char* HandlingSettingPicture(int value);

@@ -120,10 +120,8 @@ void DeleteFonts(PlateView& v) {
   DeleteSlot(&v.serialFont);
 }
 
-void ReleasePlatePicture(PlateView& v) {
-  if (v.platePicture != -1) ReleaseImage(&v.platePicture);
-  v.platePicture = -1;
-}
+// Also when the picture was missing from the pack: its registry entry goes.
+void ReleasePlatePicture(PlateView& v) { ReleaseImageSlot(&v.platePicture); }
 
 char* PlateText(NumberPlate& p, int k) {
   switch (k) {

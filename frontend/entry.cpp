@@ -11,6 +11,7 @@
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
+#include "frontend/car_select.h"
 #include "platform/kit.h"
 
 EntryState Entry;
@@ -31,19 +32,17 @@ struct FirstCarChoice {
 FirstCarChoice FirstCar = {0, 0, 0};
 
 void OpenFirstCarShop() {
-  // Stand-in until the car select lands: the first car of the shop's opening
-  // tab, registered at once in colour 0 with AT, as the shop registers it.
-  FirstCar = {ShopCarId(4, 0), 0, 0};
+  CarSelectInit(CarSelectFirstStart);
+  LoadCarSelectImages();
 }
 
-// One frame of the shop; true once a car is registered and the shop has ended.
+// One frame of the shop; true once a car is registered there and the shop
+// has ended itself (everything it loaded is released by then).
 bool StepFirstCarShop() {
-  const GarageCar& car = Profile.garage[FirstCar.carId];
-  SetGarageCar(FirstCar.carId, car.powerLevel, car.steerLevel, car.bodyLevel, car.aeroSet, car.bonnet,
-               car.rearSpoiler, car.wheelNumber, car.special1, car.special2, car.lights, car.aura,
-               FirstCar.gearbox, FirstCar.colour, car.plateType, 0, car.handlingSetting, car.meterVariant,
-               car.specialTune, car.paintType, car.completeAero, car.wheelBrand, car.meterDesign);
-  SaveProfile();
+  CarSelectStep();
+  const CarSelectStateRecord& shop = CarSelectState;
+  if (shop.selectState != CarSelectDone) return false;
+  FirstCar = {ShopCarId(shop.makerTab, shop.carSlot), shop.colorChoice, shop.gearboxChoice};
   return true;
 }
 

@@ -1,11 +1,14 @@
 // PLACEHOLDER for the garage screens: goes when the real screens land. The
-// garage reports "back" at once; the tuning and maintenance flows run by the
-// after-race menu hand back to it at once (page 5, the menu undecided with
-// its cursor on the first bar), as the real flows do when the player leaves.
+// garage is the car change: the car select (caller: the garage) runs until
+// the player leaves it or switches or registers a car. The tuning and
+// maintenance flows run by the after-race menu hand back to it at once (page
+// 5, the menu undecided with its cursor on the first bar), as the real flows
+// do when the player leaves.
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
+#include "frontend/car_select.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
 #include "race_view/after_race_menu.h"
@@ -13,19 +16,27 @@
 
 GarageState Garage = {0};
 
-void GarageInit() { Garage.state = 0; }
+void GarageInit() {
+  Garage.state = 0;
+  CarSelectInit(CarSelectGarage);
+  LoadCarSelectImages();
+}
 
 void GarageFrame() {
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
   UpdateInput();
   DrawMenuBackdrop(Profile.screenWidth, Profile.screenHeight, 0, -1);
+  CarSelectStep();
   MenuSoundPlayer();
   PresentFrame();
-  Garage.state = -1;
+  const int s = CarSelectState.selectState;
+  if (s == CarSelectDone || s == CarSelectLeft) Garage.state = -1;
 }
 
-void GarageEnd() {}
+// The car select has released everything when it ends; a window closed
+// while it runs leaves it to this.
+void GarageEnd() { CarSelectEnd(); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/car_paint.h"
 #include "foundation/input_pacing.h"
 #include "foundation/number_plate.h"
 #include "platform/model.h"
@@ -169,7 +170,7 @@ void UpdateLamps(const DriveInputs& in) {
   if (ResultPageState.pageState == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
   SetModelMaterialEmissive(body, 0, tail);
   SetModelMaterialEmissive(body, 2, headlight ? ColorF{1, 1, 1, 0} : ColorF{0.1f, 0.1f, 0.1f, 0});
-  SetModelTextureImage(body, std::min(2 + c.carSpec.extraPaintCount, 4), PlateViews[0].renderTarget, 0);
+  SetModelTextureImage(body, PlateTextureIndex(c.carSpec.extraPaintCount), PlateViews[0].renderTarget, 0);
 }
 
 }  // namespace

@@ -399,8 +399,7 @@ void UpdateOpponent(int racePhase) {
   const bool dark = RivalTuning.characterId == 20 || RivalTuning.characterId == 21 || !lit;
   const float glass = dark ? 0.1f : 1.0f;
   SetModelMaterialEmissive(o.bodyModel, 2, {glass, glass, glass, 0.0f});
-  const int plateTexture = 2 + (o.extraPaintCount >= 2 ? 2 : (o.extraPaintCount < 0 ? 0 : o.extraPaintCount));
-  SetModelTextureImage(o.bodyModel, plateTexture, PlateViews[1].renderTarget, 0);
+  SetModelTextureImage(o.bodyModel, PlateTextureIndex(o.extraPaintCount), PlateViews[1].renderTarget, 0);
 }
 
 void StepOpponentDrive(int racePhase) {

@@ -107,7 +107,7 @@ void StepRetry(int pageState) {
       r.pageState = ResultPageRetry;
       SaveProfile();
     } else {
-      SettingInit(r.screenWidth, r.screenHeight);
+      SettingInit(r.screenWidth, r.screenHeight, SettingFromAfterRace);
       r.pageState = ResultPageSetting;
     }
   } else if (pageState == ResultPageSetting) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/car_params.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/resource_pack.h"
@@ -29,15 +30,6 @@ constexpr const char* kFaces[13] = {
     "meter1\\meter1_meter8.png",  "meter1\\meter1_meter9.png",  "meter1\\meter1_meter5.png",
     "meter1\\meter1_meter10.png", "meter1\\meter1_meter11.png", "meter1\\meter1_meter12.png",
     "meter1\\meter1_meter13.png",
-};
-
-// Handling-setting badges by setting 0..14.
-constexpr const char* kSettingBadges[15] = {
-    "Setting\\Aggressive3.png", "Setting\\Aggressive2.png", "Setting\\Aggressive1.png",
-    "Setting\\Wild3.png",       "Setting\\Wild2.png",       "Setting\\Wild1.png",
-    "Setting\\Balance1.png",    "Setting\\Balance0.png",    "Setting\\Balance-1.png",
-    "Setting\\Quick1.png",      "Setting\\Quick2.png",      "Setting\\Quick3.png",
-    "Setting\\Dynamic1.png",    "Setting\\Dynamic2.png",    "Setting\\Dynamic3.png",
 };
 
 void LoadMeterPicture(int* slot, const char* name) {
@@ -262,7 +254,7 @@ void MeterLoad(int meterVariant, int, int meterFaceKind, int meterDesign, const 
   LoadMeterPicture(&p.mtBadge, "Gear_MT.png");
   LoadMeterPicture(&p.settingBase, "Setting\\SettingBase.png");
   const int setting = RaceSettings.handlingSetting;
-  if (setting >= 0 && setting <= 14) LoadMeterPicture(&p.settingBadge, kSettingBadges[setting]);
+  if (const char* badge = HandlingSettingPicture(setting)) p.settingBadge = LoadPackImage(badge, &p.settingBadge);
   if (meterDesign == 1 && (meterVariant == 0 || meterVariant == 3)) ApplyImageFilter(p.face, ImageFilterInvert);
 }
 

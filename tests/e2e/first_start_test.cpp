@@ -21,6 +21,7 @@
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/car_shop_player.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 
@@ -62,8 +63,10 @@ int Decide(int frame) {
       }
       return 0;
     }
+    // In the shop: car 30 (tab 4, slot 1), colour 3, MT.
+    if (e.newPlayerStep == 6) return CarShopKeys(CarShopChoice{});
     // Accel in every other frame, also while a box opens (it is ignored then).
-    return e.newPlayerStep == 6 ? 0 : Accel();
+    return Accel();
   }
   if (MainMenu.initialised) {
     if (P.mainMenuFrames++ == 0) {
@@ -128,8 +131,11 @@ TEST_F(FirstStart, ANewPlayerRegistersAndReachesTheMainMenu) {
   ASSERT_EQ(LoadProfile(), 0);
   EXPECT_STREQ(Profile.playerName, "ハヤテ");
   EXPECT_EQ(Profile.registered, 1);
-  const GarageCar& car = Profile.garage[Profile.selectedCar];
+  ASSERT_EQ(Profile.selectedCar, 30);
+  const GarageCar& car = Profile.garage[30];
   EXPECT_EQ(car.owned, 1);
+  EXPECT_EQ(car.colorSlot, 3);
+  EXPECT_EQ(car.transmission, 1);
   EXPECT_EQ(car.handlingSetting, 7);
   EXPECT_EQ(car.rearSpoiler, 1);
   EXPECT_EQ(car.powerLevel + car.steerLevel + car.bodyLevel + car.paintType + car.aura, 0);

@@ -21,6 +21,7 @@
 #include "foundation/resource_pack.h"
 #include "foundation/save_file.h"
 #include "frontend/arcade.h"
+#include "frontend/car_select.h"
 #include "frontend/challenge.h"
 #include "frontend/connect.h"
 #include "frontend/course_select.h"
@@ -457,6 +458,7 @@ int BotDecide() {
     if (Caution.phase < 5 || Title.phase == 0) return accel;
     return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
   }
+  if (last == "GarageInit" || last == "GarageFrame") return CarSelectState.anim.slide >= 0 ? brake : 0;
   if (last == "MainMenuInit" || last == "MainMenuFrame") {
     if (!garageDone) {
       if (MainMenu.decision != 0) return 0;

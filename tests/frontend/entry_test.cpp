@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/frontend/screen_fixture.h"
+#include "tests/support/car_shop_player.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -50,11 +51,20 @@ class EntryTest : public ScreenTest {
     PumpMessages();
     EntryFrame();
   }
+  // The shop: car 30 (tab 4, slot 1), colour 3, MT; one press every other frame.
+  void Shop() {
+    int last = 0;
+    for (int i = 0; i < 2000 && Entry.newPlayerStep == 6; ++i) {
+      last = last == 0 ? CarShopKeys(CarShopChoice{}) : 0;
+      Frame(last);
+    }
+  }
   void OpenBox() {
     for (int i = 0; i < 20 && Entry.boxCounter > 0; ++i) Frame();
   }
   void Accel() {
     OpenBox();
+    if (Input.hold[ActiveKeyBindings[ActionAccel]] != 0) Frame();  // released first
     Frame(Bit(ActionAccel));
     Frame();
   }
@@ -70,7 +80,7 @@ class EntryTest : public ScreenTest {
     Accel();
     TypeName(utf8);
     Accel();
-    for (int i = 0; i < 2000 && Entry.newPlayerStep == 6; ++i) Frame();
+    Shop();
     ASSERT_EQ(Entry.newPlayerStep, 7);
   }
 };
@@ -114,7 +124,7 @@ TEST_F(EntryTest, TheNameIsTakenWholeCharactersAndZeroPadded) {
 
 TEST_F(EntryTest, TheClosingAccelStoresTheFirstCarAndRegisters) {
   // Words of the car's stored record that the first car does not keep.
-  const int car = 5;  // the stand-in shop's car
+  const int car = 30;  // the shop's choice
   Profile.garage[car].powerLevel = 3;
   Profile.garage[car].aura = 2;
   Profile.garage[car].rearSpoiler = 0;
@@ -141,6 +151,8 @@ TEST_F(EntryTest, TheClosingAccelStoresTheFirstCarAndRegisters) {
   EXPECT_EQ(g.rearSpoiler, 1);
   EXPECT_EQ(g.aura, 0);
   EXPECT_EQ(g.plateType, 3);
+  EXPECT_EQ(g.colorSlot, 3);
+  EXPECT_EQ(g.transmission, 1);
 }
 
 TEST_F(EntryTest, TakeOverWithoutACarGoesThroughTheShop) {
@@ -152,7 +164,7 @@ TEST_F(EntryTest, TakeOverWithoutACarGoesThroughTheShop) {
   EXPECT_EQ(Entry.takeOverStep, 0);
   EXPECT_EQ(Entry.newPlayerStep, 4);  // the greeting, then the shop
   Accel();
-  for (int i = 0; i < 2000 && Entry.newPlayerStep == 6; ++i) Frame();
+  Shop();
   Accel();
   EXPECT_EQ(Profile.registered, 1);
   EXPECT_STREQ(Profile.playerName, "ツバサ");

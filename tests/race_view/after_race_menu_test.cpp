@@ -160,6 +160,10 @@ class MenuPageTest : public ResultTest {
     return frames;
   }
   // Moves the cursor to `bar` with Right and decides.
+  // Frames until the setting screen has slid in and takes keys.
+  void SettingArrives() {
+    while (SettingState.slide < -50) Frame();
+  }
   void Choose(int bar) {
     Arrive();
     while (ResultMenu.cursor != bar) Tap(KeyBit(ActionRight));
@@ -253,6 +257,7 @@ TEST_F(MenuPageTest, ARetryWhenFullyTunedPassesThroughTheSetting) {
   Choose(0);
   EXPECT_EQ(ResultPageState.pageState, ResultPageSetting);
   EXPECT_EQ(SettingState.value, 7);
+  SettingArrives();
   Tap(KeyBit(ActionBrake));
   EXPECT_EQ(ResultPageState.pageState, ResultPageMenu);
   EXPECT_EQ(ResultMenu.decided, 0);
@@ -261,6 +266,7 @@ TEST_F(MenuPageTest, ARetryWhenFullyTunedPassesThroughTheSetting) {
   EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
   Choose(0);
   EXPECT_EQ(ResultPageState.pageState, ResultPageSetting);
+  SettingArrives();
   Tap(KeyBit(ActionRight));
   Tap(KeyBit(ActionRight));
   Frame(AccelBit());

@@ -1,0 +1,44 @@
+#include "garage/garage_car.h"
+
+#include "foundation/car_params.h"
+#include "foundation/car_texts.h"
+#include "foundation/profile.h"
+
+GarageWorkingCarRecord GarageWorkingCar = {};
+
+void LoadGarageCar(int carId) {
+  if (carId == -1) carId = Profile.selectedCar;
+  if (carId < 0 || carId >= GarageCarCount) return;
+  const GarageCar& car = Profile.garage[carId];
+  GarageWorkingCarRecord& w = GarageWorkingCar;
+  w.carId = carId;
+  w.colorSlot = car.colorSlot;
+  w.paintType = car.paintType;
+  w.completeAero = car.completeAero;
+  w.aeroSet = car.aeroSet;
+  w.bonnet = car.bonnet;
+  w.rearSpoiler = car.rearSpoiler;
+  w.wheelBrand = car.wheelBrand;
+  w.wheelNumber = car.wheelNumber;
+  w.special1 = car.special1;
+  w.special2 = car.special2;
+  w.lights = car.lights;
+  w.plateType = car.plateType;
+  w.aura = car.aura;
+  w.maintLevel = car.maintenanceLevel;
+  w.totalLength = car.totalDistance;
+  w.meterDesign = car.meterDesign;
+  w.meterVariant = car.meterVariant;
+  for (int i = 0; i < 4; ++i) w.reserved[i] = car.reserved84[i];
+  w.transmission = car.transmission;
+  w.powerLevel = car.powerLevel;
+  w.steerLevel = car.steerLevel;
+  w.bodyLevel = car.bodyLevel;
+  w.specialTune = car.specialTune;
+
+  SetCarParams(carId, w.completeAero, w.aeroSet, w.specialTune);
+  w.showroomTimeOfDay = 0;
+  w.tunedBodyFlag = w.bodyLevel >= 3 ? 1 : 0;
+  FormatCarText(carId, ActiveCarParams.gearType, ActiveCarParams.driveType, w.specialTune,
+                w.completeAero, w.maintLevel, 0);
+}
