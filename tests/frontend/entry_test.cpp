@@ -2,6 +2,7 @@
 // closing that stores the first car and registers, and the take-over flow
 // when it is started by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,22 @@ TEST_F(EntryTest, TheClosingAccelStoresTheFirstCarAndRegisters) {
   EXPECT_EQ(g.plateType, 3);
   EXPECT_EQ(g.colorSlot, 3);
   EXPECT_EQ(g.transmission, 1);
+}
+
+// The closing saves through the pair: when the folder refuses the write,
+// both old files stay whole, the failure is told and the run goes on with
+// the player registered.
+TEST_F(EntryTest, AClosingWhoseSaveFailsKeepsBothFilesAndTheRegistration) {
+  RunToClosing(Utf8(u8"ハヤテ"));
+  const std::string profile = ReadWholeFile(ProfileFileName);  // the shop's save of the registration
+  ASSERT_EQ(profile.size(), sizeof(ProfileRecord));
+  ASSERT_EQ(mkdir((std::string(ProfileFileName) + ".tmp").c_str(), 0755), 0);
+  Accel();
+  EXPECT_EQ(Profile.registered, 1);
+  EXPECT_EQ(Entry.newPlayerStep, 8);
+  EXPECT_EQ(ReadWholeFile(ProfileFileName), profile);
+  EXPECT_FALSE(std::filesystem::exists(SystemRecordFileName));
+  EXPECT_EQ(KitHeadlessMessageLog().size(), 1u);
 }
 
 TEST_F(EntryTest, TakeOverWithoutACarGoesThroughTheShop) {
