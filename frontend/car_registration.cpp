@@ -53,8 +53,9 @@ void DrawStepCommon() {
   const int s = c.anim.slide, h = c.height;
   PulseTextBoxTint();
   TickCarSelectPulses();
+  // The reinforced body shows from Body level 3, as in the race and the garage.
   DressShowroomCar(c.colorChoice, c.shownCar, g.aeroSet, g.bonnet, g.rearSpoiler, g.wheelNumber, g.special1,
-                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.powerLevel >= 3 ? 1 : 0,
+                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.bodyLevel >= 3 ? 1 : 0,
                    g.specialTune, g.aura2, g.aura);
   UpdateShowroomCamera(ShowroomTurning, g.completeAero);
   RenderShowroomCar(g.completeAero);
@@ -145,6 +146,32 @@ void WriteChosenCar() {
                g.wheelBrand, g.meterDesign);
 }
 
+// The gearbox and switch steps' frame: the car, the AT and MT bars and the
+// text; Left or Right toggles the choice. True when keys are read.
+bool GearboxFrame(const char* text) {
+  CarSelectStateRecord& c = CarSelectState;
+  DrawStepCommon();
+  DrawGearboxBars();
+  DrawStepTail(text);
+  if (!StepChoice(2, c.gearboxChoice)) return false;
+  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
+    c.gearboxChoice = 1 - c.gearboxChoice;
+    RequestSound(SoundSelect);
+  }
+  return true;
+}
+
+// Accel in the gearbox or switch step: the car select ends and the shown car
+// is written with the choices.
+void FinishWithTheChosenCar() {
+  CarSelectStateRecord& c = CarSelectState;
+  c.selectState = CarSelectDone;
+  CarSelectEnd();
+  RestartSlide(c.anim);
+  RequestSound(SoundOk);
+  WriteChosenCar();
+}
+
 constexpr const char* kRegisterText = "このクルマをガレージに登録します。";
 constexpr const char* kSwitchText = "このクルマに乗り換えます。";
 
@@ -177,19 +204,9 @@ void ChooseCarColor() {
 void ChooseCarGearbox() {
   CarSelectStateRecord& c = CarSelectState;
   if (c.selectState != CarSelectGearboxStep) return;
-  DrawStepCommon();
-  DrawGearboxBars();
-  DrawStepTail(kRegisterText);
-  if (!StepChoice(2, c.gearboxChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    c.gearboxChoice = 1 - c.gearboxChoice;
-    RequestSound(SoundSelect);
-  }
+  if (!GearboxFrame(kRegisterText)) return;
   if (Pressed(ActionAccel)) {
-    c.selectState = CarSelectDone;
-    CarSelectEnd();
-    RequestSound(SoundOk);
-    WriteChosenCar();
+    FinishWithTheChosenCar();
     SaveProfile();  // a failure is logged and shown by the save; the car stays registered
     if (c.callerMode != CarSelectFirstStart) RequestSound(SoundEngineStart);
   } else if (Pressed(ActionBrake)) {
@@ -205,20 +222,9 @@ void ConfirmCarSwitch() {
   if (c.ownedFlag != 1) return;
   if (c.selectState == CarSelectLoading || c.selectState == CarSelectLoaded) LoadDecidedCar(true);
   if (c.selectState != CarSelectColorStep) return;
-  DrawStepCommon();
-  DrawGearboxBars();
-  DrawStepTail(kSwitchText);
-  if (!StepChoice(2, c.gearboxChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    c.gearboxChoice = 1 - c.gearboxChoice;
-    RequestSound(SoundSelect);
-  }
+  if (!GearboxFrame(kSwitchText)) return;
   if (Pressed(ActionAccel)) {
-    c.selectState = CarSelectDone;
-    CarSelectEnd();
-    RestartSlide(c.anim);
-    RequestSound(SoundOk);
-    WriteChosenCar();
+    FinishWithTheChosenCar();
     if (c.callerMode == CarSelectGarage) Profile.registered = 1;
     SaveProfile();
     RequestSound(SoundEngineStart);

@@ -4,11 +4,8 @@
 // maintenance flows run by the after-race menu hand back to it at once (page
 // 5, the menu undecided with its cursor on the first bar), as the real flows
 // do when the player leaves.
-#include "foundation/input_pacing.h"
-#include "foundation/menu_look.h"
-#include "foundation/menu_sound.h"
-#include "foundation/profile.h"
 #include "frontend/car_select.h"
+#include "frontend/placeholder_frame.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
 #include "race_view/after_race_menu.h"
@@ -23,13 +20,7 @@ void GarageInit() {
 }
 
 void GarageFrame() {
-  SetDrawTarget(DrawTargetBackBuffer);
-  ClearDrawTarget();
-  UpdateInput();
-  DrawMenuBackdrop(Profile.screenWidth, Profile.screenHeight, 0, -1);
-  CarSelectStep();
-  MenuSoundPlayer();
-  PresentFrame();
+  PlaceholderCarSelectFrame();
   const int s = CarSelectState.selectState;
   if (s == CarSelectDone || s == CarSelectLeft) Garage.state = -1;
 }

@@ -436,8 +436,9 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
 
 // The program's own screens, driven by pad input. A registered player at the
 // pad: at every present it looks at the screen the program shows and presses
-// (one frame held, one released) what leads on: through both caution pages, the title's main mode, the main menu to the Garage and
-// back, then the return-to-title dialog's yes; at the second title it closes
+// (one frame held, one released) what leads on: through both caution pages,
+// the title's main mode, the main menu to the Garage and back out of its car
+// shop, then the return-to-title dialog's yes; at the second title it closes
 // the window.
 bool BotOn = false;
 int BotLastBits = 0;
@@ -497,6 +498,11 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   // The window closed on the second caution screen, before the title.
   EXPECT_LT(Caution.phase, 5);
   EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
+  // Leaving the garage's car shop with Brake changed no car.
+  DefaultProfile();
+  ASSERT_EQ(LoadProfile(), 0);
+  EXPECT_EQ(Profile.registered, 1);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].owned, 0);
 }
 
 }  // namespace
