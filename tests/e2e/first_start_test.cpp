@@ -112,6 +112,7 @@ class FirstStart : public ::testing::Test {
     P.stopAtStep = stopAtStep;
     OpenPacks();
     KitHeadlessSetFrameHook([](int frame) {
+      if (frame > 20000) KitHeadlessRequestClose();  // stuck: the run ends and its checks fail
       const int bits = P.lastBits == 0 ? Decide(frame) : 0;
       P.lastBits = bits;
       KitHeadlessScriptPad(frame, bits, 0, 0);

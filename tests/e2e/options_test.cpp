@@ -105,6 +105,7 @@ class OptionsRun : public ::testing::Test {
   }
   void Run() {
     KitHeadlessSetFrameHook([](int frame) {
+      if (frame > 20000) KitHeadlessRequestClose();  // stuck: the run ends and its checks fail
       const int bits = P.lastBits == 0 ? Decide() : 0;
       P.lastBits = bits;
       KitHeadlessScriptPad(frame, bits, 0, 0);
