@@ -655,16 +655,21 @@ int DrawTextFormatted(int x, int y, int colour, const char* format, ...) {
   return result;
 }
 
+int KitTextLength(const char* bytes, int length) {
+  if (!bytes) return 0;
+  return length < 0 ? static_cast<int>(std::strlen(bytes)) : length;
+}
+
 int KitDrawTextBytes(int x, int y, int colour, int font, const char* bytes, int length, const char* name) {
   std::shared_ptr<KitFontFace> f = font == -1 ? DefaultFont() : LookupFont(font);
-  if (!bytes || length < 0) length = 0;
+  length = KitTextLength(bytes, length);
   return DrawBytes(x, y, colour, font, f, name ? name : "DrawText", bytes ? bytes : "", length);
 }
 
 int KitMeasureTextBytes(const char* bytes, int length, int font) {
   std::shared_ptr<KitFontFace> f = font == -1 ? DefaultFont() : LookupFont(font);
   if (!f) return -1;
-  return MeasureCodepoints(*f, KitCp932ToCodepoints(bytes, length));
+  return MeasureCodepoints(*f, KitCp932ToCodepoints(bytes, KitTextLength(bytes, length)));
 }
 
 int KitFontLineHeight(int font) {
@@ -675,7 +680,7 @@ int KitFontLineHeight(int font) {
 int MeasureTextWidth(const char* text, int byteLength, int font) {
   std::shared_ptr<KitFontFace> f = LookupFont(font);
   if (!f) return -1;
-  return MeasureCodepoints(*f, KitCp932ToCodepoints(text, byteLength));
+  return MeasureCodepoints(*f, KitCp932ToCodepoints(text, KitTextLength(text, byteLength)));
 }
 
 int ResetAllFonts() {

@@ -29,7 +29,9 @@ int DrawTextFormatted(int x, int y, int colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
 // Width in pixels of `byteLength` bytes of `text` (the widest line): the sum of
-// the glyph advances, as drawn. -1 for a bad font.
+// the glyph advances, as drawn. A negative `byteLength` measures up to the
+// terminator; a length that ends inside a double-byte character leaves that
+// character out. -1 for a bad font.
 int MeasureTextWidth(const char* text, int byteLength, int font);
 
 // Deletes every font handle (the kit's default font survives).

@@ -229,9 +229,13 @@ struct KitAtlasPage {
 };
 std::vector<KitAtlasPage>& KitFontAtlas();
 
+// The byte length a text call works on: `length`, or up to the terminator when
+// it is negative; 0 for a null text.
+int KitTextLength(const char* bytes, int length);
 // Draws `length` CP932 bytes as they are (no formatting) with a font handle,
-// or with the kit's default font for -1; the record is a text record named
-// `name` (e.g. "DrawTextInput"). 0, or -1 for a bad font.
+// or with the kit's default font for -1 (a negative length: up to the
+// terminator); the record is a text record named `name` (e.g.
+// "DrawTextInput"). 0, or -1 for a bad font.
 int KitDrawTextBytes(int x, int y, int colour, int font, const char* bytes, int length, const char* name);
 // Width of CP932 bytes (the widest line) and the line height of a font (-1: the default font).
 int KitMeasureTextBytes(const char* bytes, int length, int font);

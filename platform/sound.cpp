@@ -21,6 +21,7 @@
 #include "platform/kit_lifecycle.h"
 #include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
+#include "platform/window.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -434,11 +435,15 @@ void SoundStartup() {
   Kit& k = K();
   if (KitIsHeadless() || k.device) return;
   ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) return;  // no audio: sounds run on the clock
+  if (!device) {  // no audio: sounds run on the clock
+    WriteLogLine("No sound device: the game runs without sound.");
+    return;
+  }
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
+    WriteLogLine("The sound device could not be opened: the game runs without sound.");
     return;
   }
   Lock lock(k.mu);

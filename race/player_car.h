@@ -167,6 +167,7 @@ struct PlayerCarRecord {
   int rollingStart;          // 1 while the car runs the rolling start of course 13
   int sceneBrightness;       // 1 at the grid placement; the scene drawing owns it
   int closingState;          // 0..3: the closing of the extra round and of a playback (the race sounds move it)
+  int wrongWay;              // 1 while the car drives back along the course (race/wrong_way.h)
 };
 
 static_assert(std::is_trivially_copyable_v<PlayerCarRecord>);

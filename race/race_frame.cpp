@@ -20,6 +20,7 @@
 #include "race/replay.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
+#include "race/wrong_way.h"
 #include "race_view/loading_screen.h"
 #include "race_view/race_scene.h"
 #include "race_view/race_sounds.h"
@@ -114,6 +115,7 @@ void StepRaceSimulation() {
     }
   }
   UpdatePlayerCar();
+  StepWrongWay();
   if (!s.timeAttack) UpdateOpponent(RacePhase);
   UpdateRaceTimers();
   if (s.network) {

@@ -23,6 +23,7 @@
 #include "race/race_random.h"
 #include "race/race_session.h"
 #include "race/replay.h"
+#include "race/wrong_way.h"
 #include "race_view/car_effects.h"
 #include "race_view/race_lights.h"
 #include "race_view/race_sounds.h"
@@ -429,6 +430,7 @@ void ResetRaceState() {
   ResetCharaAction();
   c.goalGateState = c.goalPasses = c.backwardPasses = c.halfwayPassed = c.checkpointBanner = 0;
   ResetPlayerCarRound(s.course);
+  ResetWrongWay();
   // 2.
   int count = 0;
   for (int p = 0; p < DrivingLinePointCount; ++p) {

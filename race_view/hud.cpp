@@ -245,6 +245,7 @@ void DrawRaceHud() {
         SectionBanner(h.screenWidth, h.screenHeight, c.goalPasses, c.halfwayPassed, labelStyle);
         if (s.timeAttack) TimeUpdateFlash(c.checkpointBanner);
       }
+      if (c.wrongWay == 1 && RaceResult == RaceUndecided) DrawWrongWayWarning();
     }
     // 2.5, 2.6.
     if (s.extraRace != 1 && !ResultPageShows() && s.fpsDisplay != 0) {

@@ -86,7 +86,21 @@ TEST_F(FontTest, MeasuringWithARealFaceMatchesTheDrawnWidth) {
     ASSERT_EQ(DrawTextFormattedWithFont(3, 4, MakeScreenColor(255, 255, 255), font, "%s", s.c_str()), 0);
     EXPECT_EQ(KitDrawLogCurrent().back().width, c.width);
   }
-  EXPECT_EQ(MeasureTextWidth("ab", 1, font), 8);  // only the given bytes
+  // The byte length: -1 measures up to the terminator, a length inside a
+  // double-byte character leaves that character out.
+  const std::string text = Sjis("aあb");
+  struct Length {
+    int bytes;
+    int width;
+  };
+  const Length lengths[] = {{-1, 32}, {0, 0}, {4, 32}, {1, 8}, {2, 8}, {3, 24}};
+  for (const Length& l : lengths) {
+    SCOPED_TRACE(l.bytes);
+    EXPECT_EQ(MeasureTextWidth(text.c_str(), l.bytes, font), l.width);
+    EXPECT_EQ(KitMeasureTextBytes(text.c_str(), l.bytes, font), l.width);
+    ASSERT_EQ(KitDrawTextBytes(0, 0, 0, font, text.c_str(), l.bytes, "DrawText"), 0);
+    EXPECT_EQ(KitDrawLogCurrent().back().width, l.width);
+  }
   EXPECT_EQ(MeasureTextWidth("ab", 2, -1), -1);
   EXPECT_EQ(MeasureTextWidth("ab", 2, 12345), -1);
 }

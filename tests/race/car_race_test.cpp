@@ -14,6 +14,7 @@
 #include "race/race_frame.h"
 #include "race/race_session.h"
 #include "race/replay.h"
+#include "race/wrong_way.h"
 #include "tests/race/car_test_env.h"
 #include "tests/race/race_test_env.h"
 #include "tools/race/race_runner.h"
@@ -107,6 +108,49 @@ TEST_F(CarRaceTest, AScriptedPadSteersTheWayItIsPushed) {
   // The keyboard's Left arrow gives -1000 on the stick axis.
   EXPECT_LT(TurnOfFirstFrames(0, true, &recorded), -0.05);
   EXPECT_EQ(recorded, 1000);
+}
+
+// The car turned round in place (heading reversed, the probes with it).
+void TurnCarRound() {
+  PlayerCarRecord& c = PlayerCar;
+  const Vec3f back = ScaleVector(c.facing, -1.0f);
+  PlaceTestCar(c.position, back);
+}
+
+TEST_F(CarRaceTest, DrivingBackAlongTheCourseRaisesTheWrongWayFlagAndDrivingOnClearsIt) {
+  // Full accelerator, stick straight; the car is turned round after 60
+  // racing frames and turned back once the flag is up.
+  RaceRunOptions options;
+  options.followLine = false;
+  options.script = {{0, 1 << ActiveKeyBindings[ActionAccel], 0}};
+  int racing = 0, turnedAt = -1, raisedAt = -1, turnedBackAt = -1, clearedAt = -1;
+  options.afterFrame = [&](int) {
+    if (RacePhase != RacePhaseRacing) return;
+    ++racing;
+    if (racing == 60) {
+      EXPECT_EQ(PlayerCar.wrongWay, 0);
+      TurnCarRound();
+      turnedAt = racing;
+    }
+    if (raisedAt < 0 && PlayerCar.wrongWay == 1) {
+      raisedAt = racing;
+      TurnCarRound();
+      turnedBackAt = racing;
+    }
+    if (raisedAt >= 0 && clearedAt < 0 && PlayerCar.wrongWay == 0) clearedAt = racing;
+    if (racing == 600 || clearedAt >= 0) AfterRaceAction = 3;  // enough
+  };
+  RaceRunResult result;
+  ASSERT_EQ(RunHeadlessRace(options, &result), 0) << result.error;
+  ASSERT_GE(turnedAt, 0);
+  // Two seconds of travel backwards (the car rolls on a few frames first).
+  ASSERT_GT(raisedAt, turnedAt);
+  EXPECT_GE(raisedAt - turnedAt, WrongWayRaiseFrames);
+  EXPECT_LE(raisedAt - turnedAt, WrongWayRaiseFrames + 30);
+  // Half a second driven forwards again clears it.
+  ASSERT_GT(clearedAt, turnedBackAt);
+  EXPECT_GE(clearedAt - turnedBackAt, WrongWayClearFrames);
+  EXPECT_LE(clearedAt - turnedBackAt, WrongWayClearFrames + 30);
 }
 
 }  // namespace

@@ -305,6 +305,23 @@ TEST_F(HudFrame, FpsReplayFullAndDisconnect) {
   EXPECT_FALSE(message) << "not over a result page";
 }
 
+TEST_F(HudFrame, TheWrongWayWarningShowsRedWhileTheFlagIsUpAndTheRaceUndecided) {
+  Start(0);
+  Frame();
+  EXPECT_FALSE(Shows(P().wrongWay));
+  PlayerCar.wrongWay = 1;
+  Frame();
+  const auto warning = DrawsOf(P().wrongWay);
+  ASSERT_EQ(warning.size(), 1u);
+  EXPECT_FLOAT_EQ(CentreX(warning[0]), 480);
+  EXPECT_FLOAT_EQ(CentreY(warning[0]), 270);
+  EXPECT_EQ(warning[0].brightR, 255);
+  EXPECT_EQ(warning[0].brightG, 0);
+  RaceResult = RaceLose;
+  Frame();
+  EXPECT_FALSE(Shows(P().wrongWay)) << "not once the race is decided";
+}
+
 TEST_F(HudFrame, NamesAreCutToTwelveBytesAndEnded) {
   Start(0);
   std::memset(Profile.playerName, 'A', sizeof Profile.playerName);  // no terminator

@@ -61,8 +61,13 @@ std::string CombinedImagePack(const fs::path& demo) {
   PackFiles files = RaceSceneImageFiles();
   std::set<std::string> names;
   for (const auto& f : files) names.insert(f.first);
+  // A copy: a pack is opened for exclusive use, and other tests read the built one.
+  TempDir copy;
+  const fs::path copied = fs::path(copy.path) / "0001.mvkr";
+  std::error_code ec;
+  if (!fs::copy_file(demo, copied, ec)) return {};
   ResourcePack pack;
-  if (pack.Open(demo.c_str()) != 0) return {};
+  if (pack.Open(copied.c_str()) != 0) return {};
   for (const PackEntry& e : pack.entries) {
     if (names.count(e.name)) continue;
     names.insert(e.name);

@@ -81,6 +81,24 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   for (int i = 0; i < 20; ++i) Frame(TitleFrame);
   Shot titleMenu = GrabScreenshot(kW, kH, "title_menu");
   EXPECT_GT(titleMenu.Brightness(kW / 2 - 260, kH / 2 + 130, kW / 2 + 260, kH / 2 + 190), 30.0);  // the menu box
+  // Each label's white ink is centred on its selector place (-160, 0, +160
+  // from the middle); the labels' trailing spaces move it a little.
+  for (int offset : {-160, 0, 160}) {
+    SCOPED_TRACE(offset);
+    const int x0 = kW / 2 + offset - 80, x1 = kW / 2 + offset + 80;
+    double sum = 0;
+    int count = 0;
+    for (int y = kH / 2 + 145; y < kH / 2 + 180; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = titleMenu.At(x, y);
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+          sum += x;
+          ++count;
+        }
+      }
+    ASSERT_GT(count, 20);
+    EXPECT_NEAR(sum / count, kW / 2 + offset, 16.0);
+  }
   TitleEnd();
 
   // Main menu: the bars, the selection box, the header bars and the ticker.
