@@ -15,8 +15,6 @@ int ActionHold(int action) {
   return Input.hold[code];
 }
 
-bool ActionPressed(int action) { return ActionHold(action) == 1; }
-
 int UpdateInput() {
   const int bits = GetPadBits(PadOneWithKeyboard);
   for (int i = 0; i < InputCodeCount; ++i) {
@@ -64,3 +62,5 @@ void WaitNextFrame() {
   }
   p.frameIndex = (p.frameIndex + 1) % 60;
 }
+
+bool ActionPressed(int action) { return ActionHold(action) == 1; }

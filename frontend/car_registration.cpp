@@ -12,12 +12,6 @@
 
 namespace {
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 void RestartSlide(BarMenuAnim& anim) {
   anim.headerSlide = 280;
   anim.slide = -700;
@@ -132,7 +126,7 @@ void BackToTheList() {
   c.decided = 0;
   ShowroomState.viewShift = 100;
   ReleaseShowroomCar();
-  RequestSound(SoundCancel);
+  RequestMenuSound(SoundCancel);
 }
 
 // Writes the shown car with the chosen colour and gearbox (every other word
@@ -154,9 +148,9 @@ bool GearboxFrame(const char* text) {
   DrawGearboxBars();
   DrawStepTail(text);
   if (!StepChoice(2, c.gearboxChoice)) return false;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
+  if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
     c.gearboxChoice = 1 - c.gearboxChoice;
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
   return true;
 }
@@ -168,7 +162,7 @@ void FinishWithTheChosenCar() {
   c.selectState = CarSelectDone;
   CarSelectEnd();
   RestartSlide(c.anim);
-  RequestSound(SoundOk);
+  RequestMenuSound(SoundOk);
   WriteChosenCar();
 }
 
@@ -186,17 +180,17 @@ void ChooseCarColor() {
   DrawColorBars();
   DrawStepTail(kRegisterText);
   if (!StepChoice(c.lastColor + 1, c.colorChoice)) return;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
-    const bool left = Pressed(ActionLeft);
+  if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
+    const bool left = ActionPressed(ActionLeft);
     c.colorChoice = left ? (c.colorChoice == 0 ? c.lastColor : c.colorChoice - 1)
                          : (c.colorChoice == c.lastColor ? 0 : c.colorChoice + 1);
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
   }
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     c.selectState = CarSelectGearboxStep;
     RestartSlide(c.anim);
-    RequestSound(SoundOk);
-  } else if (Pressed(ActionBrake)) {
+    RequestMenuSound(SoundOk);
+  } else if (ActionPressed(ActionBrake)) {
     BackToTheList();
   }
 }
@@ -205,15 +199,15 @@ void ChooseCarGearbox() {
   CarSelectStateRecord& c = CarSelectState;
   if (c.selectState != CarSelectGearboxStep) return;
   if (!GearboxFrame(kRegisterText)) return;
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     FinishWithTheChosenCar();
     SaveProfile();  // a failure is logged and shown by the save; the car stays registered
-    if (c.callerMode != CarSelectFirstStart) RequestSound(SoundEngineStart);
-  } else if (Pressed(ActionBrake)) {
+    if (c.callerMode != CarSelectFirstStart) RequestMenuSound(SoundEngineStart);
+  } else if (ActionPressed(ActionBrake)) {
     c.selectState = CarSelectColorStep;
     RestartSlide(c.anim);
     c.gearboxChoice = 0;
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
   }
 }
 
@@ -223,12 +217,12 @@ void ConfirmCarSwitch() {
   if (c.selectState == CarSelectLoading || c.selectState == CarSelectLoaded) LoadDecidedCar(true);
   if (c.selectState != CarSelectColorStep) return;
   if (!GearboxFrame(kSwitchText)) return;
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     FinishWithTheChosenCar();
     if (c.callerMode == CarSelectGarage) Profile.registered = 1;
     SaveProfile();
-    RequestSound(SoundEngineStart);
-  } else if (Pressed(ActionBrake)) {
+    RequestMenuSound(SoundEngineStart);
+  } else if (ActionPressed(ActionBrake)) {
     BackToTheList();
   }
 }

@@ -69,12 +69,6 @@ const SinglePicture kPictures[] = {
     {&CarSelectStateRecord::carNameBase, "GameData\\Graph\\Menu\\CarSelect\\CarNameBase.png"},
 };
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 // The current car's progress: arcade rival 17 beaten at least once (its wins
 // on arcade route 17) or a challenge level-up.
 int ProgressOfCurrentCar() {
@@ -149,11 +143,11 @@ void ListInput(CarSelectStateRecord& c) {
   StepBarMenuTint(c.anim);
   StepBarMenuScroll(c.anim, c.carSlot);
   if (c.decided) return;
-  const bool up = Pressed(ActionUp), down = Pressed(ActionDown);
-  const bool left = Pressed(ActionLeft), right = Pressed(ActionRight);
+  const bool up = ActionPressed(ActionUp), down = ActionPressed(ActionDown);
+  const bool left = ActionPressed(ActionLeft), right = ActionPressed(ActionRight);
   if (up || down) {
     c.makerTab = up ? (c.makerTab == 0 ? c.lastTab : c.makerTab - 1) : (c.makerTab == c.lastTab ? 0 : c.makerTab + 1);
-    RequestSound(SoundSelect);
+    RequestMenuSound(SoundSelect);
     c.carSlot = 0;
     if (c.anim.scroll < -1000) {
       c.anim.scroll = -1000;
@@ -167,22 +161,22 @@ void ListInput(CarSelectStateRecord& c) {
     const int last = c.lastSlot[c.makerTab];
     c.carSlot = left ? (c.carSlot == 0 ? last : c.carSlot - 1) : (c.carSlot == last ? 0 : c.carSlot + 1);
     if (last > 0) {
-      RequestSound(SoundSelect);
+      RequestMenuSound(SoundSelect);
       c.carBarOffset = 50;
       c.carBarAlpha = 0;
       UpdateShownCar();
     }
   }
-  if (Pressed(ActionAccel)) {
-    RequestSound(SoundOk);
+  if (ActionPressed(ActionAccel)) {
+    RequestMenuSound(SoundOk);
     c.decided = 1;
     UpdateShownCar();
     c.ownedFlag = Profile.garage[c.shownCar].owned != 0 ? 1 : 0;
-  } else if (Pressed(ActionBrake) && c.callerMode == CarSelectGarage) {
+  } else if (ActionPressed(ActionBrake) && c.callerMode == CarSelectGarage) {
     CarSelectEnd();
     c.selectState = CarSelectLeft;
     RestartSlide(c.anim);
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
   }
 }
 

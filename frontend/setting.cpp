@@ -92,8 +92,10 @@ void DrawGauge() {
   SettingStateRecord& st = SettingState;
   const int cx = st.width / 2, cy = st.height / 2, s = st.slide;
   const int q = st.gaugeWidth / 14;
+  // A caller may have set the value itself: only 0..14 has a picture.
+  const int picture = st.value >= 0 && st.value <= SettingMaxValue ? st.valuePictures[st.value] : -1;
   SetDrawBlend(BlendAlpha, st.pictureAlpha);
-  DrawImageRotated(cx, cy - st.pictureDrop - s + 20, 1.0, 0, st.valuePictures[st.value], 1);
+  DrawImageRotated(cx, cy - st.pictureDrop - s + 20, 1.0, 0, picture, 1);
   SetDrawBlend(BlendAlpha, st.fadeAlpha);
   DrawImageRotated(cx, cy - s - 30, 1.0, 0, st.font, 1);
   DrawImageRotated(cx - 310, cy - s + 22, 0.7, 0, st.power, 1);
