@@ -1,7 +1,8 @@
 // The car shop from the game, through the real outer loop and the real
 // screens with scripted pad input: a new player buys a first car in the car
-// select of the first start, then a second run switches to an owned car
-// through the garage.
+// select of the first start (after the welcome and a name, before the
+// closing word), then a second run switches to an owned car through the
+// garage.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -87,8 +88,10 @@ void Player() {
 }
 
 bool ListSettled() {
-  return Entry.newPlayerStep >= 1 && CarSelectState.selectState == CarSelectBrowsing && CarSelectState.anim.slide >= 0;
+  return Entry.newPlayerStep == 6 && CarSelectState.selectState == CarSelectBrowsing && CarSelectState.anim.slide >= 0;
 }
+// A box of the first start is open on `step`.
+bool EntryBoxOpen(int step) { return Entry.newPlayerStep == step && Entry.boxCounter <= 0; }
 bool StepSettled(int state) { return CarSelectState.selectState == state && CarSelectState.anim.slide >= 0; }
 bool TitleReady() { return Caution.phase >= 5 && Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0; }
 
@@ -131,7 +134,7 @@ class CarShopRun : public ::testing::Test {
     Caution = CautionState{};
     MainMenu = MainMenuState{};
     MainMenu.anim.slide = -100000;  // until the main menu opens
-    Entry = {0, 0, -1, -1};
+    Entry = EntryState{};
     StepIndex = 0;
     LastBits = 0;
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
@@ -142,7 +145,17 @@ class CarShopRun : public ::testing::Test {
 TEST_F(CarShopRun, ANewPlayerBuysAFirstCarThenSwitchesGearboxInTheGarage) {
   // First run: a fresh profile, the first start's car select.
   Steps.clear();
-  Steps.push_back(TitleStep([] { return Entry.newPlayerStep >= 1; }));
+  Steps.push_back(TitleStep([] { return Title.phase >= 2; }));
+  // The first start up to its shop: the welcome, a name, the greeting.
+  Steps.push_back({"welcome", [] { return EntryBoxOpen(0); }, [] { return Bit(ActionAccel); }, nullptr});
+  Steps.push_back({"name", [] { return EntryBoxOpen(2); },
+                   [] {
+                     KitHeadlessScriptText(KitHeadlessFrameIndex(), KitTextEventKind::Commit, "Kaede");
+                     KitHeadlessScriptText(KitHeadlessFrameIndex(), KitTextEventKind::Enter);
+                     return 0;
+                   },
+                   nullptr});
+  Steps.push_back({"greeting", [] { return EntryBoxOpen(4); }, [] { return Bit(ActionAccel); }, nullptr});
   Steps.push_back({"the shop opens on tab 4, slot 0", ListSettled, [] { return Bit(ActionDown); }, [] {
                      EXPECT_EQ(CarSelectState.makerTab, 4);
                      EXPECT_EQ(CarSelectState.shownCar, 5);
@@ -168,7 +181,9 @@ TEST_F(CarShopRun, ANewPlayerBuysAFirstCarThenSwitchesGearboxInTheGarage) {
   Steps.push_back({"MT", [] { return StepSettled(CarSelectGearboxStep); }, [] { return Bit(ActionRight); }, nullptr});
   Steps.push_back({"register", [] { return StepSettled(CarSelectGearboxStep); }, [] { return Bit(ActionAccel); },
                    [] { EXPECT_EQ(CarSelectState.gearboxChoice, 1); }});
-  Steps.push_back({"main menu", [] { return MainMenu.anim.slide >= 0 && Entry.newPlayerStep == 9; }, nullptr, nullptr});
+  Steps.push_back({"closing", [] { return EntryBoxOpen(7); }, [] { return Bit(ActionAccel); },
+                   [] { EXPECT_EQ(Profile.registered, 0); }});  // the first start registers, not the shop
+  Steps.push_back({"main menu", [] { return MainMenu.anim.slide >= 0 && Entry.newPlayerStep == 8; }, nullptr, nullptr});
   Run();
 
   DefaultProfile();

@@ -261,7 +261,7 @@ class StartupTest : public ::testing::Test {
     S = Script{};
     Title = TitleState{};
     MainMenu = MainMenuState{};
-    Entry = {0, 0, -1, -1};
+    Entry = EntryState{};
     ArcadeRun = {};
     AfterRaceAction = 0;
     OuterLoop = kFakes;
@@ -444,12 +444,12 @@ TEST_F(StartupTest, MissingGameFontEndsWithMinusOneAfterItsMessage) {
   EXPECT_TRUE(Trace.empty());
 }
 
-// The program's own screens, driven by pad input. A player at the pad: at every present it looks at the screen the program
-// shows and presses (one frame held, one released) what leads on: through
-// both caution pages, the title's main mode, the first car in the car shop
-// (Accel through the list, colour and gearbox), the main menu to the Garage
-// and back out of its car shop, then the return-to-title dialog's yes; at
-// the second title it closes the window.
+// The program's own screens, driven by pad input. A registered player at the
+// pad: at every present it looks at the screen the program shows and presses
+// (one frame held, one released) what leads on: through both caution pages,
+// the title's main mode, the main menu to the Garage and back out of its car
+// shop, then the return-to-title dialog's yes; at the second title it closes
+// the window.
 bool BotOn = false;
 int BotLastBits = 0;
 
@@ -469,7 +469,6 @@ int BotDecide() {
     if (Caution.phase < 5 || Title.phase == 0) return accel;
     return Title.phase == 1 && Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
   }
-  if (last == "EntryFrame") return CarSelectState.anim.slide >= 0 ? accel : 0;
   if (last == "GarageFrame") return Garage.state == 0 && Garage.anim.slide >= 0 ? brake : 0;  // the top menu
   if (last == "MainMenuInit" || last == "MainMenuFrame") {
     if (!garageDone) {
@@ -490,6 +489,7 @@ void Bot() {
 }
 
 TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
+  WriteProfile(1, 0);  // a registered player; the first start has tests of its own
   OuterLoop = kTraced;
   KitOnPresent(Bot);
   BotOn = true;
@@ -498,9 +498,9 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   BotOn = false;
   EXPECT_EQ(result, 0);
   const std::vector<std::string> want = {
-      "Title",        "TitleEnd",      "EntryInit",   "EntryFrame",   "MainMenuInit",  "MainMenuFrame",
-      "MainMenuEnd",  "GarageInit",    "GarageFrame", "GarageEnd",    "MainMenuInit",  "MainMenuFrame",
-      "MainMenuEnd",  "TitleInit",     "Title",       "TitleEnd"};
+      "Title",       "TitleEnd",     "EntryInit",     "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "GarageInit",  "GarageFrame",  "GarageEnd",     "MainMenuInit", "MainMenuFrame", "MainMenuEnd",
+      "TitleInit",   "Title",        "TitleEnd"};
   std::vector<std::string> got = Collapsed(Trace);
   ASSERT_GE(got.size(), want.size());
   got.resize(want.size());
@@ -508,12 +508,11 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   // The window closed on the second caution screen, before the title.
   EXPECT_LT(Caution.phase, 5);
   EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
-  // The first car (tab 4, slot 0) was registered and the player with it.
+  // Leaving the garage's car shop with Brake changed no car.
   DefaultProfile();
   ASSERT_EQ(LoadProfile(), 0);
   EXPECT_EQ(Profile.registered, 1);
-  EXPECT_EQ(Profile.selectedCar, 5);
-  EXPECT_EQ(Profile.garage[5].owned, 1);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].owned, 0);
 }
 
 }  // namespace

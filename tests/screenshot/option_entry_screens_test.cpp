@@ -1,0 +1,136 @@
+// The first start's name entry and greeting, the option screen's dead-zone
+// card and the key configuration list drawn by the real renderer in a window
+// under Xvfb, from a small pack of the test's own: the game font, the text
+// box and the two bar pictures in plain colours (the rest is missing and
+// draws nothing). The shots are written to the build folder (screenshots/)
+// for a person to look at.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "foundation/image_registry.h"
+#include "foundation/menu_look.h"
+#include "foundation/profile.h"
+#include "foundation/resource_pack.h"
+#include "frontend/entry.h"
+#include "frontend/key_config.h"
+#include "frontend/option.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "tests/screenshot/shot.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr int kW = 960, kH = 540;
+const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+void RunFrames(void (*frame)(), int frames) {
+  for (int i = 0; i < frames; ++i) {
+    PumpMessages();
+    frame();
+  }
+}
+
+// Pixels of the rectangle that are mostly red: the bar and the red texts.
+int Reds(const Shot& s, int x0, int y0, int x1, int y1) {
+  return s.Count(x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; });
+}
+
+}  // namespace
+
+TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
+  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  TempDir dir;
+  WriteTestPack(dir.path, "0001.mvkr",
+                {{"msgothic.ttc", ReadWholeFile(kFontFile)},
+                 {"Mask.png", SolidPng(16, 16, 0x3050A0FFu)},
+                 {"RankBarBase.png", SolidPng(64, 8, 0x505050FFu)},
+                 {"RankBar.png", SolidPng(64, 8, 0xF02020FFu)}});
+  ScopedWorkingDir cwd(dir.path);
+
+  KitSetHeadless(false);
+  OpenPacks();
+  DefaultProfile();
+  ChangeWindowMode(1);
+  ASSERT_EQ(SetScreenMode(kW, kH, 16, 60), 0);
+  ASSERT_EQ(StartupKit(), 0) << "no display";
+  ASSERT_EQ(InstallGameFont(), 0);
+  LoadMenuBackdrop(0);
+
+  // The name entry with a typed name, as the platform's text events bring it.
+  EntryInit();
+  Entry.newPlayerStep = 1;
+  RunFrames(EntryFrame, 16);
+  ASSERT_EQ(Entry.newPlayerStep, 2);
+  const Shot empty = GrabScreenshot(kW, kH, "entry_name_empty");
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::strcpy(typed.text.text, reinterpret_cast<const char*>(u8"ハヤテ"));
+  ASSERT_EQ(SDL_PushEvent(&typed), 1);
+  RunFrames(EntryFrame, 2);
+  const Shot name = GrabScreenshot(kW, kH, "entry_name");
+  auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  const int field = name.Count(kW / 2 - 60, kH / 2, kW / 2 + 60, kH / 2 + 20, white);
+  EXPECT_GT(field, empty.Count(kW / 2 - 60, kH / 2, kW / 2 + 60, kH / 2 + 20, white) + 40);  // three glyphs
+  EXPECT_GT(name.Count(kW / 2 - 60, kH / 2 - 40, kW / 2 + 40, kH / 2 - 22, [](const unsigned char* p) {
+    return p[0] > 200 && p[1] > 110 && p[1] < 190;
+  }), 20);  // "Enterで決定" in pink
+  char typedName[PlayerNameBytes] = {};
+  ASSERT_EQ(CopyTextInput(Entry.textInput, typedName), 0);
+  EXPECT_STREQ(typedName, "ハヤテ");
+
+  // The greeting: "ようこそ", the name right-aligned in 12 bytes, "さん！".
+  DeleteTextInput(Entry.textInput);
+  Entry.textInput = -1;
+  std::memcpy(Entry.name, typedName, sizeof typedName);
+  Entry.newPlayerStep = 4;
+  Entry.boxCounter = 280;
+  RunFrames(EntryFrame, 16);
+  const Shot greeting = GrabScreenshot(kW, kH, "entry_greeting");
+  // The six padding bytes leave a gap of six half widths after "ようこそ".
+  const int x0 = kW / 2 - 130;
+  EXPECT_GT(greeting.Count(x0, kH / 2 - 20, x0 + 64, kH / 2 - 4, white), 40);   // ようこそ
+  EXPECT_EQ(greeting.Count(x0 + 66, kH / 2 - 20, x0 + 110, kH / 2 - 4, white), 0);  // the padding
+  EXPECT_GT(greeting.Count(x0 + 112, kH / 2 - 20, x0 + 208, kH / 2 - 4, white), 40);  // ハヤテさん！
+  DeleteHandle(Entry.font);
+  ReleaseImageSlot(&Entry.takeOverPicture);
+  Entry = EntryState{};
+
+  // The dead-zone card at 35: the bar's red ends at -361 + 89 of the card's x.
+  Profile.analogDeadZone = 35;
+  OptionInit();
+  OptionWorkingCopy.cursor = 6;
+  WriteOptionDescription();
+  RunFrames(OptionFrame, 20);
+  const Shot card = GrabScreenshot(kW, kH, "option_dead_zone");
+  const int cx = kW / 2, cy = kH / 2;
+  EXPECT_GT(Reds(card, cx - 362, cy + 132, cx - 275, cy + 148), 80 * 14);  // the bar up to 35 %
+  const Rgb base = card.Mean(cx - 200, cy + 132, cx - 115, cy + 148);     // past the bar: the base
+  EXPECT_NEAR(base.r, 0x50, 12);
+  EXPECT_NEAR(base.g, 0x50, 12);
+  EXPECT_GT(card.Count(cx - 420, cy + 100, cx - 200, cy + 116, white), 60);  // the caption
+
+  // The key configuration list: twelve rows and the restore line.
+  KeyConfigInit();
+  OptionWorkingCopy.screenState = 1;
+  RunFrames(OptionFrame, 12);
+  const Shot keys = GrabScreenshot(kW, kH, "key_configuration");
+  for (int row = 0; row < 12; ++row) {
+    const int y = cy - 170 + 20 * row;
+    const int lit = keys.Count(cx - 220, y, cx + 200, y + 16, [](const unsigned char* p) {
+      return p[0] > 200 && (p[1] > 200 || p[1] < 60);
+    });
+    EXPECT_GT(lit, 100) << "row " << row;
+  }
+  EXPECT_GT(Reds(keys, cx - 220, cy - 170, cx + 200, cy - 154), 100);  // the row under the cursor
+  EXPECT_GT(keys.Count(cx - 100, cy + 70, cx + 100, cy + 86, white), 60);  // "デフォルト設定に戻す"
+  OptionEnd();
+  ReleaseMenuLook();
+  ShutdownKit();
+}
