@@ -194,11 +194,6 @@ int MenuSoundRequest(int index) {
   }
 }
 
-void RequestMenuSound(int index) {
-  if (index < 0 || index >= MenuEffectCount) return;
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 void IntroPreviewRelease() {
   for (int& h : MenuSoundBank.previews) DeleteSound(h);
   MenuSoundBank.previewCount = 0;
