@@ -18,6 +18,7 @@
 #include "game/program.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "frontend/course_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/story_scene.h"
 #include "frontend/title.h"
@@ -95,12 +96,15 @@ int Decide() {
   if (page >= ResultPageRun && page <= ResultPageRecord) return accel;
   if (page == ResultPageMenu) {
     // A story time attack that was not retired offers Next: back to the mode's select.
-    if (ResultPageState.countdown > 0 || ResultMenu.decided || ResultMenu.slide < 0) return 0;
+    // Once decided, the time attack's course select runs: Accel through it.
+    if (ResultMenu.decided) return accel;
+    if (ResultPageState.countdown > 0 || ResultMenu.slide < 0) return 0;
     return ResultMenu.cursor == 0 ? accel : 0;
   }
   if (Caution.phase < 5 || Title.phase == 0) return accel;
   if (Title.phase == 1) return Title.boxOpening == 0 && Title.cursor == 0 ? accel : 0;
-  if (MainMenu.decision != 0) return 0;
+  // In the course select: Accel through course 0, forward, by day.
+  if (MainMenu.decision != 0) return MainMenu.mode == ModeTimeAttack && CourseSelect.step >= 0 ? accel : 0;
   return MainMenu.mode != ModeTimeAttack ? right : accel;
 }
 

@@ -92,6 +92,8 @@ class CourseSelectTest : public ScreenTest {
   }
   void FramesUntilStep(int step, int limit = 200) {
     for (int i = 0; i < limit && CourseSelect.step != step; ++i) Frame();
+    // The setting screen slides in before it reads a key.
+    if (step == 4 && CourseSelect.step == 4) SlideIn();
   }
   // A picture pack with every picture the screen loads (its paths come from
   // the image registry of one visit without a pack) and the digit strips.
@@ -275,6 +277,7 @@ TEST_F(CourseSelectTest, RandomDrawsCourseDirectionDayOrNightAndAlwaysShowsTheSe
   EXPECT_GT(frames, 20);
   EXPECT_EQ(CourseSelect.step, 4);
   EXPECT_EQ(SettingState.value, 7);
+  SlideIn();
   Press(ActionAccel);
   FramesUntilStep(6, 3);
   EXPECT_EQ(RaceRequest.handlingSetting, 7);

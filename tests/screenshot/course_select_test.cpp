@@ -8,6 +8,8 @@
 // written to the build folder (screenshots/).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
 #include "frontend/course_select.h"
+#include "frontend/setting.h"
 #include "frontend/course_select_panels.h"
 #include "frontend/main_menu.h"
 #include "platform/headless.h"
@@ -58,7 +61,9 @@ PackFiles CourseSelectPack() {
   KitHeadlessReset();
   MainMenu.mode = 2;
   CourseSelectInit();
+  SettingInit(960, 540);  // the setting's own pictures too
   std::set<std::string> paths(ImageRegistry.paths.begin(), ImageRegistry.paths.end());
+  SettingEnd();
   CourseSelectEnd();
   ClearImageRegistry();
   ResetAllFonts();
@@ -144,9 +149,12 @@ TEST(CourseSelectScreen, CourseStepTimeStepAndSettingShowPreviewBadgeAndRecords)
     CourseSelect.step = 3;
     Frames(5);
     ASSERT_EQ(CourseSelect.step, 4);
+    Frames(20);  // the setting slides in
     Shot setting = GrabScreenshot(w, h, "course_select_setting_" + size);
     EXPECT_TRUE(Reddish(setting.Mean(w / 3 + 40, 80, w - 40, y2 - 40))) << "the preview stays";
-    EXPECT_GT(setting.Bright(w / 2 - 100, h / 2, w / 2 + 60, h / 2 + 20, 200), 10) << "the setting";
+    const double before = red.Brightness(0, h / 2 - 80, w, h / 2 + 80);
+    const double after = setting.Brightness(0, h / 2 - 80, w, h / 2 + 80);
+    EXPECT_GT(std::abs(after - before), 3.0) << "the setting's gauge over the middle of the screen";
 
     CourseSelectEnd();
     ShutdownKit();
