@@ -46,7 +46,7 @@ void GarageModeInit();
 void GarageModeFrame();
 void GarageModeEnd();
 void GarageModeSelectFrame();
-// The car name box: the name and the maker and model line of the working car (left by
+// The car name box: the name and the gears and drive line of the working car (left by
 // LoadGarageCar) and its gearbox picture, about (x, y).
 void DrawGarageCarName(int x, int y);
 // Ends the select or the mode that runs (the window closed inside the select).
