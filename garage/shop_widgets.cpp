@@ -1,10 +1,23 @@
 #include "garage/shop_widgets.h"
 
+#include <algorithm>
+
+#include "foundation/profile.h"
 #include "platform/kit.h"
 
 int CouponPrice(int price) { return static_cast<int>(price / 1.5); }
 
 int ShopPrice(int fullPrice, int couponInUse) { return couponInUse == 1 ? CouponPrice(fullPrice) : fullPrice; }
+
+bool CanPayShopPrice(int price, int couponInUse) {
+  if (price < 0 || Profile.driPoints < price) return false;
+  return couponInUse != 1 || Profile.couponCount >= 1;
+}
+
+void PayShopPrice(int price, int couponInUse) {
+  Profile.driPoints = std::max(0, Profile.driPoints - std::max(0, price));
+  if (couponInUse == 1) Profile.couponCount = std::max(0, Profile.couponCount - 1);
+}
 
 void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count) {
   if (count > kBarMenuMaxBars) count = kBarMenuMaxBars;

@@ -23,6 +23,15 @@ int CouponPrice(int price);
 // The price as shown and paid: the coupon price while a coupon is in use.
 int ShopPrice(int fullPrice, int couponInUse);
 
+// Whether the Profile can pay `price` now: at least that many DriPoints and,
+// with a coupon in use, at least one coupon.
+bool CanPayShopPrice(int price, int couponInUse);
+// Takes `price` DriPoints and, with a coupon in use, one coupon from the
+// Profile, never below 0 (exactly the price leaves 0). Saves nothing: the shop
+// then sets what was bought and its counter, and saves the Profile once, so
+// the file holds the payment and the purchase together or neither.
+void PayShopPrice(int price, int couponInUse);
+
 // Bar i of `count` on the wheel at x0 = slide + scroll + 200 i (level left of
 // the cursor, falling away by half of x0 to its right), at its zoom; then its
 // overlay (not selectable, already fitted) at the same place and zoom when

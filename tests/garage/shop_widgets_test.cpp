@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "foundation/profile.h"
 #include "garage/shop_widgets.h"
 
 namespace {
@@ -15,6 +16,33 @@ TEST(ShopPrice, ACouponPaysTwoThirdsRoundedDown) {
     EXPECT_EQ(ShopPrice(c.price, 1), c.coupon) << c.price;
     EXPECT_EQ(ShopPrice(c.price, 0), c.price) << c.price;
   }
+}
+
+TEST(ShopPrice, PaymentNeverGoesBelowZeroAndTakesACouponOnlyWhenOneIsThere) {
+  const struct {
+    int points, coupons, price, coupon;
+    bool payable;
+    int pointsAfter, couponsAfter;
+  } cases[] = {
+      {1800, 0, 1800, 0, true, 0, 0},      // exactly the price leaves 0
+      {1799, 5, 1800, 0, false, 1799, 5},  // short by one
+      {3000, 1, 3000, 1, true, 0, 0},      // the last coupon leaves 0
+      {9000, 0, 3000, 1, false, 9000, 0},  // coupon price without a coupon
+      {999999999, 999, 0, 0, true, 999999999, 999},
+  };
+  for (const auto& c : cases) {
+    Profile.driPoints = c.points;
+    Profile.couponCount = c.coupons;
+    EXPECT_EQ(CanPayShopPrice(c.price, c.coupon), c.payable) << c.points << " " << c.price;
+    if (c.payable) PayShopPrice(c.price, c.coupon);
+    EXPECT_EQ(Profile.driPoints, c.pointsAfter);
+    EXPECT_EQ(Profile.couponCount, c.couponsAfter);
+  }
+  Profile.driPoints = 10;
+  Profile.couponCount = 0;
+  PayShopPrice(50, 1);  // never below 0, whoever calls it unchecked
+  EXPECT_EQ(Profile.driPoints, 0);
+  EXPECT_EQ(Profile.couponCount, 0);
 }
 
 // Frames spent in each phase until the effect ends (-1), with a cap.
