@@ -257,14 +257,22 @@ class ChallengeCareer : public ::testing::Test {
     WriteTestPack(dir.path, "0001.mvkr", image);
     WriteTestPack(dir.path, "0002.mvkr", models);
     WriteTestPack(dir.path, "0003.mvkr", sounds);
+    Fresh();
+  }
+  // A freshly started program: the kit, the packs, the profile, the words a
+  // run leaves behind (the frame pacer of an earlier run would make the first
+  // frames jump by seconds).
+  void Fresh() {
+    KitHeadlessFullReset();
     OpenPacks();
     DefaultProfile();
     Profile.registered = 1;
     Challenge = ChallengeState{};
-    // A fresh program: the frame pacer of an earlier run would make the
-    // first frames jump by seconds.
     FramePacer = FramePacerState{};
     Input = KeyHoldCounters{};
+    Caution = CautionState{};
+    Title.phase = 0;
+    MainMenu.decision = 0;
   }
   void TearDown() override {
     KitHeadlessSetFrameHook({});
@@ -358,37 +366,51 @@ TEST_F(ChallengeCareer, TwoStreetWinsFillTheGaugeAndTheWonBossRaisesTheRank) {
 
 TEST_F(ChallengeCareer, TheLastBossOfTheStageCompletesIt) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
-  CarChallengeRecord& start = Profile.challengeRecords[Profile.selectedCar];
-  start.driverRank = 24;
-  start.gauge = 100;
-  start.topRankCount = 21;
-  ASSERT_EQ(SaveProfile(), 0);
-  L = CareerLog{};
-  L.stopAfterRaces = 1;
-  EXPECT_EQ(Run(), 0);
+  struct Case {
+    int rank, rounds, wins;   // at the start, at position 21
+    int cue;                  // the cut-in after the win
+    int roundsAfter, winsAfter;
+  };
+  // The first completion, and one at every limit (rank 25, 99 rounds, 99,999 wins).
+  for (const Case& c : {Case{24, 0, 0, 2, 1, 1}, Case{25, 99, 99999, 3, 99, 99999}}) {
+    SCOPED_TRACE(c.rank);
+    Fresh();
+    CarChallengeRecord& start = Profile.challengeRecords[Profile.selectedCar];
+    start.driverRank = c.rank;
+    start.gauge = 100;
+    start.topRankCount = 21;
+    start.levelUps = c.rounds;
+    start.wins = c.wins;
+    ASSERT_EQ(SaveProfile(), 0);
+    L = CareerLog{};
+    L.stopAfterRaces = 1;
+    EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(L.races.size(), 1u);
-  EXPECT_TRUE(L.stageCountShown) << "22/22";
-  EXPECT_FALSE(L.vetoedBossBar);
-  const RaceSeen& boss = L.races[0];
-  EXPECT_EQ(boss.bossRace, 1);
-  EXPECT_EQ(boss.opponent.characterId, 22);
-  EXPECT_EQ(boss.opponent.level, 8);
-  EXPECT_EQ(boss.request.course, 13);
-  EXPECT_EQ(boss.request.direction, 0);
-  EXPECT_EQ(boss.request.timeOfDay, 1);
-  EXPECT_EQ(boss.request.bgmAlbum, 3);
-  EXPECT_EQ(boss.request.bgmTrack, 12);
-  EXPECT_EQ(L.cueSeen, 2);
-  EXPECT_GE(L.cutInFrames, 181);
+    ASSERT_EQ(L.races.size(), 1u);
+    EXPECT_TRUE(L.stageCountShown) << "22/22";
+    EXPECT_FALSE(L.vetoedBossBar);
+    const RaceSeen& boss = L.races[0];
+    EXPECT_EQ(boss.bossRace, 1);
+    EXPECT_EQ(boss.opponent.characterId, 22);
+    EXPECT_EQ(boss.opponent.level, 8);
+    EXPECT_EQ(boss.request.course, 13);
+    EXPECT_EQ(boss.request.direction, 0);
+    EXPECT_EQ(boss.request.timeOfDay, 1);
+    EXPECT_EQ(boss.request.bgmAlbum, 3);
+    EXPECT_EQ(boss.request.bgmTrack, 12);
+    EXPECT_EQ(boss.badgeRank, c.rank);
+    EXPECT_EQ(L.cueSeen, c.cue);
+    EXPECT_GE(L.cutInFrames, 181);
 
-  DefaultProfile();
-  ASSERT_EQ(LoadProfile(), 0);
-  const CarChallengeRecord& rec = Profile.challengeRecords[Profile.selectedCar];
-  EXPECT_EQ(rec.driverRank, 25);
-  EXPECT_EQ(rec.topRankCount, 0);
-  EXPECT_EQ(rec.levelUps, 1);
-  EXPECT_EQ(rec.gauge, 100);
+    DefaultProfile();
+    ASSERT_EQ(LoadProfile(), 0);
+    const CarChallengeRecord& rec = Profile.challengeRecords[Profile.selectedCar];
+    EXPECT_EQ(rec.driverRank, 25);
+    EXPECT_EQ(rec.topRankCount, 0);
+    EXPECT_EQ(rec.levelUps, c.roundsAfter);
+    EXPECT_EQ(rec.wins, c.winsAfter);
+    EXPECT_EQ(rec.gauge, 100);
+  }
 }
 
 TEST_F(ChallengeCareer, TenRoundsOfRaceAndMenuLeaveTheLiveCountsFlat) {
