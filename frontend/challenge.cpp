@@ -532,8 +532,10 @@ void ChallengeInit() {
   // 5.
   LoadChallengePicture(&sc.bars[0], "RivalBar.png");
   LoadChallengePicture(&sc.bars[1], c.bossStage ? "BossBar2.png" : "BossBar.png");
-  BarMenuPicturesLoad(sc.shared);
-  ReleaseImageSlot(&sc.shared.lightning);  // the menu draws no lightning
+  // The bar menu's shared pictures but its lightning, which this menu does not draw.
+  sc.shared.typebox = LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &sc.shared.typebox);
+  sc.shared.arrows = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &sc.shared.arrows);
+  sc.shared.menuBack = LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &sc.shared.menuBack);
   sc.veil = LoadPackImage("GameData\\Graph\\Menu\\Garage\\DressUpBar_NotSelect.png", &sc.veil);
   LoadChallengePicture(&sc.rankBase, "RankBase.png");
   LoadChallengePicture(&sc.congratulations, "Challenge_Congratulations.png");

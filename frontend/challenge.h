@@ -89,7 +89,7 @@ struct ChallengeScreenRecord {
   int secondSlide;  // the header and gauges: -700 up to 0
   int textOffset, textAlpha;
   int bars[2] = {-1, -1};
-  BarMenuPictures shared = {-1, -1, -1, -1};  // lightning (unused), menu back, typebox, typebox2
+  BarMenuPictures shared = {-1, -1, -1, -1};  // menu back, typebox, typebox2 (no lightning)
   int veil = -1, rankBase = -1, congratulations = -1, congratulations2 = -1, rankUp = -1, rankUp2 = -1,
       slash = -1;
   int font = -1;

@@ -251,6 +251,15 @@ TEST_F(ChallengeTest, ABossRaceOfAnUntunedCarConfirmsOnlyAndHandsItsEncounterOve
   EXPECT_EQ(SettingState.value, 7) << "an untuned car races with the neutral setting";
   for (int i = 0; i < 20; ++i) Frame(PadBit(i % 2 ? ActionLeft : 0));
   EXPECT_EQ(SettingState.value, 7) << "confirm only";
+  // Brake cancels back to the menu; Accel on the boss bar opens the setting again.
+  while (SettingState.slide < 0) Frame(0);
+  Frame(PadBit(ActionBrake));
+  EXPECT_EQ(Challenge.phase, 0);
+  EXPECT_EQ(Challenge.bossRace, 0);
+  Frame(0);
+  MenuWith(ActionAccel);
+  Frame(0);
+  EXPECT_EQ(Challenge.phase, 2);
   EXPECT_TRUE(Drew("GetReady.png") || SettingState.getReady == -1);
   while (SettingState.slide < 0) Frame(0);
   Frame(PadBit(ActionAccel));

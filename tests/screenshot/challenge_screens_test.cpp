@@ -35,6 +35,11 @@ namespace {
 constexpr int kW = 960, kH = 540;
 const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
+// Pixels of the red aura's particles (every fixture picture has blue above 63).
+int AuraPixels(const Shot& shot, int x0, int y0, int x1, int y1) {
+  return shot.Count(x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 40 && p[1] < 30 && p[2] < 30; });
+}
+
 Rgb Colour(const std::string& picture, double alpha = 1.0) {
   const uint32_t c = ArcadeFixtureColour(picture);
   return {((c >> 24) & 255) * alpha, ((c >> 16) & 255) * alpha, ((c >> 8) & 255) * alpha};
@@ -98,6 +103,7 @@ TEST(ChallengeScreens, GaugeBossPortraitBossStageAndRankUp) {
   ExpectColour(half, gx + 200, gy, "GageCover.png");  // the empty half
   EXPECT_FALSE(Near(half.MeanAround(gx - 150, gy, 2), Colour("GageCover.png"))) << "the filled half";
   EXPECT_LT(half.Brightness(gx + 70, gy - 110, gx + 90, gy - 90), 10.0) << "no portrait yet";
+  EXPECT_EQ(AuraPixels(half, 350, kH - 110, 550, kH), 0) << "no aura on a veiled bar";
   ChallengeEnd();
 
   // A full gauge: rank 0's boss slid in above the gauge; the boss bar open.
@@ -112,6 +118,7 @@ TEST(ChallengeScreens, GaugeBossPortraitBossStageAndRankUp) {
   ExpectColour(full, gx + 120, gy - 85 + BossPortrait.offsetY, std::string(portrait) + ".png");
   ExpectColour(full, gx - 180, gy - 55, "Boss.png");
   EXPECT_FALSE(Near(full.MeanAround(450, kH - 50, 1), Colour("DressUpBar_NotSelect.png"))) << "no veil";
+  EXPECT_GT(AuraPixels(full, 350, kH - 110, 550, kH), 20) << "the aura about the boss bar";
   ChallengeEnd();
 
   // The boss stage at position 4 (rival 1): the portrait at half its colour
