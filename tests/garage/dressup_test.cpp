@@ -15,6 +15,7 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/save_file.h"
+#include "foundation/showroom.h"
 #include "garage/dressup.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
@@ -702,3 +703,55 @@ TEST_F(DressUpTest, AFailedSaveIsToldAndThePurchaseStandsInMemory) {
 }
 
 }  // namespace
+
+// A car whose colours come in pairs shows both swatches of a slot side by
+// side while the body shown (plain, or the complete-aero one) paints a second
+// material; a body without one shows the first swatch alone. Car 65's
+// complete-aero screen says two-tone colours are lost.
+TEST_F(DressUpTest, PairedSwatchesFollowTheBodyThatIsShown) {
+  PackFiles files = {{"msgothic.ttc", ReadWholeFile(kGarageFontFile)}};
+  for (auto& f : ShowroomImageFiles({65})) AddUnique(files, f.first, f.second);
+  WriteTestPack(dir.path, "0001.mvkr", files);
+  OpenPacks();
+  ASSERT_EQ(InstallGameFont(), 0);
+  Profile.selectedCar = 65;
+  Profile.garage[65].owned = 1;
+  ShowroomStateRecord& r = ShowroomState;
+  const auto swatchDraws = [&r](int* firsts, int* seconds) {
+    *firsts = *seconds = 0;
+    for (const DrawRecord& d : KitDrawLogLastFrame()->records)
+      for (int slot = 0; slot < 10; ++slot) {
+        if (d.handle == r.slotSwatches[slot]) ++*firsts;
+        if (d.handle == r.slotSecondSwatches[slot] && r.slotSecondSwatches[slot] != r.slotSwatches[slot]) ++*seconds;
+      }
+  };
+  for (int kit : {0, 1}) {
+    SCOPED_TRACE(kit);
+    Profile.garage[65].completeAero = kit;
+    EnterShop();
+    EnterCategory(DressUpBodyColor);
+    ASSERT_EQ(r.twoTone, 1);
+    ASSERT_GE(r.extraPaintCount[kit], 1);
+    int firsts = 0, seconds = 0;
+    swatchDraws(&firsts, &seconds);
+    EXPECT_GT(firsts, 0);
+    EXPECT_GT(seconds, 0);
+    // The other body paints one material only: its swatches alone.
+    r.extraPaintCount[1 - kit] = 0;
+    Step(0);
+    swatchDraws(&firsts, &seconds);
+    EXPECT_GT(seconds, 0) << "the body shown still pairs";
+    r.extraPaintCount[kit] = 0;
+    Step(0);
+    swatchDraws(&firsts, &seconds);
+    EXPECT_GT(firsts, 0);
+    EXPECT_EQ(seconds, 0);
+    Press(ActionBrake);
+    Settle();
+    while (DressUp.categoryCursor != DressUpCompleteAero) Press(ActionRight);
+    Press(ActionAccel);
+    Step(0);
+    EXPECT_NE(FindText("ツートンカラーは無効になります。"), nullptr);
+    GarageEnd();
+  }
+}
