@@ -119,10 +119,9 @@ void TypeOctets() {
   Text(w / 2 - 240, h / 2 - 20, s.font16, kWhite, "接続したいパソコンのIPアドレスを入力してください。");
   Text(w / 2 - 200, h / 2, s.font16, kYellow, "Enter：次の桁へ　Escape：メニューへ戻る");
   const int k = s.octetStep / 2;
-  if (s.octetStep % 2 == 0) {
+  if (s.octetStep % 2 == 0) {  // the next input takes the focus and is drawn at once
     FocusTextInput(s.inputs[k]);
     ++s.octetStep;
-    return;
   }
   const int* v = s.octetValue;
   DrawTextFormattedWithFont(w / 2 - 70, h / 2 + 20, Colour(kWhite), s.font16, kTypedSoFar[k], v[0], v[1], v[2]);
