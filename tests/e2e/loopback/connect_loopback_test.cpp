@@ -34,7 +34,12 @@ namespace {
 
 const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPaceHz = 120;
+// Each run ends within this (the sanitizer build runs the same frames slower).
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kBoundSeconds = 240;
+#else
 constexpr int kBoundSeconds = 90;
+#endif
 constexpr int kCloseAfter = 1000;  // B's race frames before its window closes
 
 using Result = std::map<std::string, std::string>;
