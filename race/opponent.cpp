@@ -56,11 +56,6 @@ constexpr Vec3f kStartDirection[14][2] = {
     {{0.696f, 0.015f, 0.718f}, {-1, 0, 0}},
 };
 
-// A value inside lo..hi, else the stock value.
-int16_t Checked(int v, int lo, int hi, int stock = 0) {
-  return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
-}
-
 bool IsZero(Vec3f v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 int ClampPoint(int i) {
@@ -244,29 +239,29 @@ void SetUpOpponent() {
   OpponentSource src = rs.playback ? FromReplayHeader() : (rs.network ? FromPeer() : FromOpponentCar());
   OpponentDriverRecord& o = OpponentDriver;
   int* w = src.words;
-  o.carId = Checked(w[0], 0, CarModelCount - 1);
-  o.colorSlot = Checked(w[1], 0, 9);
-  o.paintType = Checked(w[2], 0, 2);
-  o.completeAero = Checked(w[3], 0, 1);
-  o.aeroSet = Checked(w[4], 0, 5);
-  o.bonnet = Checked(w[5], 0, 5);
-  o.rearSpoiler = Checked(w[6], 0, 6);
-  o.wheelNumber = Checked(w[7], 0, 5);
-  o.wheelBrand = Checked(w[8], 0, 4);
-  o.special1 = Checked(w[9], 0, 1);
-  o.special2 = Checked(w[10], 0, 1);
-  o.lights = Checked(w[11], 0, 2);
-  o.plateType = Checked(w[12], 0, 4);
-  o.auraType = Checked(src.aura, 0, 9);
-  o.auraSecond = Checked(src.auraSecond, 0, 1);
+  o.carId = CheckedWord(w[0], 0, CarModelCount - 1);
+  o.colorSlot = CheckedWord(w[1], 0, 9);
+  o.paintType = CheckedWord(w[2], 0, 2);
+  o.completeAero = CheckedWord(w[3], 0, 1);
+  o.aeroSet = CheckedWord(w[4], 0, 5);
+  o.bonnet = CheckedWord(w[5], 0, 5);
+  o.rearSpoiler = CheckedWord(w[6], 0, 6);
+  o.wheelNumber = CheckedWord(w[7], 0, 5);
+  o.wheelBrand = CheckedWord(w[8], 0, 4);
+  o.special1 = CheckedWord(w[9], 0, 1);
+  o.special2 = CheckedWord(w[10], 0, 1);
+  o.lights = CheckedWord(w[11], 0, 2);
+  o.plateType = CheckedWord(w[12], 0, 4);
+  o.auraType = CheckedWord(src.aura, 0, 9);
+  o.auraSecond = CheckedWord(src.auraSecond, 0, 1);
   o.level = static_cast<int16_t>(ClampComputerLevel(src.level));
   o.genericDriver = static_cast<uint8_t>(src.generic);
-  o.characterId = Checked(src.characterId, -1, 25, -1);
-  o.variant = Checked(src.variant, 0, 1);
-  o.specialTune = Checked(src.specialTune, 0, 3);
-  o.engineKind = Checked(src.engineKind, 0, 3);
+  o.characterId = CheckedWord(src.characterId, -1, 25, -1);
+  o.variant = CheckedWord(src.variant, 0, 1);
+  o.specialTune = CheckedWord(src.specialTune, 0, 3);
+  o.engineKind = CheckedWord(src.engineKind, 0, 3);
   o.bodyTuned = static_cast<int16_t>(src.bodyLevel >= 3 ? 1 : 0);
-  o.steerLevel = Checked(src.steerLevel, 0, 5);
+  o.steerLevel = CheckedWord(src.steerLevel, 0, 5);
   SetRivalTuning(o.characterId, o.variant, o.level, o.genericDriver, rs.course, rs.direction);
 }
 
