@@ -18,6 +18,7 @@ struct SaveFileState {
   std::set<std::string> held;  // absolute paths of the files held for the run
   std::set<std::string> told;  // "<kind>:<absolute path>" already logged
   bool boxShown = false;       // the player has been told once this run
+  bool leftAlone = false;      // SetSaveFilesLeftAlone
 };
 
 SaveFileState& State() {
@@ -134,7 +135,10 @@ bool SaveFileHeld(const char* path) { return State().held.count(Key(path)) != 0;
 
 void ResetSaveFileState() { State() = SaveFileState{}; }
 
+void SetSaveFilesLeftAlone(bool on) { State().leftAlone = on; }
+
 int StageSaveFile(const char* path, const void* record, size_t size) {
+  if (State().leftAlone) return 0;
   if (SaveFileHeld(path)) {
     TellHeld(path);
     return -1;
@@ -166,6 +170,7 @@ int StageSaveFile(const char* path, const void* record, size_t size) {
 }
 
 int CommitSaveFile(const char* path) {
+  if (State().leftAlone) return 0;
   const std::string tmp = TemporaryPath(path);
   if (std::rename(tmp.c_str(), path) != 0) {
     const int error = errno;
@@ -177,7 +182,9 @@ int CommitSaveFile(const char* path) {
   return 0;
 }
 
-void DiscardSaveFile(const char* path) { unlink(TemporaryPath(path).c_str()); }
+void DiscardSaveFile(const char* path) {
+  if (!State().leftAlone) unlink(TemporaryPath(path).c_str());
+}
 
 void ReportSaveFilesApart(const char* saved, const char* notSaved) {
   LogOnce("apart", notSaved,

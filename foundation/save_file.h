@@ -46,6 +46,13 @@ void ReportSaveFilesApart(const char* saved, const char* notSaved);
 // True when the file at `path` is held for the run (it could not be read).
 bool SaveFileHeld(const char* path);
 
-// Forgets the held files and the problems already told, as at the start of a
-// run (for tests that run the program more than once).
+// While on, saves write nothing and succeed (staging, committing and
+// discarding touch no file): a tool that runs the game's code on a player's
+// folder (the headless race runner) reads the save files and leaves them as
+// they were. Off at the start of a run.
+void SetSaveFilesLeftAlone(bool on);
+
+// Forgets the held files and the problems already told, and lets saves write
+// again, as at the start of a run (for tests that run the program more than
+// once).
 void ResetSaveFileState();

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/pack_format.h"
+#include "foundation/resource_pack.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 
@@ -74,6 +76,15 @@ void MemoryFile::Write(const void* data, size_t size) {
     if (n <= 0) FuzzFail("pwrite failed");
     done += static_cast<size_t>(n);
   }
+}
+
+bool FuzzImagePackOf(const std::string& name, const std::string& bytes) {
+  static MemoryFile file;
+  std::string pack, error;
+  if (!BuildPackBytes({PackItem{name, bytes, ""}}, &pack, &error)) return false;
+  file.Write(pack.data(), pack.size());
+  if (ImagePack.Open(file.path()) != 0) FuzzFail("the pack does not open");
+  return true;
 }
 
 void FuzzFail(const char* what) {

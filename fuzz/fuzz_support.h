@@ -40,5 +40,10 @@ class MemoryFile {
   std::string path_;
 };
 
+// Makes the image pack one file, `name` holding `bytes` (packed in a file in
+// memory kept for the process). False when the bytes cannot be packed (an
+// empty file): the input is then of no use.
+bool FuzzImagePackOf(const std::string& name, const std::string& bytes);
+
 // Stops the fuzzer with a crash report: a property the input broke.
 [[noreturn]] void FuzzFail(const char* what);

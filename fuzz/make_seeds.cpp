@@ -19,10 +19,13 @@
 #include "foundation/pack_format.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "platform/headless.h"
 #include "platform/sound_decode.h"
 #include "frontend/connect_packet.h"
+#include "race/chara_action.h"
+#include "race/driving_line.h"
 #include "race/race_datagram.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +58,17 @@ std::vector<fs::path> Smallest(const fs::path& dir, const std::string& ext, size
             [](const fs::path& a, const fs::path& b) { return fs::file_size(a) < fs::file_size(b); });
   if (found.size() > count) found.resize(count);
   return found;
+}
+
+// The first `count` lines of a text file.
+std::string FirstLines(const fs::path& path, int count) {
+  const std::string text = Read(path);
+  size_t at = 0;
+  for (int n = 0; n < count && at != std::string::npos; ++n) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? text : text.substr(0, at);
 }
 
 void Le16(std::string* out, unsigned v) {
@@ -194,8 +208,51 @@ int main(int argc, char** argv) {
   for (const fs::path& p : Smallest(data / "0001", ".txt", 100000))
     if (p.filename().string().rfind("Story", 0) == 0) Seed("story_script", p.filename().string(), Read(p));
 
-  // Replays: the demo replays of the demo set.
-  for (const fs::path& p : Smallest(data / "0001", ".dat", 3)) Seed("replay", p.filename().string(), Read(p));
+  // Replays: the demo replays of the demo set, read and played.
+  for (const fs::path& p : Smallest(data / "0001", ".dat", 3)) {
+    Seed("replay", p.filename().string(), Read(p));
+    Seed("replay_play", p.filename().string(), Read(p));
+  }
+
+  // Driving lines: the first points of each line file (the picking byte first).
+  for (int course = 0; course <= 13; ++course) {
+    for (int direction = 0; direction <= 1; ++direction) {
+      const char* names[2] = {ComLineFileName(course, direction), RollingStartFileName(course, direction)};
+      for (int rolling = 0; rolling <= 1; ++rolling) {
+        if (names[rolling] == nullptr || !fs::exists(data / "0001" / names[rolling])) continue;
+        const int pick = rolling ? (direction << 1) | 1 : (course << 2) | (direction << 1);
+        Seed("driving_line", names[rolling],
+             std::string(1, static_cast<char>(pick)) + FirstLines(data / "0001" / names[rolling], 13 * 40));
+      }
+    }
+  }
+
+  // Trigger files of the special actions.
+  const int actionRivals[4] = {14, 17, 20, 21};
+  for (int r = 0; r < 4; ++r) {
+    for (int course = 0; course <= 13; ++course) {
+      for (int direction = 0; direction <= 1; ++direction) {
+        char path[128];
+        if (!CharaActionPath(actionRivals[r], course, direction, path, sizeof path)) continue;
+        const fs::path file = data / "0001" / PackBareName(path);
+        if (!fs::exists(file)) continue;
+        Seed("chara_trigger", file.filename().string(),
+             std::string(1, static_cast<char>(r | (direction << 2) | (course << 3))) + Read(file));
+      }
+    }
+  }
+
+  // Comment texts: partner 3's comments, read as each reader reads its file,
+  // and route 1's closing lines.
+  for (const char* name : {"03_Kouji.txt", "Change_03_Kouji.txt", "Route01.txt"}) {
+    const fs::path file = data / "0001" / name;
+    if (!fs::exists(file)) continue;
+    const std::string text = Read(file);
+    const int reader = std::string(name) == "03_Kouji.txt" ? 0 : std::string(name) == "Route01.txt" ? 3 : 1;
+    Seed("comment_texts", name, std::string(1, static_cast<char>(reader | (2 << 2))) + text);
+    if (reader == 0)
+      Seed("comment_texts", std::string("vs-") + name, std::string(1, static_cast<char>(2 | (2 << 2))) + text);
+  }
 
   // The race datagram: a zero record and one with a car under way.
   NetRaceRecord datagram{};

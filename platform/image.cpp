@@ -159,11 +159,18 @@ void JpegFail(j_common_ptr cinfo) {
 // A file cut off inside its coded data would decode with grey fill: it is
 // refused, as a cut-off PNG is. The data running out alone is no fault (the
 // decoder reads ahead, and files without their end marker are common); coded
-// data missing after that is.
+// data missing after that is. Huffman decoding says so when it wants bits past
+// the end; arithmetic decoding goes on quietly with zeros, so there the data
+// must not end before the scan's last row of blocks.
 void JpegWarn(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<JpegError*>(cinfo->err);
   if (level >= 0) return;
-  if (err->mgr.msg_code == JWRN_JPEG_EOF) err->dataEnded = true;
+  if (err->mgr.msg_code == JWRN_JPEG_EOF) {
+    err->dataEnded = true;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->is_decompressor && d->arith_code && d->input_iMCU_row + 1 < d->total_iMCU_rows)
+      std::longjmp(err->jump, 1);
+  }
   if (err->mgr.msg_code == JWRN_HIT_MARKER && err->dataEnded) std::longjmp(err->jump, 1);
 }
 
@@ -367,7 +374,9 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedPicture& out) {
   } else {
     return false;
   }
-  if (!SizeOk(w, h) || offset >= size) return false;
+  // The pixels start after the headers (and the bit-field masks); a palette
+  // ends where they start, whatever count it claims.
+  if (!SizeOk(w, h) || offset >= size || offset < paletteAt) return false;
   const bool palettized = bpp == 1 || bpp == 4 || bpp == 8;
   switch (compression) {
     case 0: break;
@@ -385,7 +394,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, DecodedPicture& out) {
     size_t count = used != 0 ? std::min<size_t>(used, 256) : size_t(1) << bpp;
     for (size_t i = 0; i < count; ++i) {
       size_t at = paletteAt + i * entryBytes;
-      if (at + 3 > size) break;
+      if (at + 3 > offset) break;
       palette[i] = Rgba{data[at + 2], data[at + 1], data[at], 255};
     }
   }

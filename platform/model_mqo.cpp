@@ -7,15 +7,17 @@
 // checked against the data; any mismatch makes the whole file fail. The file
 // may end after any whole chunk, with or without "Eof".
 //
-// Polygons become triangles: convex ones fan out from their first corner,
-// concave quads split along the diagonal that stays inside, larger concave
-// polygons are cut ear by ear. Subdivision surfaces keep their cage.
+// Polygons become triangles: quads split along the diagonal whose halves
+// face along the polygon's normal, other convex ones fan out from their first
+// corner, larger concave polygons are cut ear by ear. Subdivision surfaces
+// keep their cage.
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -344,6 +346,35 @@ double Cross2(const double* a, const double* b, const double* c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
 
+// How well triangle (a, b, c) faces along `normal`: the cosine of the angle
+// between them, 0 for a triangle without area.
+double Agreement(const Vec3f& a, const Vec3f& b, const Vec3f& c, const double normal[3]) {
+  const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double f[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+  const double t[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+  const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]) *
+                        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (!(length > 0)) return 0;
+  return (t[0] * normal[0] + t[1] * normal[1] + t[2] * normal[2]) / length;
+}
+
+// A quad splits along the diagonal whose worse triangle faces closer to the
+// polygon's normal: that keeps both halves of a concave quad inside it and
+// turns neither half of a bent one away. The fan from corner 0 wins a tie.
+void SplitQuad(const std::vector<Vec3f>& vertices, const std::vector<long>& corners, const double normal[3],
+               std::vector<Corners>* out) {
+  auto at = [&](int k) -> const Vec3f& { return vertices[static_cast<size_t>(corners[static_cast<size_t>(k)])]; };
+  const double fan = std::min(Agreement(at(0), at(1), at(2), normal), Agreement(at(0), at(2), at(3), normal));
+  const double other = std::min(Agreement(at(0), at(1), at(3), normal), Agreement(at(1), at(2), at(3), normal));
+  if (other > fan + 1e-9) {
+    out->push_back(Corners{0, 1, 3});
+    out->push_back(Corners{1, 2, 3});
+  } else {
+    out->push_back(Corners{0, 1, 2});
+    out->push_back(Corners{0, 2, 3});
+  }
+}
+
 // Splits polygon `corners` (vertex numbers) into triangles of corner numbers.
 void Triangulate(const std::vector<Vec3f>& vertices, const std::vector<long>& corners, std::vector<Corners>* out) {
   const int n = static_cast<int>(corners.size());
@@ -369,6 +400,7 @@ void Triangulate(const std::vector<Vec3f>& vertices, const std::vector<long>& co
   for (int k = 1; k < 3; ++k)
     if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
   if (normal[axis] == 0) return fan(ring);  // no area: nothing to get right
+  if (n == 4) return SplitQuad(vertices, corners, normal, out);
   const int u = (axis + 1) % 3, v = (axis + 2) % 3;
   const double sign = normal[axis] > 0 ? 1 : -1;
   std::vector<std::array<double, 2>> pt(static_cast<size_t>(n));
@@ -385,13 +417,6 @@ void Triangulate(const std::vector<Vec3f>& vertices, const std::vector<long>& co
   for (int i = 0; i < n && reflex < 0; ++i)
     if (turn((i + n - 1) % n, i, (i + 1) % n) < 0) reflex = i;
   if (reflex < 0) return fan(ring);  // convex
-  if (n == 4) {
-    // The diagonal from the reflex corner stays inside.
-    if (reflex % 2 == 0) return fan(ring);
-    out->push_back(Corners{0, 1, 3});
-    out->push_back(Corners{1, 2, 3});
-    return;
-  }
 
   // Ear clipping. Large polygons get a bounded amount of work; what is left
   // when it runs out (or when no ear is found, in a self-crossing outline)
@@ -490,7 +515,7 @@ struct LocalAxes {
 struct MirrorSetting {
   long mode = 0;       // 0 none, 1 the halves apart, 2 the halves joined
   long axes = 0;       // bits: 1 X, 2 Y, 4 Z (the object's local axes)
-  float distance = 0;  // joined: edges this close to the plane are bridged
+  float distance = -1;  // joined: open edges this close to the plane are bridged (-1: not given)
 };
 
 // The object's local axis `axis` in model space (bank about Z, then pitch
@@ -514,7 +539,8 @@ Vec3f LocalAxis(const LocalAxes& local, int axis) {
 
 // Adds the mirror image of the frame's triangles across one plane (through
 // the local origin, normal `n`), wound the other way. Joined halves share the
-// vertices that lie on the plane and bridge the open edges near it.
+// vertices that lie on the plane and bridge the open edges near it, or every
+// open edge when the file gives no distance.
 void MirrorAcross(ModelFrame* f, const Vec3f& origin, const Vec3f& n, const MirrorSetting& mirror) {
   const size_t vertexCount = f->vertices.size(), triangleCount = f->triangles.size();
   const bool joined = mirror.mode == 2;
@@ -550,7 +576,8 @@ void MirrorAcross(ModelFrame* f, const Vec3f& origin, const Vec3f& n, const Mirr
       int a = f->triangles[ti].v[c], b = f->triangles[ti].v[(c + 1) % 3];
       ++uses[{std::min(a, b), std::max(a, b)}];
     }
-  const float reach = std::max(mirror.distance, 0.0f);
+  // Without a distance the whole open boundary is bridged to its image.
+  const float reach = mirror.distance < 0 ? std::numeric_limits<float>::infinity() : mirror.distance;
   for (size_t ti = 0; ti < triangleCount; ++ti) {
     const ModelTriangle t = f->triangles[ti];
     for (int c = 0; c < 3; ++c) {
@@ -615,6 +642,7 @@ bool ParseObject(Reader& r, ModelGeometry* g) {
       if (!r.Int(&mirror.axes)) return false;
     } else if (key == "mirror_dis") {
       if (!r.Float(&mirror.distance)) return false;
+      mirror.distance = std::max(mirror.distance, 0.0f);
     } else if (!r.SkipLineOrBlock()) {
       return false;
     }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -67,6 +70,52 @@ void InstallSignalHandlers() {
 
 struct sigaction g_boxInt, g_boxTerm;
 bool g_boxSignalsDefault = false;
+
+// The toolkit shows a box in a process it forks from the calling thread and
+// waits for. A signal that ends the program while the box is up ends that
+// process too, or it would stay on screen, orphaned. Only what the signal
+// handler reads lives here (no allocation there).
+constexpr int kBoxChildrenMax = 32;
+char g_boxChildrenPath[64];                 // /proc/self/task/<tid>/children of the showing thread
+long g_boxOtherChildren[kBoxChildrenMax];   // children the thread had before the box
+int g_boxOtherChildCount = 0;
+
+// Reads the pids the children file lists into `out` (at most `max`); their count.
+int ReadChildren(const char* path, long* out, int max) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[512];
+  const ssize_t n = read(fd, buf, sizeof buf);
+  close(fd);
+  int count = 0;
+  long pid = -1;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buf[i] >= '0' && buf[i] <= '9') {
+      pid = (pid < 0 ? 0 : pid * 10) + (buf[i] - '0');
+    } else if (pid >= 0) {
+      if (count < max) out[count++] = pid;
+      pid = -1;
+    }
+  }
+  if (pid >= 0 && count < max) out[count++] = pid;
+  return count;
+}
+
+void EndBoxAndProgram(int sig) {
+  long children[kBoxChildrenMax];
+  const int count = ReadChildren(g_boxChildrenPath, children, kBoxChildrenMax);
+  for (int i = 0; i < count; ++i) {
+    bool before = false;
+    for (int k = 0; k < g_boxOtherChildCount; ++k) before = before || g_boxOtherChildren[k] == children[i];
+    if (!before) kill(static_cast<pid_t>(children[i]), SIGTERM);
+  }
+  // The signal's default action once the handler returns: the program ends.
+  struct sigaction dfl = {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);
+}
 
 void RestoreSignalHandlers() {
   if (!g_handlersInstalled) return;
@@ -253,11 +302,14 @@ void RunRestoreCallback() {
 
 bool KitModalBoxBegin() {
   if (g_signalled || g_state.closing) return false;
-  struct sigaction dfl = {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGINT, &dfl, &g_boxInt);
-  sigaction(SIGTERM, &dfl, &g_boxTerm);
+  std::snprintf(g_boxChildrenPath, sizeof g_boxChildrenPath, "/proc/self/task/%ld/children",
+                static_cast<long>(syscall(SYS_gettid)));
+  g_boxOtherChildCount = ReadChildren(g_boxChildrenPath, g_boxOtherChildren, kBoxChildrenMax);
+  struct sigaction end = {};
+  end.sa_handler = EndBoxAndProgram;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGINT, &end, &g_boxInt);
+  sigaction(SIGTERM, &end, &g_boxTerm);
   g_boxSignalsDefault = true;
   if (g_signalled) {  // came in just before the handlers changed
     KitModalBoxEnd();

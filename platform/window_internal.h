@@ -148,8 +148,9 @@ void KitSoundResetHeadless();       // the 3D-load flag, units per metre, listen
 
 // A modal message box waits outside the frame loop, where nothing reads the
 // close flag: between these two calls SIGINT and SIGTERM end the program at
-// once (their default action). Begin is false, and changes nothing, when a
-// close is already pending: the box is then not shown.
+// once (their default action), and the process the box runs in with it.
+// Begin is false, and changes nothing, when a close is already pending: the
+// box is then not shown.
 bool KitModalBoxBegin();
 void KitModalBoxEnd();
 

@@ -1,5 +1,6 @@
 #include "race/chara_action.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,7 +71,10 @@ void LoadCharaAction(int characterId, const DrivingLine* line, int course, int d
   char path[128];
   if (CharaActionPath(characterId, course, direction, path, sizeof path))
     ReadPackLines(path, &a.triggerText[0][0], CharaTriggerTextBytes, CharaTriggerCount);
-  for (int k = 0; k < CharaTriggerCount; ++k) a.triggers[k] = ParseRivalNumber(a.triggerText[k]);
+  // Only a point within one of a line index can trigger: the values are held
+  // where comparing them stays in range and meets the same indices.
+  for (int k = 0; k < CharaTriggerCount; ++k)
+    a.triggers[k] = std::clamp(ParseRivalNumber(a.triggerText[k]), -2, DrivingLinePointCount + 1);
 }
 
 void ResetCharaAction() {

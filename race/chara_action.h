@@ -11,7 +11,8 @@
 //
 // Trigger files: five lines, CR LF, at most 9 characters each (the rest of a
 // longer line is dropped), each read like strtod in the C locale and
-// truncated to an int. They are only compared with line indices.
+// truncated to an int, then held to -2..DrivingLinePointCount + 1. They are
+// only compared with line indices.
 #pragma once
 
 #include "race/driving_line.h"

@@ -64,11 +64,6 @@ const OpponentWordRange OpponentCarWordRanges[OpponentCarWordCount] = {
 
 namespace {
 
-// A value inside lo..hi, else the stock value.
-int16_t Checked(int v, int lo, int hi, int stock = 0) {
-  return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
-}
-
 bool IsZero(Vec3f v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 int ClampPoint(int i) {
@@ -257,17 +252,17 @@ void SetUpOpponent() {
                                                  &o.wheelBrand,  &o.special1,  &o.special2,    &o.lights,
                                                  &o.plateType};
   for (int i = 0; i < OpponentCarWordCount; ++i)
-    *words[i] = Checked(w[i], OpponentCarWordRanges[i].lo, OpponentCarWordRanges[i].hi);
-  o.auraType = Checked(src.aura, OpponentAuraRange.lo, OpponentAuraRange.hi);
-  o.auraSecond = Checked(src.auraSecond, 0, 1);
+    *words[i] = CheckedWord(w[i], OpponentCarWordRanges[i].lo, OpponentCarWordRanges[i].hi);
+  o.auraType = CheckedWord(src.aura, OpponentAuraRange.lo, OpponentAuraRange.hi);
+  o.auraSecond = CheckedWord(src.auraSecond, 0, 1);
   o.level = static_cast<int16_t>(ClampComputerLevel(src.level));
   o.genericDriver = static_cast<uint8_t>(src.generic);
-  o.characterId = Checked(src.characterId, -1, 25, -1);
-  o.variant = Checked(src.variant, 0, 1);
-  o.specialTune = Checked(src.specialTune, 0, 3);
-  o.engineKind = Checked(src.engineKind, 0, 3);
+  o.characterId = CheckedWord(src.characterId, -1, 25, -1);
+  o.variant = CheckedWord(src.variant, 0, 1);
+  o.specialTune = CheckedWord(src.specialTune, 0, 3);
+  o.engineKind = CheckedWord(src.engineKind, 0, 3);
   o.bodyTuned = static_cast<int16_t>(src.bodyLevel >= 3 ? 1 : 0);
-  o.steerLevel = Checked(src.steerLevel, 0, 5);
+  o.steerLevel = CheckedWord(src.steerLevel, 0, 5);
   SetRivalTuning(o.characterId, o.variant, o.level, o.genericDriver, rs.course, rs.direction);
 }
 

@@ -93,18 +93,20 @@ void TakeHeaderWords(const ReplayHeader& h) {
   s.powerLevel = h.powerLevel;
   s.steerLevel = h.steerLevel;
   s.bodyLevel = h.bodyLevel;
-  s.completeAero = h.completeAero;
-  s.aeroSet = h.aeroSet;
-  s.bonnet = h.bonnet;
-  s.rearSpoiler = h.rearSpoiler;
-  s.wheelNumber = h.wheelNumber;
-  s.wheelBrand = h.wheelBrand;
-  s.special1 = h.special1;
-  s.special2 = h.special2;
-  s.lights = h.lights;
+  // The words CheckReplayHeaders leaves unchecked are taken in range, as the
+  // opponent's are.
+  s.completeAero = CheckedWord(h.completeAero, 0, 1);
+  s.aeroSet = CheckedWord(h.aeroSet, 0, 5);
+  s.bonnet = CheckedWord(h.bonnet, 0, 5);
+  s.rearSpoiler = CheckedWord(h.rearSpoiler, 0, 6);
+  s.wheelNumber = CheckedWord(h.wheelNumber, 0, 5);
+  s.wheelBrand = CheckedWord(h.wheelBrand, 0, 4);
+  s.special1 = CheckedWord(h.special1, 0, 1);
+  s.special2 = CheckedWord(h.special2, 0, 1);
+  s.lights = CheckedWord(h.lights, 0, 2);
   s.plateType = h.plateType;
-  s.specialTune = h.specialTune;
-  s.aura = h.aura;
+  s.specialTune = CheckedWord(h.specialTune, 0, 3);
+  s.aura = CheckedWord(h.aura, 0, 9);
   s.course = h.course;
   s.direction = h.direction;
   s.storyEpisode = 0;

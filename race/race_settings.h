@@ -11,6 +11,7 @@
 // one; a retried round keeps it (SetUpPlayerCar refreshes the car words).
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "foundation/car_aura.h"
@@ -20,6 +21,12 @@
 constexpr int RaceCourseCount = 14;  // courses 0..13
 constexpr int RacePort = 57737;      // UDP port of the race datagram, both sides
 constexpr int RaceKeyCount = 12;
+
+// A word read from outside (a replay header, a peer's datagram) as the race
+// takes it: `v` inside lo..hi, else the stock value.
+inline int16_t CheckedWord(int v, int lo, int hi, int stock = 0) {
+  return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
+}
 
 // What the game modes leave for the race.
 struct RaceRequestRecord {

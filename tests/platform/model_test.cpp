@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/async_load.h"
@@ -427,6 +429,44 @@ TEST_F(ModelTest, PolygonsSplitIntoTrianglesThatCoverThemOnce) {
   }
 }
 
+TEST_F(ModelTest, ABentQuadSplitsSoNeitherHalfFacesAway) {
+  // Strongly bent quads that look convex seen along their normal's largest axis.
+  struct Case {
+    const char* what;
+    std::vector<Vec3f> quad;
+    std::vector<std::array<int, 3>> expect;
+  } cases[] = {
+      {"the fan would turn a half away", {{1, 1, 1}, {0, 3, 3}, {4, 2, 4}, {2, 3, 2}}, {{0, 1, 3}, {1, 2, 3}}},
+      {"the same quad from its next corner: the fan", {{0, 3, 3}, {4, 2, 4}, {2, 3, 2}, {1, 1, 1}},
+       {{0, 1, 2}, {0, 2, 3}}},
+      {"another", {{4, 2, 1}, {4, 3, 3}, {4, 4, 4}, {1, 1, 4}}, {{0, 1, 3}, {1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int h = LoadText(OneObject(Vertices(c.quad) + Face(4)));
+    ASSERT_NE(h, -1);
+    const ModelFrame& f = Frame0(h);
+    ASSERT_EQ(f.triangles.size(), 2u);
+    Vec3f normal{0, 0, 0};  // Newell's
+    for (int i = 0; i < 4; ++i) {
+      const Vec3f& a = c.quad[static_cast<size_t>(i)];
+      const Vec3f& b = c.quad[static_cast<size_t>((i + 1) % 4)];
+      normal.x += (a.y - b.y) * (a.z + b.z), normal.y += (a.z - b.z) * (a.x + b.x), normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    for (size_t t = 0; t < 2; ++t) {
+      const ModelTriangle& tri = f.triangles[t];
+      const Vec3f &a = f.vertices[tri.v[0]], &b = f.vertices[tri.v[1]], &d = f.vertices[tri.v[2]];
+      const Vec3f e{b.x - a.x, b.y - a.y, b.z - a.z}, g{d.x - a.x, d.y - a.y, d.z - a.z};
+      const Vec3f n{e.y * g.z - e.z * g.y, e.z * g.x - e.x * g.z, e.x * g.y - e.y * g.x};
+      EXPECT_GT(n.x * normal.x + n.y * normal.y + n.z * normal.z, 0) << "triangle " << t << " faces away";
+      EXPECT_EQ(tri.v[0], c.expect[t][0]);
+      EXPECT_EQ(tri.v[1], c.expect[t][1]);
+      EXPECT_EQ(tri.v[2], c.expect[t][2]);
+    }
+    DeleteModel(h);
+  }
+}
+
 TEST_F(ModelTest, TheLiveMirrorIsAppliedAtLoad) {
   // One triangle at x 2..4 with an edge 0.5 from the plane x = 0, and one on it.
   const std::string half = Vertices({{0.5f, 0, 0}, {0.5f, 5, 0}, {4, 0, 0}, {0, 0, 3}, {0, 5, 3}, {2, 0, 3}}) +
@@ -442,6 +482,7 @@ TEST_F(ModelTest, TheLiveMirrorIsAppliedAtLoad) {
       {"joined, X: on-plane vertices shared, near edge bridged", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 1\r\n",
        10, 6, {-4, 0, 0}},
       {"joined, X, edge out of reach", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 0.1\r\n", 10, 4, {-4, 0, 0}},
+      {"joined, X, no distance: every open edge bridged", "\tmirror 2\r\n\tmirror_axis 1\r\n", 10, 12, {-4, 0, 0}},
       {"apart, X and Z", "\tmirror 1\r\n\tmirror_axis 5\r\n", 24, 8, {-4, 0, 0}},
       {"local origin moved", "\ttranslation 1 0 0\r\n\tmirror 1\r\n\tmirror_axis 1\r\n", 12, 4, {-2, 0, 0}},
       {"local axes turned", "\trotation 0 0 90\r\n\tmirror 1\r\n\tmirror_axis 1\r\n", 12, 4, {4, 0, 0}},
@@ -470,6 +511,43 @@ TEST_F(ModelTest, TheLiveMirrorIsAppliedAtLoad) {
   EXPECT_EQ(f.triangles[3].v[0], 3);
   EXPECT_EQ(f.triangles[3].v[2], 4);
   DeleteModel(h);
+}
+
+TEST_F(ModelTest, AJoinedMirrorClosesAHalfShell) {
+  // A box from x 0.25 to 2 without its side facing the plane x = 0: joined to
+  // its image it is one closed box, every edge run once each way.
+  const std::string halfBox =
+      Vertices({{0.25f, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0.25f, 1, 0}, {0.25f, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0.25f, 1, 1}}) +
+      "\tface 5 {\r\n\t\t4 V(0 3 2 1)\r\n\t\t4 V(4 5 6 7)\r\n\t\t4 V(0 1 5 4)\r\n\t\t4 V(3 7 6 2)\r\n"
+      "\t\t4 V(1 2 6 5)\r\n\t}\r\n";
+  struct Case {
+    const char* what;
+    std::string settings;
+    size_t triangles;
+    bool closed;
+  } cases[] = {
+      {"no distance given", "\tmirror 2\r\n\tmirror_axis 1\r\n", 28, true},
+      {"the open side within the distance", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 0.3\r\n", 28, true},
+      {"the open side out of reach", "\tmirror 2\r\n\tmirror_axis 1\r\n\tmirror_dis 0.1\r\n", 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int h = LoadText(OneObject(c.settings + halfBox));
+    ASSERT_NE(h, -1);
+    const ModelFrame& f = Frame0(h);
+    EXPECT_EQ(f.vertices.size(), 16u);
+    EXPECT_EQ(f.triangles.size(), c.triangles);
+    std::map<std::pair<int, int>, int> runs;
+    for (const ModelTriangle& t : f.triangles)
+      for (int k = 0; k < 3; ++k) ++runs[{t.v[k], t.v[(k + 1) % 3]}];
+    bool closed = true;
+    for (const auto& [edge, count] : runs) {
+      EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " run twice the same way";
+      closed = closed && runs.count({edge.second, edge.first}) == 1;
+    }
+    EXPECT_EQ(closed, c.closed);
+    DeleteModel(h);
+  }
 }
 
 TEST_F(ModelTest, AnAlphaPlaneCutsTheTextureOut) {

@@ -179,6 +179,34 @@ TEST(PictureFormats, BmpVariants) {
   for (const Case& c : cases) Check(c);
 }
 
+// `file` with the 32-bit word at `at` replaced.
+std::string Patched32(std::string file, size_t at, uint32_t v) {
+  std::string word;
+  Put32(word, v);
+  return file.replace(at, 4, word);
+}
+
+TEST(PictureFormats, ABmpPaletteEndsWherePixelsStart) {
+  // Two palette entries written, more claimed (by the count, or by none for all
+  // 256): the pixels are read from the offset the file header gives, and the
+  // entries it cuts off are black, not pixel bytes.
+  const std::string twoEntries =
+      Bmp{40, 4, 1, 8, 0, false, {0xFF0000, 0x00FF00}, {}, PackRows({{2, 1, 0x40, 0x30}}, 8, false)}.Bytes();
+  const Case cases[] = {
+      {"count 0 (all 256)", Patched32(twoEntries, 46, 0), 4, 1, false,
+       {{0, 0, 0x000000FF}, {1, 0, 0x00FF00FF}, {2, 0, 0x000000FF}}},
+      {"count 4", Patched32(twoEntries, 46, 4), 4, 1, false, {{0, 0, 0x000000FF}, {1, 0, 0x00FF00FF}}},
+  };
+  for (const Case& c : cases) Check(c);
+  // Pixels that would start inside the headers are refused.
+  for (uint32_t offset : {0u, 30u, 53u}) {
+    SCOPED_TRACE(offset);
+    const std::string file = Patched32(twoEntries, 10, offset);
+    DecodedPicture pic;
+    EXPECT_FALSE(KitDecodePicture(file.data(), static_cast<int>(file.size()), pic));
+  }
+}
+
 TEST(PictureFormats, TgaVariants) {
   // Stored rows run bottom-up unless the descriptor's 0x20 is set; 0x10 runs them right to left.
   const Case cases[] = {
@@ -352,6 +380,25 @@ TEST(PictureFormats, PicturesAreBoundedByTheirFile) {
   std::string noEnd = jpeg.substr(0, jpeg.size() - 2);
   DecodedPicture pic;
   EXPECT_TRUE(KitDecodePicture(noEnd.data(), static_cast<int>(noEnd.size()), pic));
+  // Arithmetic coding, one scan or progressive: the same. (Its decoder reads
+  // zeros past the end without a word, so a cut inside a scan's last row of
+  // blocks cannot be told from a whole file without its end marker.)
+  const std::vector<uint8_t> busy =
+      MakePixels(64, 128, [](int x, int y) { return 0x10203000u | ((x * 7 ^ y * 13) & 255) << 8; });
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "arithmetic, progressive" : "arithmetic");
+    const std::string whole = EncodeJpeg(64, 128, busy, true, progressive);
+    ASSERT_NE(whole.find(progressive ? "\xFF\xCA" : "\xFF\xC9"), std::string::npos);  // arithmetic frame header
+    for (size_t keep : {whole.size(), whole.size() - 2}) {
+      EXPECT_TRUE(KitDecodePicture(whole.data(), static_cast<int>(keep), pic)) << keep;
+      EXPECT_EQ(pic.h, 128);
+    }
+    for (size_t keep : {whole.size() / 2, whole.size() * 3 / 5}) {
+      DecodedPicture cut;
+      EXPECT_FALSE(KitDecodePicture(whole.data(), static_cast<int>(keep), cut)) << keep << " of " << whole.size();
+      EXPECT_TRUE(cut.rgba.empty());
+    }
+  }
   // Highly compressed pictures are still within the bound.
   std::string flat = EncodePng(1024, 1024, std::vector<uint8_t>(size_t(1024) * 1024 * 4, 0), PNG_FORMAT_GRAY);
   EXPECT_TRUE(KitDecodePicture(flat.data(), static_cast<int>(flat.size()), pic));

@@ -53,11 +53,20 @@ TEST_F(CharaActionTest, TriggerFileNames) {
 }
 
 TEST_F(CharaActionTest, TriggersAreReadWithBoundedLines) {
-  Pack({{"Nozomi_Akagi_HC.txt", "500\r\n 1200.9xyz\r\n123456789012345\r\n-3\r\nabc\r\n77\r\n"},
+  Pack({{"Nozomi_Akagi_HC.txt", "500\r\n 1200.9xyz\r\n123456789012345\r\n-3e9\r\nabc\r\n77\r\n"},
         {"Syouma_Beginner_DH.txt", "10\r\n20"}});
   LoadCharaAction(21, &OpponentLine, 4, 1);
-  const int expected[5] = {500, 1200, 123456789, -3, 0};  // a long line costs itself only
+  // A long line costs itself only; values no line index can meet are held
+  // just past the line's ends.
+  const int expected[5] = {500, 1200, DrivingLinePointCount + 1, -2, 0};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(CharaActionState.triggers[k], expected[k]) << k;
+  SetRivalTuning(21, 0, 4, 0, 3, 0);
+  for (int i : {0, DrivingLinePointCount - 1}) {
+    ResetCharaAction();
+    CharaActionState.triggers[4] = 9000;
+    Step(21, i, i);
+    EXPECT_EQ(CharaActionState.state, CharaActionIdle) << i;
+  }
   EXPECT_EQ(CharaActionState.line, &OpponentLine);
   EXPECT_EQ(CharaActionState.redLineImage, -1);
 

@@ -75,7 +75,7 @@ const GoldenRace kGoldenRaces[] = {
     {"arcade stage 3, rival 0 at level 2", Race(0, 0, 0, 0, 2, 1, 3), 0x8c099a4c31644e8aull, 9281, 1, 124883},
     {"rival 1 draws its rival (seed 1)", Race(2, 0, 0, 1, 5, 1), 0xd1e35da1dd447856ull, 8721, 1, 119316},
     {"rival 1 draws its rival (seed 2)", Race(2, 0, 0, 1, 5, 2), 0x656dd0fed0010296ull, 8741, 2, 117283},
-    {"rival 22 captures the car", Race(0, 0, 0, 22, 5), 0x73438d6465a50505ull, 1722, 2, 883},
+    {"rival 22 captures the car", Race(0, 0, 0, 22, 5), 0x087eb0c99305d0c0ull, 1722, 2, 883},
 };
 
 TEST(GoldenRaces, EveryRaceKeepsItsTrajectoryFramesResultAndTime) {
@@ -93,6 +93,32 @@ TEST(GoldenRaces, EveryRaceKeepsItsTrajectoryFramesResultAndTime) {
     EXPECT_EQ(r.frames, g.frames);
     EXPECT_EQ(r.result, g.result);
     EXPECT_EQ(r.totalMs, g.totalMs);
+  }
+  KitHeadlessFullReset();
+}
+
+// A playback ends itself soon after its race is decided (at once when rival
+// 22 has caught the car and the scene is dark): the recording's hash covers
+// the same frames, so a race and its playback hash alike.
+TEST(GoldenRaces, ARecordedRaceAndItsPlaybackHashTheSameFrames) {
+  const std::string game = BuiltDataSetDir();
+  if (!HasBuiltPacks(game)) GTEST_SKIP() << "no data set was built";
+  for (const RaceRunOptions& race : {Race(0, 0, 0, 22, 5), Race(0, 0, 0, kGeneric, 4)}) {
+    SCOPED_TRACE(race.rival);
+    TempDir dir;
+    ASSERT_TRUE(CopyBuiltPacks(game, dir.path));
+    ScopedWorkingDir cwd(dir.path);
+    RaceRunOptions record = race;
+    record.recordPath = "race.dat";
+    RaceRunResult recorded, played;
+    ASSERT_EQ(RunHeadlessRace(record, &recorded), 0) << recorded.error;
+    ASSERT_NE(recorded.result, 0);
+    RaceRunOptions play = race;
+    play.playPath = "race.dat";
+    ASSERT_EQ(RunHeadlessRace(play, &played), 0) << played.error;
+    EXPECT_EQ(played.result, recorded.result);
+    EXPECT_EQ(played.frameHashes.size(), recorded.frameHashes.size());
+    EXPECT_EQ(played.hash, recorded.hash);
   }
   KitHeadlessFullReset();
 }

@@ -9,6 +9,7 @@
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "game/race_session.h"
+#include "platform/headless.h"
 #include "platform/udp_probe.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -212,6 +213,7 @@ TEST_P(SaveRecords, StoreOnlyWhatTheRaceEarned) {
   RaceTimers.totalMs = 5000;
   for (int& s : RaceTimers.sectionMs) s = 1250;
   RaceSettings.endState = RaceEndMenuReached;
+  KitHeadlessSetDate(2031, 7, 8, 9, 10, 11);
   SaveRaceRecords();
   EXPECT_EQ(RaceSettings.endState, RaceEndSaved);
   EXPECT_EQ(fs::exists(ProfileFileName), c.wantSaved);
@@ -219,6 +221,14 @@ TEST_P(SaveRecords, StoreOnlyWhatTheRaceEarned) {
   EXPECT_EQ(FindTimeRecord(0, 0, 0)->total == 5000, c.wantTimeStored);
   EXPECT_EQ(Profile.driPoints == 1234, c.wantSaved);
   EXPECT_EQ(Profile.garage[0].powerLevel == 3, c.wantSaved);
+  // What the file holds: a new time carries the date it was set.
+  if (!c.wantSaved) return;
+  RecordBook = SystemRecord{};
+  ASSERT_EQ(LoadSystemRecord(), 0);
+  EXPECT_EQ(FindTimeRecord(0, 0, 0)->total == 5000, c.wantTimeStored);
+  const DateRecord& date = RecordBook.cars[0].dates[RecordEntryIndex(0, 0)];
+  const bool dated = date.year == 2031 && date.month == 7 && date.day == 8 && date.hour == 9 && date.minute == 10;
+  EXPECT_EQ(dated, c.wantTimeStored) << date.year << "-" << date.month << "-" << date.day;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
 #include "race/race_frame.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
@@ -42,7 +45,6 @@ TEST_F(RaceRunTest, AStoryRaceRunsBothScenesAroundTheSameRace) {
   images.push_back({"Story01-01-01.txt", "Three\r\n\\\r\n"});
   WriteTestPack(dir_.path, "0001.mvkr", images);
   OpenPacks();
-  std::remove((dir_.path + "/MVKR_System.dat").c_str());  // the first race's record
   options.storyChapter = 1;
   options.storyEpisode = 1;
   RaceRunResult story;
@@ -55,6 +57,52 @@ TEST_F(RaceRunTest, AStoryRaceRunsBothScenesAroundTheSameRace) {
   EXPECT_EQ(story.hash, plain.hash);
   EXPECT_EQ(story.totalMs, plain.totalMs);
   EXPECT_NE(FormatRaceResult(story).find(" story_frames=81,41"), std::string::npos);
+}
+
+// The runner reads the save files of its folder and writes them only when
+// asked: a recording that sets a new record and its playback in one folder
+// meet the same record, so the playback's equal time is the same win.
+TEST_F(RaceRunTest, TheSavesAreReadButWrittenOnlyWhenAsked) {
+  // A record no race beats is read: the time attack is lost.
+  DefaultSystemRecord();
+  const int fast[5] = {1000, 250, 250, 250, 250};
+  StoreTimeRecord(0, 0, 0, fast);
+  ASSERT_EQ(SaveSystemRecord(), 0);
+  const std::string book = ReadWholeFile(SystemRecordFileName);
+  RaceRunOptions options;
+  options.maxFrames = 20000;
+  RaceRunResult beaten;
+  ASSERT_EQ(RunHeadlessRace(options, &beaten), 0) << beaten.error;
+  EXPECT_EQ(beaten.result, RaceLose);
+  EXPECT_EQ(ReadWholeFile(SystemRecordFileName), book);
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+
+  // No saves: a new record is recorded, then played back to the same win.
+  std::remove(SystemRecordFileName);
+  options.recordPath = "record.dat";
+  RaceRunResult recorded;
+  ASSERT_EQ(RunHeadlessRace(options, &recorded), 0) << recorded.error;
+  ASSERT_EQ(recorded.result, RaceWin);
+  EXPECT_FALSE(std::filesystem::exists(SystemRecordFileName));
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  EXPECT_TRUE(std::filesystem::exists("record.dat"));
+  RaceRunOptions play;
+  play.playPath = "record.dat";
+  RaceRunResult played;
+  ASSERT_EQ(RunHeadlessRace(play, &played), 0) << played.error;
+  EXPECT_EQ(played.result, RaceWin);
+  EXPECT_EQ(played.totalMs, recorded.totalMs);
+  EXPECT_EQ(played.hash, recorded.hash);
+
+  // --save: the record and the profile are written as the game writes them.
+  options.recordPath.clear();
+  options.save = true;
+  RaceRunResult saved;
+  ASSERT_EQ(RunHeadlessRace(options, &saved), 0) << saved.error;
+  EXPECT_TRUE(std::filesystem::exists(ProfileFileName));
+  ASSERT_EQ(LoadSystemRecord(), 0);
+  ASSERT_NE(FindTimeRecord(0, 0, 0), nullptr);
+  EXPECT_EQ(FindTimeRecord(0, 0, 0)->total, saved.totalMs);
 }
 
 bool Parse(std::vector<std::string> words, RaceRunOptions* o, std::string* error) {
@@ -92,10 +140,15 @@ TEST(RaceArguments, BadArgumentsAreRefusedWithAReason) {
                      "--level", "8", "--driver", "line", "--record", "r.dat"},
                     &o, &error))
       << error;
+  EXPECT_FALSE(o.save);
   EXPECT_EQ(o.course, 13);
   EXPECT_FALSE(o.timeAttack);
   EXPECT_EQ(o.level, 8);
   EXPECT_EQ(o.recordPath, "r.dat");
+  ASSERT_TRUE(Parse({"--course", "0", "--direction", "0", "--time", "0", "--car", "0", "--time-attack", "--save"}, &o,
+                    &error))
+      << error;
+  EXPECT_TRUE(o.save);
 }
 
 TEST(RaceArguments, ScriptsAreFramesBitsAndStick) {

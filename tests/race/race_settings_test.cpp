@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/car_params.h"
@@ -120,6 +121,44 @@ TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
     EXPECT_EQ(RaceSettings.raceKeys[RaceKeyAccel], ActiveKeyBindings[ActionAccel]);
     EXPECT_EQ(AfterRaceAction, 0);
     if (RaceSettings.socket != -1) DeleteHandle(RaceSettings.socket);
+  }
+}
+
+TEST_F(SetUpTest, APlaybacksCarWordsAreTakenInRange) {
+  // Words the header check leaves alone: outside their range each is taken as
+  // 0, as the opponent's are; inside it, as written.
+  struct Case {
+    const char* what;
+    int32_t words[11];  // complete aero, aero set, bonnet, rear spoiler, wheel number and brand,
+                        // special 1 and 2, lights, special tune, aura
+    int want[11];
+  };
+  const Case cases[] = {
+      {"out of range",
+       {INT32_MIN, 6, -1, INT32_MIN, 6, 5, 2, -1, 3, 4, INT32_MAX},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"at the top of their range", {1, 5, 5, 6, 5, 4, 1, 1, 2, 3, 9}, {1, 5, 5, 6, 5, 4, 1, 1, 2, 3, 9}},
+  };
+  static ReplayDataRecord block;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(static_cast<void*>(&block), 0, sizeof block);
+    ReplayHeader& h = block.records[0].header;
+    h.timeAttack = 1;
+    int32_t* in[11] = {&h.completeAero, &h.aeroSet, &h.bonnet,   &h.rearSpoiler, &h.wheelNumber, &h.wheelBrand,
+                       &h.special1,     &h.special2, &h.lights, &h.specialTune, &h.aura};
+    for (int k = 0; k < 11; ++k) *in[k] = c.words[k];
+    ASSERT_TRUE(WriteWholeFile("replay.dat", EncodeReplayData(block)));
+    ReplayFilePath = "replay.dat";
+    RaceRequest.demo = 1;
+    RaceRequest.replaySource = 0;
+    InitRaceSettings();
+    ReplayFilePath = ReplayFileName;
+    ASSERT_EQ(RaceSettings.playback, 1);
+    const RaceSettingsRecord& s = RaceSettings;
+    const int got[11] = {s.completeAero, s.aeroSet, s.bonnet,   s.rearSpoiler, s.wheelNumber, s.wheelBrand,
+                         s.special1,     s.special2, s.lights, s.specialTune, s.aura};
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(got[k], c.want[k]) << "word " << k;
   }
 }
 

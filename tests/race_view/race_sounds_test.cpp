@@ -134,6 +134,11 @@ TEST(RaceSoundSqueal, PitchFollowsSpeedSteeringAndTheFactor) {
   EXPECT_EQ(step.target[1], 0);
   EXPECT_EQ(step.pitchHz[0], static_cast<int>((80.0 * 80.0 * 1.2 + 48100) * 0.8));
   EXPECT_EQ(step.pitchHz[1], static_cast<int>((80.0 * 80.0 * 1.2 + 50100) * 0.8));
+  // Steering alone, below the effect volume: 300 x the steering amount.
+  ASSERT_TRUE(StepSqueal(80, 0.5, 0, 0.5, 0, 0, 200, volume, &step));
+  EXPECT_EQ(step.target[0], 150);
+  EXPECT_EQ(step.target[1], 0);
+  SquealPitchFactor = 0.8;
   ASSERT_TRUE(StepSqueal(60, 0, 0.4, 1.25, 0, 1, 100, volume, &step));
   EXPECT_EQ(SquealPitchFactor, 0.8 + 0.001);  // drifting: +0.001 up to 1
   EXPECT_EQ(step.target[0], 100);

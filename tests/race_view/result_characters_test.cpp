@@ -205,7 +205,7 @@ TEST_F(CharacterTest, LongCommentLinesKeepTheRecordsInStep) {
 // Courses 0, 1 and 2 stand 20 x scale pixels further apart; other values draw
 // the Unknown logos; the route index follows the course's route kind.
 TEST_F(CharacterTest, CourseLogosSpacingAndRouteIndex) {
-  for (const char* w : {"tensenkyo", "usui", "Unknown", "NormalRoute", "DownHill"}) {
+  for (const char* w : {"tensenkyo", "ohtarumi", "usui", "Unknown", "NormalRoute", "BackRoute", "DownHill"}) {
     AddPicture(std::string("GameData\\Graph\\Race\\Course\\Logo_") + w + ".png", 40, 20);
     AddPicture(std::string("GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_") + w + ".png", 40, 20);
   }
@@ -229,6 +229,10 @@ TEST_F(CharacterTest, CourseLogosSpacingAndRouteIndex) {
   EXPECT_NEAR(c0[2], 480 - 140, 0.5);
   EXPECT_NEAR(c0[5], 480 + 140, 0.5);
   EXPECT_NEAR(c3[2], 480 - 120, 0.5);
+  std::vector<float> c2 = logoXs(2, 1, 1.0);  // the last course of the wider three
+  ASSERT_EQ(c2.size(), 7u);
+  EXPECT_NEAR(c2[2], 480 - 140, 0.5);
+  EXPECT_NEAR(c2[5], 480 + 140, 0.5);
   EXPECT_NEAR(logoXs(0, 0, 0.5)[2], 480 - 70, 0.5);
   EXPECT_EQ(logoXs(40, 9, 1.0).size(), 7u);  // the Unknown logos
   EXPECT_EQ(RouteLogoIndex(0, 0), 0);

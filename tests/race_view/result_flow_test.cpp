@@ -8,6 +8,7 @@
 #include "foundation/mileage_widget.h"
 #include "foundation/record_gauges.h"
 #include "game/race_session.h"
+#include "race_view/banners.h"
 #include "tests/race_view/result_test_env.h"
 
 namespace {
@@ -109,6 +110,7 @@ struct TimelineCase {
   bool pageOneThere;    // page 1 runs in the load frame
   std::vector<int> pages;
   int layout;
+  int lastFinish;       // the last frame FINISH! is drawn in (-1 never)
 };
 
 void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.kind.what; }
@@ -117,15 +119,21 @@ class Timeline : public FlowTest, public ::testing::WithParamInterface<TimelineC
 
 TEST_P(Timeline, BannersPagesAndTheMenu) {
   const TimelineCase& c = GetParam();
+  AddPicture("GameData\\Graph\\Race\\CountLogo\\FINISH!.png");
   Start();
+  CountLogoLoad();
+  ASSERT_NE(CountLogos.finish[0], -1);
   Begin(c.kind);
-  int jingle = -1;
+  int jingle = -1, lastFinish = -1;
   while (ResultPageState.pageState == ResultPageRacing && f_ < 2000) {
     Frame();
     const int request = c.winJingle ? ResultPageState.winJingleRequest : ResultPageState.loseJingleRequest;
     if (jingle == -1 && request == 1) jingle = f_ - 1;
+    for (const DrawRecord& r : KitDrawLogLastFrame()->records)
+      if (r.op == DrawOp::Image && r.handle == CountLogos.finish[0]) lastFinish = f_ - 1;
   }
   EXPECT_EQ(jingle, c.jingleFrom);
+  EXPECT_EQ(lastFinish, c.lastFinish);
   EXPECT_EQ(f_ - 1, c.pagesBegin);
   if (c.kind.timeAttack && c.kind.result == 1 && !c.kind.retired) {
     EXPECT_EQ(ResultPageState.winJingleRequest, 0);
@@ -148,15 +156,15 @@ TEST_P(Timeline, BannersPagesAndTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Races, Timeline,
-    ::testing::Values(TimelineCase{kWin, 240, true, 481, true, {1, 2, 3, 4, 5}, ResultMenuNext},
-                      TimelineCase{kLoss, 240, false, 661, false, {1, 2, 3, 4, 5}, ResultMenuNext},
-                      TimelineCase{kTimeAttack, 0, true, 481, true, {1, 2, 4, 5}, ResultMenuTimeAttack},
-                      TimelineCase{kTimeAttackSlower, 0, true, 481, true, {1, 2, 4, 5}, ResultMenuTimeAttack},
-                      TimelineCase{kRetire, 0, false, 301, true, {1, 2, 3, 4, 5}, ResultMenuNext},
-                      TimelineCase{kRetireTimeAttack, 0, false, 301, true, {1, 2, 4, 5}, ResultMenuTimeAttack},
-                      TimelineCase{kArcadeWon1, 240, true, 481, true, {5}, ResultMenuArcadeWon},
-                      TimelineCase{kArcadeWon3, 240, true, 481, true, {1, 2, 3, 4, 5}, ResultMenuArcadeLast},
-                      TimelineCase{kArcadeLost, 240, false, 661, false, {1, 2, 3, 4, 5}, ResultMenuArcadeLost}));
+    ::testing::Values(TimelineCase{kWin, 240, true, 481, true, {1, 2, 3, 4, 5}, ResultMenuNext, 239},
+                      TimelineCase{kLoss, 240, false, 661, false, {1, 2, 3, 4, 5}, ResultMenuNext, -1},
+                      TimelineCase{kTimeAttack, 0, true, 481, true, {1, 2, 4, 5}, ResultMenuTimeAttack, 359},
+                      TimelineCase{kTimeAttackSlower, 0, true, 481, true, {1, 2, 4, 5}, ResultMenuTimeAttack, 359},
+                      TimelineCase{kRetire, 0, false, 301, true, {1, 2, 3, 4, 5}, ResultMenuNext, -1},
+                      TimelineCase{kRetireTimeAttack, 0, false, 301, true, {1, 2, 4, 5}, ResultMenuTimeAttack, -1},
+                      TimelineCase{kArcadeWon1, 240, true, 481, true, {5}, ResultMenuArcadeWon, 239},
+                      TimelineCase{kArcadeWon3, 240, true, 481, true, {1, 2, 3, 4, 5}, ResultMenuArcadeLast, 239},
+                      TimelineCase{kArcadeLost, 240, false, 661, false, {1, 2, 3, 4, 5}, ResultMenuArcadeLost, -1}));
 
 // Any other result does nothing; a retire state of 0 does nothing.
 TEST_F(FlowTest, NoResultNoPages) {
@@ -349,7 +357,7 @@ TEST_F(RecordTest, GaugesLevelUpAndTheMileageIsWrittenBack) {
   Profile.kiokuTotal = KiokuCount{99, 12};
   Profile.kiokuModeFill[1] = 98;
   Profile.kiokuModeCount[1] = 99999;
-  Profile.kiokuCourseFill[0] = 10;
+  Profile.kiokuCourseFill[0] = 90;
   Profile.kiokuCourseCount[0] = 7;
   GarageCar& car = Profile.garage[Profile.selectedCar];
   car.totalDistance = 1000;
@@ -361,14 +369,14 @@ TEST_F(RecordTest, GaugesLevelUpAndTheMileageIsWrittenBack) {
   ArcadeRun.stagesBooked = 2;
   RunRecordPageToMenu();
   // 50 points: the overall gauge 99 -> 100 (level up) -> 49; the mode gauge
-  // at its count cap stays at 99; the course gauge 10 -> 60.
+  // at its count cap stays at 99; the course gauge 90 -> 100 (level up) -> 40.
   EXPECT_EQ(Profile.kiokuTotal.fill, 49);
   EXPECT_EQ(Profile.kiokuTotal.count, 13);
   EXPECT_EQ(Profile.kiokuModeFill[1], 99);
   EXPECT_EQ(Profile.kiokuModeCount[1], 99999);
   EXPECT_EQ(KiokuGauges[1].fill, 99);  // the shown fill never passes 99 either
-  EXPECT_EQ(Profile.kiokuCourseFill[0], 60);
-  EXPECT_EQ(Profile.kiokuCourseCount[0], 7);
+  EXPECT_EQ(Profile.kiokuCourseFill[0], 40);
+  EXPECT_EQ(Profile.kiokuCourseCount[0], 8);
   EXPECT_EQ(car.totalDistance, 1030);
   EXPECT_EQ(car.maintenanceDistance, 0);
   EXPECT_EQ(car.maintenanceLevel, 4);

@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,9 +122,29 @@ TEST(Window, MessageBoxProcess) {
   std::_Exit(3);
 }
 
+// The processes the children file of `pid`'s main thread lists.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> out;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (long p = 0; in >> p;) out.push_back(static_cast<pid_t>(p));
+  return out;
+}
+
+// Waits up to 30 s for `pid` to end (it must be a child); false when it did not.
+bool Reaped(pid_t pid, int* status) {
+  for (int wait = 0; wait < 300; ++wait) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
 // A message box waits for the player outside the frame loop: SIGTERM must
-// still end the program.
+// still end the program, and the box with it (it is shown by a process of its
+// own, which would otherwise stay up).
 TEST(Window, MessageBoxEndsOnASignal) {
+  // Orphans come to this process, so the box's process can be waited for.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
@@ -138,21 +160,33 @@ TEST(Window, MessageBoxEndsOnASignal) {
   char byte = 0;
   const bool up = poll(&ready, 1, 60000) == 1 && read(fds[0], &byte, 1) == 1;
   close(fds[0]);
-  if (up) usleep(500000);  // let the box come up
+  std::vector<pid_t> box;
+  for (int wait = 0; up && wait < 100 && box.empty(); ++wait) {
+    usleep(100000);  // let the box come up
+    box = ChildrenOf(child);
+  }
+  if (up) usleep(300000);
   kill(child, SIGTERM);
   int status = 0;
-  pid_t done = 0;
-  for (int wait = 0; wait < 300 && done == 0; ++wait) {
-    done = waitpid(child, &status, WNOHANG);
-    if (done == 0) usleep(100000);
-  }
-  if (done == 0) {
+  if (!Reaped(child, &status)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     FAIL() << "the message box outlived SIGTERM";
   }
+  bool boxEnded = true;
+  for (pid_t p : box) {
+    int boxStatus = 0;
+    if (!Reaped(p, &boxStatus)) {
+      boxEnded = false;
+      kill(p, SIGKILL);
+      waitpid(p, &boxStatus, 0);
+    }
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
   ASSERT_TRUE(up) << "the program did not reach its message box";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  EXPECT_FALSE(box.empty()) << "no process of the box was seen";
+  EXPECT_TRUE(boxEnded) << "the box's process stayed up after the program ended";
 }
 
 int g_rumbleLow = -1;

@@ -55,7 +55,8 @@ inline std::string SolidPng(int w, int h, uint32_t rgba) {
   return EncodePng(w, h, MakePixels(w, h, [rgba](int, int) { return rgba; }));
 }
 
-inline std::string EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba) {
+inline std::string EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba, bool arithmetic = false,
+                              bool progressive = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -69,6 +70,8 @@ inline std::string EncodeJpeg(int w, int h, const std::vector<uint8_t>& rgba) {
   c.in_color_space = JCS_EXT_RGBA;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  c.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(&rgba[static_cast<size_t>(c.next_scanline) * w * 4]);

@@ -13,6 +13,7 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "foundation/save_file.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
@@ -39,9 +40,10 @@ const char* const kUsage =
     "usage: mvkr-race --course N --direction D --time T --car C\n"
     "                 (--time-attack | --rival R --level L)\n"
     "                 [--driver line | --script FILE] [--record FILE | --play FILE]\n"
-    "                 [--max-frames N] [--seed S] [--story C E] [--arcade-stage N]\n"
+    "                 [--max-frames N] [--seed S] [--story C E] [--arcade-stage N] [--save]\n"
     "Runs one race headless in the working folder (which holds 0001.mvkr, 0002.mvkr\n"
-    "and 0003.mvkr) and prints: result= total_ms= sections_ms= frames= hash=\n";
+    "and 0003.mvkr) and prints: result= total_ms= sections_ms= frames= hash=\n"
+    "The save files of the folder are read; --save writes the race's records to them.\n";
 
 bool ParseInt(const char* text, int lo, int hi, int* out) {
   char* end = nullptr;
@@ -304,6 +306,8 @@ bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* o, std::string* e
     } else if (a == "--play") {
       ok = value(&v);
       if (ok) o->playPath = v;
+    } else if (a == "--save") {
+      o->save = true;
     } else if (a == "--story") {
       ok = value(&v) && ParseInt(v, 1, 99, &o->storyChapter) && value(&v) && ParseInt(v, 1, 99, &o->storyEpisode);
     } else if (a == "--arcade-stage") {
@@ -355,6 +359,12 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   }
   KitSetHeadless(true);
   KitHeadlessFullReset();
+  // The saves are left as they were unless asked for; the replay to record is
+  // written all the same.
+  struct LeaveSaves {
+    explicit LeaveSaves(bool on) { SetSaveFilesLeftAlone(on); }
+    ~LeaveSaves() { SetSaveFilesLeftAlone(false); }
+  } leaveSaves(!o.save);
   // A fresh program: the race records start zeroed.
   PlayerCar = PlayerCarRecord{};
   OpponentDriver = OpponentDriverRecord{};
@@ -393,6 +403,7 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   if (story) r->storyFrames[0] = PlayStoryScene();
   StartRound();
   uint64_t hash = 1469598103934665603ull;
+  bool handedBack = false;  // a playback of this race would have ended with the frame before
   size_t scriptAt = 0;
   while (AfterRaceAction == 0 && r->frames < o.maxFrames) {
     RaceScriptEntry in{r->frames, 0, 0};
@@ -415,12 +426,16 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
       if (OpponentDriver.phase >= 0 && OpponentDriver.phase <= 4) r->opponentPhasesSeen |= 1 << OpponentDriver.phase;
     }
     if (o.afterFrame) o.afterFrame(r->frames);
-    ++r->frames;
-    if (RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
+    if (!handedBack && RaceTimers.framesSinceResult <= RaceHashFramesAfterResult &&
         RaceTimers.framesSinceRetire <= RaceHashFramesAfterResult) {
       hash = TrajectoryHashStep(hash);
       r->frameHashes.push_back(hash);
     }
+    // A playback hands back in the first frame after the result whose scene
+    // has gone dark (at once after rival 22's capture): the hash of every run
+    // of the race ends there too.
+    if (r->resultFrame >= 0 && r->frames > r->resultFrame && PlayerCar.sceneBrightness <= 0) handedBack = true;
+    ++r->frames;
   }
   r->result = RaceResult;
   if (!RaceSettings.timeAttack) {
@@ -438,6 +453,7 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
     r->storyFrames[1] = PlayStoryScene();
   }
   int status = 0;
+  SetSaveFilesLeftAlone(false);
   if (!o.recordPath.empty() && SaveReplayFile(o.recordPath.c_str()) != 0) {
     r->error = "cannot write the replay " + o.recordPath;
     status = -1;

@@ -30,6 +30,7 @@ struct RaceRunOptions {
   std::vector<RaceScriptEntry> script;  // --script
   std::string recordPath;              // --record: write the replay there
   std::string playPath;                // --play: play that replay back
+  bool save = false;                   // --save: the race's records and progress go to the save files
   int maxFrames = 36000;               // a race that has not ended by then is stopped
   uint32_t kitSeed = 1;                // the kit's random seed (a recorded race keeps its own)
   // --story C E: the race's story chapter and episode (from 1; 0 no story).
@@ -82,7 +83,9 @@ bool ParseRaceScript(const std::string& text, std::vector<RaceScriptEntry>* out,
 // an unknown option).
 bool ParseRaceArguments(int argc, char** argv, RaceRunOptions* options, std::string* error);
 
-// Runs one race in the working folder, which holds the three packs. 0, or -1
+// Runs one race in the working folder, which holds the three packs. The save
+// files there are read; they are written only with `save` (so a recording and
+// its playback in one folder meet the same records). 0, or -1
 // with `result->error` set (missing packs or course data, a refused replay,
 // a replay or record file that cannot be written).
 int RunHeadlessRace(const RaceRunOptions& options, RaceRunResult* result);
@@ -92,5 +95,7 @@ std::string FormatRaceResult(const RaceRunResult& result);
 
 // The frames the trajectory hash covers end once the result has stood this
 // long (a playback ends itself after it: its scene fades out from the result
-// on, 85 frames from full brightness, and then hands back).
+// on, 85 frames from full brightness, and then hands back), or with the first
+// frame after the result whose scene is dark, where a playback hands back at
+// once (after rival 22's capture the scene is dark when the race is decided).
 constexpr int RaceHashFramesAfterResult = 60;
