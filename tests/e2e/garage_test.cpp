@@ -21,6 +21,7 @@
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
 #include "garage/ranking.h"
+#include "garage/tuning_shop.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/pack_builder.h"
@@ -81,6 +82,11 @@ int Decide() {
       const CarSelectStateRecord& c = CarSelectState;
       W.carSelectCaller = c.callerMode;
       return c.selectState == CarSelectBrowsing && c.anim.slide >= 0 ? Key(ActionBrake) : 0;
+    }
+    if ((m.modeChoice == GarageModeTuning || m.modeChoice == GarageModeMaintenance) && m.modeStep == 2) {
+      // A shop in the garage's hands: leave it without a purchase.
+      const TuningShopStateRecord& t = TuningShopState;
+      return t.flowState == 1 && t.anim.slide >= 0 && t.purchaseState == 0 ? Key(ActionBrake) : 0;
     }
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {
