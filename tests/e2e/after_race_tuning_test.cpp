@@ -51,6 +51,11 @@ struct Walk {
   bool backToSelect = false;
   bool mainMenuAgain = false;
   int lastPage = -1;
+  // The close walk: the window closes this many frames after the Accel of
+  // the after-race purchase.
+  int closeAfter = -1;
+  int accelFrame = -1;
+  std::string fileAtAccel;
 };
 Walk W;
 int g_lastBits = 0;
@@ -69,6 +74,10 @@ int ShopInput(bool tuning) {
   int& done = tuning ? W.tuningDone : W.maintenanceDone;
   if (done == 0) {
     done = 1;
+    if (tuning) {
+      W.accelFrame = KitHeadlessFrameIndex();
+      W.fileAtAccel = ReadWholeFile(ProfileFileName);
+    }
     return Key(ActionAccel);  // Power 3 -> 4; maintenance not due: refused
   }
   done = 2;
@@ -92,7 +101,7 @@ int Decide() {
     }
     return 0;
   }
-  const int page = ResultPageState.pageState;
+  const int page = W.inRace ? ResultPageState.pageState : -1;  // a closed run leaves its page behind
   if (page >= ResultPageRun && page <= ResultPageRecord) return accel;
   if (page == ResultPageTuning) return ShopInput(true);
   if (page == ResultPageMaintenance) return ShopInput(false);
@@ -117,17 +126,17 @@ int Decide() {
   return MainMenu.mode != ModeTimeAttack ? right : accel;
 }
 
-TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
-  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
-  TempDir dir;
-  ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
+// Writes the packs and the profile, as a fresh start finds them: a car tuned 3/3/3, maintenance not due.
+void SetUpWorld(const std::string& dir) {
+  // What an earlier run closed mid-way leaves in the static records.
+  ResultPageState = ResultPageStateRecord{};
+  TuningShopState = TuningShopStateRecord{};
+  FramePacer = FramePacerState{};  // the headless clock starts again from 0
   PackFiles image = RaceFixtureImageFiles();
   image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
-  WriteTestPack(dir.path, "0001.mvkr", image);
-  WriteTestPack(dir.path, "0002.mvkr", RaceFixtureModelFiles());
-  WriteTestPack(dir.path, "0003.mvkr", RaceFixtureSoundFiles());
+  WriteTestPack(dir, "0001.mvkr", image);
+  WriteTestPack(dir, "0002.mvkr", RaceFixtureModelFiles());
+  WriteTestPack(dir, "0003.mvkr", RaceFixtureSoundFiles());
   OpenPacks();
   DefaultProfile();
   Profile.registered = 1;
@@ -136,45 +145,57 @@ TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
   car.powerLevel = car.steerLevel = car.bodyLevel = 3;
   car.handlingSetting = 7;
   car.maintenanceDistance = 400;
+}
+
+// One frame's input: the race driven along its line, everything else by Decide.
+void Hook(int frame) {
+  if (frame > 90000 || (W.accelFrame >= 0 && W.closeAfter >= 0 && frame >= W.accelFrame + W.closeAfter + 1)) {
+    if (frame == 90001) ADD_FAILURE() << "stalled at page " << ResultPageState.pageState;
+    KitHeadlessRequestClose();
+    return;
+  }
+  const int page = ResultPageState.pageState;
+  if (W.inRace) {
+    if (page >= ResultPageTuningStart && page <= ResultPageMaintenance &&
+        (W.pagesSeen.empty() || W.pagesSeen.back() != page)) {
+      W.pagesSeen.push_back(page);
+    }
+    if (page == ResultPageMenu && W.lastPage >= ResultPageTuningStart && W.lastPage <= ResultPageMaintenance) {
+      W.handBacks.push_back(page * 100 + ResultMenu.decided * 10 + ResultMenu.cursor);
+    }
+    W.lastPage = page;
+  }
+  if (W.inRace && page == 0) {
+    if (!W.driving) {
+      W.driving = true;
+      W.roundPower.push_back(RaceSettings.powerLevel);
+      W.driver = LineDriver{};
+    }
+    if (W.driver.points < 2) W.driver.Begin();
+    const RaceScriptEntry in = W.driver.Inputs(frame);
+    KitHeadlessScriptPad(frame, in.bits, in.stickX, 0);
+    return;
+  }
+  W.driving = false;
+  const int bits = g_lastBits == 0 ? Decide() : 0;
+  g_lastBits = bits;
+  KitHeadlessScriptPad(frame, bits, 0, 0);
+}
+
+TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
+  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  TempDir dir;
+  ScopedWorkingDir cwd(dir.path);
+  KitSetHeadless(true);
+  KitHeadlessFullReset();
+  SetUpWorld(dir.path);
   ASSERT_EQ(SaveProfile(), 0);
 
   W = Walk{};
   g_lastBits = 0;
   OuterLoop = DefaultOuterLoop;
   OuterLoop.runRaceSession = CountedRace;
-  KitHeadlessSetFrameHook([](int frame) {
-    if (frame > 90000) {
-      if (frame == 90001) ADD_FAILURE() << "stalled at page " << ResultPageState.pageState;
-      KitHeadlessRequestClose();
-      return;
-    }
-    const int page = ResultPageState.pageState;
-    if (W.inRace) {
-      if (page >= ResultPageTuningStart && page <= ResultPageMaintenance &&
-          (W.pagesSeen.empty() || W.pagesSeen.back() != page)) {
-        W.pagesSeen.push_back(page);
-      }
-      if (page == ResultPageMenu && W.lastPage >= ResultPageTuningStart && W.lastPage <= ResultPageMaintenance) {
-        W.handBacks.push_back(page * 100 + ResultMenu.decided * 10 + ResultMenu.cursor);
-      }
-      W.lastPage = page;
-    }
-    if (W.inRace && ResultPageState.pageState == 0) {
-      if (!W.driving) {
-        W.driving = true;
-        W.roundPower.push_back(RaceSettings.powerLevel);
-        W.driver = LineDriver{};
-      }
-      if (W.driver.points < 2) W.driver.Begin();
-      const RaceScriptEntry in = W.driver.Inputs(frame);
-      KitHeadlessScriptPad(frame, in.bits, in.stickX, 0);
-      return;
-    }
-    W.driving = false;
-    const int bits = g_lastBits == 0 ? Decide() : 0;
-    g_lastBits = bits;
-    KitHeadlessScriptPad(frame, bits, 0, 0);
-  });
+  KitHeadlessSetFrameHook(Hook);
   const int result = WinMain(nullptr, nullptr, nullptr, 0);
   KitHeadlessSetFrameHook({});
   OuterLoop = DefaultOuterLoop;
@@ -188,6 +209,50 @@ TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
   EXPECT_EQ(Profile.tunesBought, 1);
   EXPECT_EQ(TuningShopState.loaded, 0);
   KitHeadlessFullReset();
+}
+
+// The window closes in the frame after the Accel of Power 3 -> 4 and in the
+// middle of the effect: the file holds the purchase whole, and the shop's
+// End has run with the result pages'.
+TEST(AfterRaceTuning, AWindowClosedMidPurchaseLeavesAWholeFile) {
+  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  for (int after : {0, 60}) {
+    SCOPED_TRACE(after);
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path);
+    KitSetHeadless(true);
+    KitHeadlessFullReset();
+    SetUpWorld(dir.path);
+    ASSERT_EQ(SaveProfile(), 0);
+    W = Walk{};
+    W.closeAfter = after;
+    g_lastBits = 0;
+    OuterLoop = DefaultOuterLoop;
+    OuterLoop.runRaceSession = CountedRace;
+    KitHeadlessSetFrameHook(Hook);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    KitHeadlessSetFrameHook({});
+    OuterLoop = DefaultOuterLoop;
+    ASSERT_GE(W.accelFrame, 0);
+    EXPECT_EQ(TuningShopState.loaded, 0);
+    EXPECT_GE(TuningShopState.purchaseState, 3);
+    const std::string fileAfter = ReadWholeFile(ProfileFileName);
+    DefaultProfile();
+    ASSERT_EQ(LoadProfile(), 0);
+    const int points = Profile.driPoints, power = Profile.garage[Profile.selectedCar].powerLevel;
+    const bool bought = power == 4 && Profile.tunesBought == 1;
+    EXPECT_TRUE(fileAfter == W.fileAtAccel || bought);
+    if (bought) {
+      // The payment came with the level: the points are those at the Accel less the price.
+      int pointsAtAccel = 0;
+      ASSERT_GE(W.fileAtAccel.size(), 0x1Cu);
+      std::memcpy(&pointsAtAccel, W.fileAtAccel.data() + 0x18, sizeof pointsAtAccel);  // DriPoints
+      EXPECT_EQ(points, pointsAtAccel - 10500);
+    } else {
+      EXPECT_EQ(power, 3);
+    }
+    KitHeadlessFullReset();
+  }
 }
 
 }  // namespace
