@@ -126,6 +126,17 @@ int Decide() {
   return MainMenu.mode != ModeTimeAttack ? right : accel;
 }
 
+// Puts back what a run leaves in the static records, for the tests after it.
+void ForgetTheRun() {
+  ResultPageState = ResultPageStateRecord{};
+  TuningShopState = TuningShopStateRecord{};
+  FramePacer = FramePacerState{};
+  ImagePack.Close();
+  ModelPack.Close();
+  SoundPack.Close();
+  KitHeadlessFullReset();
+}
+
 // Writes the packs and the profile, as a fresh start finds them: a car tuned 3/3/3, maintenance not due.
 void SetUpWorld(const std::string& dir) {
   // What an earlier run closed mid-way leaves in the static records.
@@ -208,7 +219,7 @@ TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
   EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, 4);
   EXPECT_EQ(Profile.tunesBought, 1);
   EXPECT_EQ(TuningShopState.loaded, 0);
-  KitHeadlessFullReset();
+  ForgetTheRun();
 }
 
 // The window closes in the frame after the Accel of Power 3 -> 4 and in the
@@ -251,7 +262,7 @@ TEST(AfterRaceTuning, AWindowClosedMidPurchaseLeavesAWholeFile) {
     } else {
       EXPECT_EQ(power, 3);
     }
-    KitHeadlessFullReset();
+    ForgetTheRun();
   }
 }
 

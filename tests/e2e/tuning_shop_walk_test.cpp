@@ -22,6 +22,7 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
 #include "frontend/main_menu.h"
 #include "frontend/title.h"
 #include "game/program.h"
@@ -188,6 +189,8 @@ class TuningShopWalk : public ::testing::Test {
     cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
     KitSetHeadless(true);
     KitHeadlessFullReset();
+    FramePacer = FramePacerState{};  // the headless clock starts again from 0
+    ImagePack.Close();               // this test's pack, not one an earlier test opened
     PackFiles files = {{"msgothic.ttc", ReadWholeFile(kFontFile)}};
     for (const char* name : {"TuningClear.png", "MainteClear.png", "TuneBoost.png", "TuneDrift.png", "TuneFull.png",
                              "TuneComplete.png"}) {
@@ -218,6 +221,8 @@ class TuningShopWalk : public ::testing::Test {
   }
   void TearDown() override {
     KitHeadlessSetFrameHook({});
+    FramePacer = FramePacerState{};
+    ImagePack.Close();
     KitHeadlessFullReset();
     cwd_.reset();
   }
