@@ -363,15 +363,18 @@ TEST_F(TuningShopTest, SaveWordsOutOfRangeAreClamped) {
 }
 
 // In the garage the shop's sounds are the menu's only; after a race they
-// also go through the race's requests, the counter's charge sound too.
-TEST_F(TuningShopTest, SoundsFollowTheCaller) {
+// also go through the race's requests, the counter's charge sound too. The
+// result header runs after a race only (in the garage its pictures are gone).
+TEST_F(TuningShopTest, SoundsAndTheResultHeaderFollowTheCaller) {
   Profile.driPoints = 100000;
   Start();
   for (int caller : {1, 0}) {
     SCOPED_TRACE(caller);
     fromGarage = caller;
     RaceSoundRequests = RaceSoundRequestRecord{};
+    ResultPageState.headerSlide = 300;
     Enter(TuningKindTuning);
+    EXPECT_EQ(ResultPageState.headerSlide, caller ? 300 : 0);
     Press(ActionRight);
     Buy();
     const RaceSoundRequestRecord& r = RaceSoundRequests;
