@@ -13,6 +13,7 @@
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
+#include "garage/tuning_shop.h"
 #include "platform/kit.h"
 
 GarageModeState GarageMode;
@@ -257,6 +258,7 @@ void GarageModeCloseDown() {
     return;
   }
   if (m.modeChoice == GarageModeDressUp && m.modeStep == 2) DressUpEnd();
+  if (m.modeChoice == GarageModeTuning || m.modeChoice == GarageModeMaintenance) TuningShopCloseDown();
   GarageModeEnd();
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/resource_pack.h"
 #include "frontend/arcade.h"
 #include "garage/garage.h"
+#include "garage/tuning_shop.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
 #include "race/race_frame.h"
@@ -306,6 +307,7 @@ void ResultEnd() {
                     &p.newRecord[1], &p.timeUpdateLine2, &p.timeUpdateLight, &p.timeUpdateLight2}) {
     ReleaseImageSlot(slot);
   }
+  TuningShopCloseDown();  // a tuning or maintenance flow the window closed on
   ReleasePartnerComments();
   ButtonGuideRelease();
   KiokuPanelRelease();

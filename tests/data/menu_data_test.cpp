@@ -28,6 +28,8 @@
 #include "frontend/main_menu.h"
 #include "frontend/rival_encounter.h"
 #include "frontend/title.h"
+#include "garage/tuning_shop.h"
+#include "garage/tuning_texts.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race_view/banners.h"
@@ -123,6 +125,37 @@ const std::vector<TableSource>& TableSources() {
          ChallengeEnd();
          DeleteAllImages();
          ClearImageRegistry();
+       }},
+      {"tuning and maintenance shops",
+       [](std::vector<std::string>& out) {
+         // Every tuner, the tuning and the special-tune screen, the maintenance screen.
+         auto collect = [&out](int kind, void (*init)()) {
+           DeleteAllImages();
+           ClearImageRegistry();
+           TuningShopInit(kind);
+           init();
+           out.insert(out.end(), ImageRegistry.paths.begin(), ImageRegistry.paths.end());
+           TuningEnd();
+           DeleteAllImages();
+           ClearImageRegistry();
+         };
+         for (int tuner = 0; tuner < TunerCount; ++tuner) {
+           Profile.tuner = tuner;
+           for (int level : {0, TuningLevelMax}) {
+             GarageCar& car = Profile.garage[Profile.selectedCar];
+             car.powerLevel = car.steerLevel = car.bodyLevel = level;
+             collect(TuningKindTuning, TuningInit);
+           }
+           collect(TuningKindMaintenance, MaintenanceInit);
+         }
+       }},
+      {"tuning texts",
+       [](std::vector<std::string>& out) {
+         for (int kind = 0; kind < 4; ++kind)
+           for (int tuner = 0; tuner < TunerCount; ++tuner) out.push_back(TunerCommentPath(kind, tuner));
+         for (int car = 0; car < 69; ++car)
+           if (const char* path = CarTextPath(car)) out.push_back(path);
+         out.push_back(MaintenanceTextPath());
        }},
       {"rival data files",
        [](std::vector<std::string>& out) {

@@ -22,6 +22,7 @@
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
 #include "garage/ranking.h"
+#include "garage/tuning_shop.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/pack_builder.h"
@@ -85,6 +86,11 @@ int Decide() {
     }
     if (m.modeChoice == GarageModeDressUp && m.modeStep == 2)  // the shop's menu: leave it
       return DressUp.state == DressUpMenu && DressUp.anim.slide >= 0 ? Key(ActionBrake) : 0;
+    if ((m.modeChoice == GarageModeTuning || m.modeChoice == GarageModeMaintenance) && m.modeStep == 2) {
+      // A shop in the garage's hands: leave it without a purchase.
+      const TuningShopStateRecord& t = TuningShopState;
+      return t.flowState == 1 && t.anim.slide >= 0 && t.purchaseState == 0 ? Key(ActionBrake) : 0;
+    }
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {
       W.cursorAfterReturn.push_back(m.modeChoice);

@@ -12,6 +12,7 @@
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_mode.h"
+#include "garage/tuning_shop.h"
 #include "garage/ranking.h"
 #include "platform/handles.h"
 #include "tests/garage/garage_fixture.h"
@@ -129,6 +130,12 @@ TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
     GarageWorkingCar.aeroSet = 4;  // a preview the mode leaves behind
     Press(ActionAccel);
     Settle();
+    if (mode == GarageModeTuning || mode == GarageModeMaintenance) {
+      EXPECT_EQ(GarageMode.modeStep, 2);
+      for (int i = 0; i < 40 && (TuningShopState.flowState != 1 || TuningShopState.anim.slide < 0); ++i) Step(0);
+      Press(ActionBrake);  // leaves the shop without a purchase
+      Settle();
+    }
     if (mode == GarageModeCarChange) {
       EXPECT_EQ(GarageMode.modeStep, 2);
       EXPECT_EQ(CarSelectState.callerMode, CarSelectGarage);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frontend/setting.h"
+#include "garage/tuning_shop.h"
 #include "tests/race_view/result_test_env.h"
 
 namespace {
@@ -222,9 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"story time attack, next", 1, 1, 0, 0, -1, 0, 2, 5, 1},
                       ActionCase{"story race lost to rival 22, leave", 0, 2, 0, 0, 22, 1, 3, 5, 1}));
 
-// The tuning and maintenance bars open the garage flows inside the race; the
-// stand-in flows hand back at once and the menu is offered again;
-// AfterRaceAction stays 0 throughout.
+// The tuning and maintenance bars open the garage flows inside the race;
+// leaving a flow with Brake offers the menu again; AfterRaceAction stays 0
+// throughout.
 TEST_F(MenuPageTest, TuningAndMaintenanceRoundTrips) {
   Start();
   Open(0, 2, 0, 0);
@@ -234,12 +235,14 @@ TEST_F(MenuPageTest, TuningAndMaintenanceRoundTrips) {
     EXPECT_EQ(AfterRaceAction, 0);
     Frame();
     EXPECT_EQ(ResultPageState.pageState, bar == 1 ? ResultPageTuning : ResultPageMaintenance);
-    Frame();  // the stand-in flow leaves at once
+    for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+    Frame(KeyBit(ActionBrake));  // the flow leaves
     EXPECT_EQ(ResultPageState.pageState, ResultPageMenu);
     EXPECT_EQ(ResultMenu.decided, 0);
     EXPECT_EQ(ResultMenu.cursor, 0);
     EXPECT_EQ(ResultMenu.slide, -700);  // it slides in again
     EXPECT_EQ(AfterRaceAction, 0);
+    Frame();
   }
   Choose(0);
   EXPECT_EQ(AfterRaceAction, 2);
