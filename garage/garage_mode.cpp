@@ -12,6 +12,7 @@
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
+#include "garage/item_shop.h"
 #include "platform/kit.h"
 
 GarageModeState GarageMode;
@@ -255,6 +256,7 @@ void GarageModeCloseDown() {
     ReleaseModeLogo();
     return;
   }
+  if (m.modeChoice == GarageModeItem && m.modeStep == 2) ItemShopCloseDown();
   GarageModeEnd();
 }
 

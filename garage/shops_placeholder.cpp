@@ -30,5 +30,3 @@ void StepTuningFlow(int, int, int) { BackToTheMenus(); }
 void StepMaintenanceFlow(int, int, int) { BackToTheMenus(); }
 void DressUpInit() {}
 void DressUpFrame() { BackToTheModeSelect(); }
-void ItemShopInit() {}
-void ItemShopFrame() { BackToTheModeSelect(); }

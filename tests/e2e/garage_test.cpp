@@ -20,6 +20,7 @@
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
+#include "garage/item_shop.h"
 #include "garage/ranking.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -81,6 +82,10 @@ int Decide() {
       const CarSelectStateRecord& c = CarSelectState;
       W.carSelectCaller = c.callerMode;
       return c.selectState == CarSelectBrowsing && c.anim.slide >= 0 ? Key(ActionBrake) : 0;
+    }
+    if (m.modeChoice == GarageModeItem && m.modeStep == 2) {
+      // The item shop's list: leave it without a purchase.
+      return ItemShop.pageState == ItemPageList && ItemShop.anim.slide >= 0 ? Key(ActionBrake) : 0;
     }
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {
