@@ -585,3 +585,45 @@ TEST_F(ItemShopTest, ThePanelsShowTheLinesOfTheCursorAndTheAffinity) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every partner-change line of the demo data set, as the partner page reads
+// and draws it (the page font, the kit's default size), fits the comment box:
+// 310 pixels wide, the text starting 15 pixels in.
+TEST(ItemShopData, EveryPackedPartnerChangeLineFitsTheCommentBox) {
+  const std::string game = BuiltDataSetDir();
+  if (game.empty() || !HasBuiltPacks(game)) GTEST_SKIP() << "the demo data set was not built here";
+  TempDir dir;
+  ASSERT_TRUE(CopyBuiltPacks(game, dir.path));
+  ScopedWorkingDir cwd(dir.path);
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  OpenPacks();
+  ASSERT_EQ(InstallGameFont(), 0);
+  int font = -1;
+  CreateGarageFont(&font, -1);
+  int widest = 0;
+  for (int p = 1; p <= 21; ++p) {
+    SCOPED_TRACE(p);
+    ASSERT_EQ(OpenPartnerChangeComments(p), 0);
+    ReadPartnerChangeComments(0);
+    ASSERT_EQ(PartnerChangeComments.file, -1);
+    for (int r = 0; r < 9; ++r)
+      for (int l = 1; l <= 3; ++l) {
+        const char* line = PartnerChangeComments.lines[4 * r + l];
+        EXPECT_NE(line[0], 0) << "record " << r << " line " << l;
+        const int width = MeasureTextWidth(line, static_cast<int>(std::strlen(line)), font);
+        widest = std::max(widest, width);
+        EXPECT_LE(width, 310 - 15 - 5) << "record " << r << " line " << l;
+      }
+  }
+  EXPECT_GT(widest, 100);
+  ReleasePartnerComments();
+  DeleteGarageFont(&font);
+  DeleteAllImages();
+  ClearImageRegistry();
+  KitHeadlessReset();
+}
+
+}  // namespace
