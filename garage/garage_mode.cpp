@@ -9,6 +9,7 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "frontend/car_select.h"
+#include "garage/dressup.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
@@ -256,6 +257,7 @@ void GarageModeCloseDown() {
     ReleaseModeLogo();
     return;
   }
+  if (m.modeChoice == GarageModeDressUp && m.modeStep == 2) DressUpEnd();
   if (m.modeChoice == GarageModeItem && m.modeStep == 2) ItemShopCloseDown();
   GarageModeEnd();
 }

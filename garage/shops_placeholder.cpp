@@ -28,5 +28,3 @@ void BackToTheMenus() {
 void TuningShopInit(int) {}
 void StepTuningFlow(int, int, int) { BackToTheMenus(); }
 void StepMaintenanceFlow(int, int, int) { BackToTheMenus(); }
-void DressUpInit() {}
-void DressUpFrame() { BackToTheModeSelect(); }

@@ -17,6 +17,7 @@
 #include "frontend/car_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/title.h"
+#include "garage/dressup.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
@@ -83,6 +84,8 @@ int Decide() {
       W.carSelectCaller = c.callerMode;
       return c.selectState == CarSelectBrowsing && c.anim.slide >= 0 ? Key(ActionBrake) : 0;
     }
+    if (m.modeChoice == GarageModeDressUp && m.modeStep == 2)  // the shop's menu: leave it
+      return DressUp.state == DressUpMenu && DressUp.anim.slide >= 0 ? Key(ActionBrake) : 0;
     if (m.modeChoice == GarageModeItem && m.modeStep == 2) {
       // The item shop's list: leave it without a purchase.
       return ItemShop.pageState == ItemPageList && ItemShop.anim.slide >= 0 ? Key(ActionBrake) : 0;

@@ -7,6 +7,7 @@
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
 #include "frontend/car_select.h"
+#include "garage/dressup.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
@@ -153,6 +154,11 @@ TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
       Press(ActionBrake);  // leaves the car select, the car unchanged
       Settle();
     }
+    if (mode == GarageModeDressUp) {
+      EXPECT_EQ(DressUp.state, DressUpMenu);
+      Press(ActionBrake);  // leaves the shop: the preview is dropped
+      Settle();
+    }
     if (mode == GarageModeItem) {
       EXPECT_EQ(GarageMode.modeStep, 2);
       Press(ActionBrake);  // leaves the item shop's list
@@ -293,7 +299,7 @@ TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
     for (int mode = 0; mode < GarageModeCount; ++mode) {
       Press(ActionAccel);
       Settle();
-      if (mode == GarageModeCarChange || mode == GarageModeItem) {
+      if (mode == GarageModeCarChange || mode == GarageModeDressUp || mode == GarageModeItem) {
         Press(ActionBrake);
         Settle();
       }
