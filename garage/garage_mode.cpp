@@ -14,6 +14,7 @@
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
 #include "garage/tuning_shop.h"
+#include "garage/item_shop.h"
 #include "platform/kit.h"
 
 GarageModeState GarageMode;
@@ -259,6 +260,7 @@ void GarageModeCloseDown() {
   }
   if (m.modeChoice == GarageModeDressUp && m.modeStep == 2) DressUpEnd();
   if (m.modeChoice == GarageModeTuning || m.modeChoice == GarageModeMaintenance) TuningShopCloseDown();
+  if (m.modeChoice == GarageModeItem && m.modeStep == 2) ItemShopCloseDown();
   GarageModeEnd();
 }
 

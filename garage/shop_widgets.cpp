@@ -19,13 +19,15 @@ void PayShopPrice(int price, int couponInUse) {
   if (couponInUse == 1) Profile.couponCount = std::max(0, Profile.couponCount - 1);
 }
 
-void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count) {
+void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count,
+                      const int* overlays2) {
   if (count > kBarMenuMaxBars) count = kBarMenuMaxBars;
   for (int i = 0; i < count; ++i) {
     int x = 0, y = 0;
     BarMenuBarPosition(anim.slide + anim.scroll + 200 * i, screenHeight, anim.barLift[i], &x, &y);
     DrawImageRotated(x, y, anim.barScale[i], 0.0, bars[i], 1, 0);
     if (overlays && overlays[i] != -1) DrawImageRotated(x, y, anim.barScale[i], 0.0, overlays[i], 1, 0);
+    if (overlays2 && overlays2[i] != -1) DrawImageRotated(x, y, anim.barScale[i], 0.0, overlays2[i], 1, 0);
   }
 }
 

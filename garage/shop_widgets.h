@@ -34,9 +34,10 @@ void PayShopPrice(int price, int couponInUse);
 
 // Bar i of `count` on the wheel at x0 = slide + scroll + 200 i (level left of
 // the cursor, falling away by half of x0 to its right), at its zoom; then its
-// overlay (not selectable, already fitted) at the same place and zoom when
-// `overlays` is given and the entry is not -1.
-void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count);
+// marks (not selectable, then already fitted) at the same place and zoom: the
+// entry of `overlays`, then of `overlays2`, each when given and not -1.
+void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count,
+                      const int* overlays2 = nullptr);
 // The selected bar grows to zoom 0.7 and drop 0, the others shrink to 0.3 and
 // drop 40 (0.1 and 10 per frame).
 void StepShopBarWheel(BarMenuAnim& anim, int count, int cursor);

@@ -17,6 +17,7 @@
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_mode.h"
+#include "garage/tuner.h"
 #include "garage/tuning_texts.h"
 #include "platform/kit.h"
 #include "race_view/after_race_menu.h"
@@ -41,8 +42,6 @@ namespace {
 constexpr int kFullBar = 3;
 constexpr int kFullPriceIndex = 19;
 constexpr int kSpecialPriceIndex = 15;
-
-const char* const kTunerPortraits[TunerCount] = {"Sougo00.png", "Mio00.png", "Jesta00.png"};
 
 const char* const kLevelBarNames[3] = {"PowerTune", "SteerTune", "BodyTune"};
 
@@ -222,25 +221,13 @@ void TuningShopInit(int kind) {
     ReadTunerComments(t.specialFlag ? TunerCommentSpecialTune : TunerCommentNormalTune, t.tuner);
   } else {
     LoadTunerPortraits(0, t.tuner);
-    ReleaseImageSlot(&TuningShopPictures.portraits[4]);
+    ReleaseImageSlot(&TunerPortraits[4]);
     ReadTunerComments(TunerCommentMaintenance, t.tuner);
   }
   CouponWidgetReset();
   DriPointsReset();
   DriPointsState.pointChargeRequest = 0;
   t.loaded = 1;
-}
-
-void LoadTunerPortraits(int, int tuner) {
-  TuningShopPicturesRecord& p = TuningShopPictures;
-  char path[96];
-  std::snprintf(path, sizeof path, "GameData\\Graph\\Chara\\Stand\\Stand_%s",
-                kTunerPortraits[tuner >= 0 && tuner < TunerCount ? tuner : 0]);
-  for (int& slot : p.portraits) Load(path, &slot);
-}
-
-void ReleaseTunerPortraits() {
-  for (int& slot : TuningShopPictures.portraits) ReleaseImageSlot(&slot);
 }
 
 void TuningInit() {

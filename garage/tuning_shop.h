@@ -92,7 +92,6 @@ struct TuningShopPicturesRecord {
   int overlay = -1;
   int clear = -1, tuneFull = -1, tuneComplete = -1, tuneBoost = -1, tuneDrift = -1;
   int notice = -1;
-  int portraits[5] = {-1, -1, -1, -1, -1};
   int font = -1;
 };
 
@@ -116,8 +115,6 @@ void PurchaseTuning(int w, int h);
 void TickTuningScreen();
 // The centre notice ("TuningNot.png"): three blinks once its state is 1.
 void BlinkTuningNot(int w, int h);
-void LoadTunerPortraits(int specialFlag, int tuner);
-void ReleaseTunerPortraits();
 // Releases every picture, the font, the portraits and the DriPoints counter
 // (once: a second call does nothing).
 void TuningEnd();

@@ -9,6 +9,7 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "garage/tuning_shop.h"
+#include "garage/tuner.h"
 #include "garage/tuning_texts.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
@@ -39,7 +40,7 @@ void DrawTunerComment(int w, int h, int portrait, int firstLine) {
 }
 
 int PortraitOf(int index) {
-  return index >= 0 && index < kPortraits ? TuningShopPictures.portraits[index] : -1;
+  return index >= 0 && index < kPortraits ? TunerPortraits[index] : -1;
 }
 
 // The result header after a race (in the garage its pictures are not

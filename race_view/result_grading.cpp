@@ -272,6 +272,9 @@ int OpenPartnerChangeComments(int partner) {
   TaRankState.rankPartner = ChosenPartner(partner) ? partner : 0;
   if (c.file != -1) DeleteHandle(c.file);
   c.file = -1;
+  // The lines and the picture of the partner before are not shown for this one.
+  std::memset(c.lines, 0, sizeof c.lines);
+  ReleaseImageSlot(&TaRankState.standPicture);
   if (!ChosenPartner(partner)) return -1;
   char path[128];
   std::snprintf(path, sizeof path, "GameData\\ParaData\\Tuning_CharaComment\\PartnerChange\\Change_%s",

@@ -258,8 +258,9 @@ void DrawTimeAttackRank(int x, int y, int hold);
 // Closes the change file and releases the rank and standing pictures and the
 // comment font (ResultEnd and the garage).
 void ReleasePartnerComments();
-// Starts opening the change file of partner 1..21: 0, or -1 when it cannot be
-// opened (a partner outside 1..21 has no file).
+// Starts opening the change file of partner 1..21 (a file still opening is
+// closed first; the lines and the standing picture held are emptied): 0, or
+// -1 when it cannot be opened (a partner outside 1..21 has no file).
 int OpenPartnerChangeComments(int partner);
 // Once the change file has opened: reads its 36 lines, closes it and loads
 // the standing picture of record 0..8. Nothing while it is loading or once it

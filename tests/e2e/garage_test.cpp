@@ -21,6 +21,7 @@
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
+#include "garage/item_shop.h"
 #include "garage/ranking.h"
 #include "garage/tuning_shop.h"
 #include "platform/headless.h"
@@ -90,6 +91,10 @@ int Decide() {
       // A shop in the garage's hands: leave it without a purchase.
       const TuningShopStateRecord& t = TuningShopState;
       return t.flowState == 1 && t.anim.slide >= 0 && t.purchaseState == 0 ? Key(ActionBrake) : 0;
+    }
+    if (m.modeChoice == GarageModeItem && m.modeStep == 2) {
+      // The item shop's list: leave it without a purchase.
+      return ItemShop.pageState == ItemPageList && ItemShop.anim.slide >= 0 ? Key(ActionBrake) : 0;
     }
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {

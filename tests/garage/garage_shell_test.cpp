@@ -13,6 +13,7 @@
 #include "garage/garage_car.h"
 #include "garage/garage_mode.h"
 #include "garage/tuning_shop.h"
+#include "garage/item_shop.h"
 #include "garage/ranking.h"
 #include "platform/handles.h"
 #include "tests/garage/garage_fixture.h"
@@ -55,6 +56,14 @@ class GarageShellTest : public GarageScreenTest {
     ASSERT_EQ(Garage.state, 3);
     ASSERT_EQ(Garage.topChoice, 1);
   }
+  // From the mode select into the item shop's list.
+  void EnterItemShop() {
+    while (GarageMode.modeChoice != GarageModeItem) Press(ActionRight);
+    Press(ActionAccel);
+    Settle();
+    ASSERT_EQ(GarageMode.modeStep, 2);
+    ASSERT_EQ(ItemShop.pageState, ItemPageList);
+  }
   // Every picture the garage screens load, as a small picture in the image
   // pack (with the font): a run through the screens with an empty pack names
   // them in the image registry.
@@ -64,6 +73,16 @@ class GarageShellTest : public GarageScreenTest {
     KitHeadlessSetFrameHook([](int) { paths.insert(ImageRegistry.paths.begin(), ImageRegistry.paths.end()); });
     GarageInit();
     EnterModeSelect();
+    EnterItemShop();
+    for (int page = 0; page < 3; ++page) {
+      Press(ActionAccel);  // the page of the list's bar
+      Settle();
+      Press(ActionBrake);
+      Settle();
+      Press(ActionRight);
+    }
+    Press(ActionBrake);  // back to the mode select
+    Settle();
     Press(ActionBrake);
     EnterGallery();
     Press(ActionAccel);
@@ -145,6 +164,11 @@ TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
     if (mode == GarageModeDressUp) {
       EXPECT_EQ(DressUp.state, DressUpMenu);
       Press(ActionBrake);  // leaves the shop: the preview is dropped
+      Settle();
+    }
+    if (mode == GarageModeItem) {
+      EXPECT_EQ(GarageMode.modeStep, 2);
+      Press(ActionBrake);  // leaves the item shop's list
       Settle();
     }
     EXPECT_EQ(GarageMode.modeStep, 0);
@@ -233,6 +257,22 @@ TEST_F(GarageShellTest, AWindowCloseInAnyScreenReleasesEverything) {
     GarageEnd();  // a second End finds nothing left
     EXPECT_EQ(Live(), before);
   }
+  // The item shop's list and each of its pages.
+  for (int page = -1; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    GarageInit();
+    EnterModeSelect();
+    EnterItemShop();
+    if (page >= 0) {
+      for (int i = 0; i < page; ++i) Press(ActionRight);
+      Press(ActionAccel);
+      Settle();
+      ASSERT_EQ(ItemShop.pageState, ItemPageOpen);
+    }
+    GarageEnd();
+    EXPECT_EQ(ItemShop.pageState, ItemPageLeft);
+    EXPECT_EQ(Live(), before);
+  }
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
     GarageInit();
@@ -266,7 +306,7 @@ TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
     for (int mode = 0; mode < GarageModeCount; ++mode) {
       Press(ActionAccel);
       Settle();
-      if (mode == GarageModeCarChange || mode == GarageModeDressUp) {
+      if (mode == GarageModeCarChange || mode == GarageModeDressUp || mode == GarageModeItem) {
         Press(ActionBrake);
         Settle();
       }

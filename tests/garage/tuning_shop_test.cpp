@@ -21,6 +21,7 @@
 #include "foundation/save_file.h"
 #include "garage/garage_mode.h"
 #include "garage/tuning_shop.h"
+#include "garage/tuner.h"
 #include "garage/tuning_texts.h"
 #include "platform/draw_log.h"
 #include "platform/headless.h"
@@ -416,7 +417,7 @@ TEST_F(TuningShopTest, BrakeHandsBackAndReleasesOnce) {
   EXPECT_EQ(TuningShopState.loaded, 0);
   EXPECT_EQ(TuningShopState.runLengthLoaded, 0);
   EXPECT_EQ(TuningShopPictures.font, -1);
-  EXPECT_EQ(TuningShopPictures.portraits[0], -1);
+  EXPECT_EQ(TunerPortraits[0], -1);
   EXPECT_EQ(RunLengthState.maintLength1, -1);
 }
 
