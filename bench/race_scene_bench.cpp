@@ -71,10 +71,9 @@ PackFiles ModelFiles(bool* demoCar) {
   ResourcePack demo;
   if (demo.Open(DemoModelPack().c_str()) != 0) return files;
   auto take = [&](const std::string& name) -> std::string {
-    const unsigned char* data = nullptr;
-    int size = 0;
-    if (!demo.Lookup(name.c_str(), &data, &size)) return "";
-    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    std::vector<unsigned char> bytes;
+    if (!demo.ReadInto(name.c_str(), &bytes)) return "";
+    return std::string(bytes.begin(), bytes.end());
   };
   PackFiles out;
   for (const auto& [name, bytes] : files) {

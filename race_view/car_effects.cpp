@@ -121,8 +121,11 @@ void AddSkidQuad(SkidBatch* batch, Vec3f n, Vec3f o) {
   const Vec3f along = SubtractVectors(o, n);
   if (VectorLength(along) < kSkidMinLength) return;
   const Vec3f d = NormalizeVector(along);
-  const Vec3f left = ScaleVector(TransformDirection(d, MakeRotationMatrixY(-kPi / 2)), kSkidHalfWidth);
-  const Vec3f right = ScaleVector(TransformDirection(d, MakeRotationMatrixY(kPi / 2)), kSkidHalfWidth);
+  // The quarter turns either way, made once.
+  static const Mat4f kToLeft = MakeRotationMatrixY(-kPi / 2);
+  static const Mat4f kToRight = MakeRotationMatrixY(kPi / 2);
+  const Vec3f left = ScaleVector(TransformDirection(d, kToLeft), kSkidHalfWidth);
+  const Vec3f right = ScaleVector(TransformDirection(d, kToRight), kSkidHalfWidth);
   o = AddVectors(o, ScaleVector(d, kSkidOverlap));
   const Vec3f corners[4] = {AddVectors(n, left), AddVectors(n, right), AddVectors(o, right), AddVectors(o, left)};
   const int base = batch->quads * 4;
