@@ -187,7 +187,7 @@ struct FilterScratch {
 
 struct Renderer {
   bool ready = false;
-  FilterScratch scratch;  // the blur's first pass
+  std::vector<FilterScratch> scratch;  // the blur's first pass, by size
   int bbW = 0, bbH = 0;
   GLuint bbTex = 0, bbFbo = 0, bbDepth = 0;
   GLuint sprite = 0, filter = 0;
@@ -518,20 +518,28 @@ GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int
   return out;
 }
 
-// The framebuffer of the blur's first pass (half-float, w x h), made once and
-// again only when the size changes.
-GLuint BlurScratch(int w, int h) {
-  FilterScratch& f = g_r.scratch;
-  if (f.fbo && f.w == w && f.h == h) return f.fbo;
-  if (f.fbo) KitGlDeleteFramebuffers(1, &f.fbo);
-  if (f.texture) KitGlDeleteTextures(1, &f.texture);
+// The framebuffer of the blur's first pass (half-float, w x h), one per size
+// (a race blurs its main view's and its mirror's glow), made once; the
+// oldest size goes when a fifth comes.
+FilterScratch& BlurScratch(int w, int h) {
+  std::vector<FilterScratch>& list = g_r.scratch;
+  for (FilterScratch& f : list)
+    if (f.w == w && f.h == h) return f;
+  constexpr size_t kSizes = 4;
+  if (list.size() >= kSizes) {
+    KitGlDeleteFramebuffers(1, &list.front().fbo);
+    KitGlDeleteTextures(1, &list.front().texture);
+    list.erase(list.begin());
+  }
+  FilterScratch f;
   f.texture = NewTexture(GL_RGBA16F, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glGenFramebuffers(1, &f.fbo);
   KitGlBindFramebuffer(f.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.texture, 0);
   f.w = w;
   f.h = h;
-  return f.fbo;
+  list.push_back(f);
+  return list.back();
 }
 
 void PlayFilter(const Kit2DDetail& d) {
@@ -549,8 +557,9 @@ void PlayFilter(const Kit2DDetail& d) {
     // Into the target's own texture through its framebuffer: nothing is made
     // per pass (a steady frame's glow creates no GL object).
     if (gaussian) {
-      FilterPassInto(BlurScratch(t.w, t.h), src, s.w, s.h, t.w, t.h, 10, d, 0, weights);
-      FilterPassInto(t.fbo[0], g_r.scratch.texture, t.w, t.h, t.w, t.h, 11, d, src, weights);
+      const FilterScratch& scratch = BlurScratch(t.w, t.h);
+      FilterPassInto(scratch.fbo, src, s.w, s.h, t.w, t.h, 10, d, 0, weights);
+      FilterPassInto(t.fbo[0], scratch.texture, t.w, t.h, t.w, t.h, 11, d, src, weights);
     } else {
       FilterPassInto(t.fbo[0], src, s.w, s.h, t.w, t.h, mode, d, 0, weights);
     }
@@ -961,9 +970,11 @@ void KitRendererShutdown() {
   KitGlDeleteTextures(1, &g_r.bbTex);
   KitGlDeleteFramebuffers(1, &g_r.bbFbo);
   glDeleteRenderbuffers(1, &g_r.bbDepth);
-  if (g_r.scratch.fbo) KitGlDeleteFramebuffers(1, &g_r.scratch.fbo);
-  if (g_r.scratch.texture) KitGlDeleteTextures(1, &g_r.scratch.texture);
-  g_r.scratch = FilterScratch{};
+  for (FilterScratch& f : g_r.scratch) {
+    KitGlDeleteFramebuffers(1, &f.fbo);
+    KitGlDeleteTextures(1, &f.texture);
+  }
+  g_r.scratch.clear();
   for (KitAtlasPage& p : KitFontAtlas()) {
     if (p.texture) KitGlDeleteTextures(1, &p.texture);
     p.texture = 0;
