@@ -153,6 +153,28 @@ TEST_F(PackFixture, LoadersHandTheKitTheirOwnCopyOfAnEntry) {
   EXPECT_EQ(ImageRegistry.paths[1], "GameData\\Graph\\None.png");
 }
 
+// Every load reads the entry anew, into bytes of its own: a picture loaded
+// again after its last handle went is still found among the kept pictures by
+// its contents, and its decoded pixels are taken instead of decoding again.
+TEST_F(PackFixture, APictureLoadedAgainTakesTheKeptDecodeOfTheSameEntry) {
+  KitKeptPicturesForTests(true);
+  std::string path = WriteTestPack(dir.path, "0001.mvkr",
+                                   {{"A.png", SolidBmp(4, 2, 200, 0, 0)}, {"B.png", SolidBmp(4, 2, 100, 0, 0)}});
+  ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+  static int slot = -1;
+  slot = LoadPackImage("X\\A.png", &slot);
+  const std::shared_ptr<PixelStore> first = KitImageStore(slot);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(ReleaseImage(&slot), 0);
+  slot = LoadPackImage("X\\A.png", &slot);
+  EXPECT_EQ(KitImageStore(slot), first);
+  static int other = -1;
+  other = LoadPackImage("X\\B.png", &other);
+  EXPECT_NE(KitImageStore(other), first);
+  EXPECT_EQ(FirstRed(other), 100);
+  KitKeptPicturesForTests(false);
+}
+
 TEST_F(PackFixture, ModelTexturesAreFoundByTheirFileName) {
   std::string path = WriteTestPack(dir.path, "0002.mvkr", {{"tex.png", "TEX"}, {"zero.png", ""}});
   ASSERT_EQ(OpenPack(&ModelPack, path.c_str()), 0);
