@@ -158,7 +158,10 @@ void CautionFrame() {
   if (c.phase == 1 || c.phase == 2) {
     c.page1Elapsed = GetMillisecondCount() - c.page1Start;
     DrawFullScreen(c.text1, c.textAlpha);
-    if (c.page1Elapsed < kPageMs) {
+    // The text keeps fading in past the page's time until it is readable
+    // (alpha 20): a first frame slower than the page (a slow start-up) would
+    // otherwise leave the page below 20 for ever.
+    if (c.page1Elapsed < kPageMs || c.textAlpha < 20) {
       if (c.textAlpha < 255) c.textAlpha += 5;
       if (c.pictureAlpha < 255) c.pictureAlpha += 10;
     }
@@ -177,7 +180,7 @@ void CautionFrame() {
   if (c.phase == 3 || c.phase == 4) {
     c.page2Elapsed = GetMillisecondCount() - c.page2Start;
     DrawFullScreen(c.text2, c.textAlpha);
-    if (c.page2Elapsed < kPageMs && c.textAlpha < 255) c.textAlpha += 5;
+    if ((c.page2Elapsed < kPageMs || c.textAlpha < 20) && c.textAlpha < 255) c.textAlpha += 5;
     if (c.phase == 3 && c.textAlpha >= 20 && (c.page2Elapsed > kPageMs || ActionPressed(ActionAccel)))
       c.phase = 4;
     if (c.phase == 4) {

@@ -22,6 +22,7 @@
 #include "foundation/rival_catalogue.h"
 #include "platform/headless.h"
 #include "platform/sound_decode.h"
+#include "frontend/connect_packet.h"
 #include "race/race_datagram.h"
 
 namespace fs = std::filesystem;
@@ -204,6 +205,24 @@ int main(int argc, char** argv) {
   datagram = NetRaceRecord{{100.5f, 0, -2000}, {0, 0, 1}, 1, 0, 0.25, 0, 120.0, 0, 2};
   EncodeNetRaceRecord(datagram, bytes);
   Seed("race_datagram", "moving", Bytes(bytes, sizeof bytes));
+
+  // The matchmaking datagram: a browsing chooser and a ready one.
+  ConnectPacket lobby{};
+  lobby.status = 1;
+  std::strcpy(lobby.playerName, "DEMO");
+  std::strcpy(lobby.spareText, "No Data");
+  lobby.carId = 12;
+  lobby.roleRoll = 55;
+  lobby.heardFlag = 1;
+  lobby.course = 13;
+  unsigned char lobbyBytes[ConnectPacketBytes];
+  EncodeConnectPacket(lobby, lobbyBytes);
+  Seed("connect_packet", "browsing", Bytes(lobbyBytes, sizeof lobbyBytes));
+  lobby.course = 4;
+  lobby.selectStep = 6;
+  lobby.ready = 1;
+  EncodeConnectPacket(lobby, lobbyBytes);
+  Seed("connect_packet", "ready", Bytes(lobbyBytes, sizeof lobbyBytes));
 
   // Models of the demo set.
   for (const fs::path& p : Smallest(data, ".mqo", 8)) Seed("mqo_model", p.filename().string(), Read(p));

@@ -76,7 +76,7 @@ void ZeroOutcomeWords() {
   ArcadeMenu.arcadeFlag = 0;
   ArcadeMenu.phase = 0;
   Challenge.phase = 0;
-  Challenge.raceFlag = 0;
+  Challenge.bossRace = 0;
   CourseSelect.step = 0;
   ConnectState = 0;
   Garage.state = 0;
@@ -136,6 +136,9 @@ void RunMainMenuLoop() {
       if (RaceRequested()) RunRace();
     }
     if (AfterRaceAction != 2) {
+      // A challenge cut-in the player left for the main menu is not played
+      // at a later visit (perhaps with another car).
+      Challenge.resultCue = 0;
       LoadLogoPair(kMainMenuLogo);
       OuterLoop.mainMenuInit();
     }

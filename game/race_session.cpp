@@ -100,27 +100,31 @@ void WriteBack() {
                s.wheelBrand, s.meterDesign);
 }
 
+// The challenge part of the bookkeeping after a won race. Only a boss race
+// the challenge screen decided (bossRace) moves the rank: a street win fills
+// a gauge below 100 and leaves a full one as it is. The result cue is judged
+// on the position and rank before the win is counted.
 void StoreChallengeWin() {
   const RaceSettingsRecord& s = RaceSettings;
   if (s.carId < 0 || s.carId >= GarageCarCount) return;
   CarChallengeRecord& rec = Profile.challengeRecords[s.carId];
   if (rec.wins < 99999) ++rec.wins;
   CountCourseWin(s.course, s.direction);
-  const bool boss = Challenge.bossFlag == 1;
-  const bool fromChallenge = Challenge.raceFlag == 1;
-  if (!boss) {
+  const bool bossStage = Challenge.bossStage == 1;
+  const bool bossRace = Challenge.bossRace == 1;
+  if (!bossStage) {
     if (rec.gauge < 100) {
       AddChallengeGauge(s.carId);
-    } else if (fromChallenge) {
+    } else if (bossRace) {
       if (rec.driverRank <= 23) ++rec.driverRank;
       AddChallengeGauge(s.carId);
-      Challenge.rankUpNotice = 1;
+      Challenge.resultCue = 1;
     }
-  } else if (fromChallenge) {
+  } else if (bossRace) {
     const int topRank = rec.topRankCount;
     const int rank = rec.driverRank;
     AddTopRankWin(s.carId);
-    if (topRank >= 21) Challenge.rankUpNotice = rank == 24 ? 2 : 3;
+    if (topRank >= 21) Challenge.resultCue = rank == 24 ? 2 : 3;
   }
 }
 

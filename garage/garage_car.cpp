@@ -42,3 +42,12 @@ void LoadGarageCar(int carId) {
   FormatCarText(carId, ActiveCarParams.gearType, ActiveCarParams.driveType, w.specialTune,
                 w.completeAero, w.maintLevel, 0);
 }
+
+void StoreGarageWorkingCar() {
+  const GarageWorkingCarRecord& w = GarageWorkingCar;
+  if (w.carId < 0 || w.carId >= GarageCarCount) return;
+  const int handling = Profile.garage[w.carId].handlingSetting;
+  SetGarageCar(w.carId, w.powerLevel, w.steerLevel, w.bodyLevel, w.aeroSet, w.bonnet, w.rearSpoiler, w.wheelNumber,
+               w.special1, w.special2, w.lights, w.aura, w.transmission, w.colorSlot, w.plateType, 0, handling,
+               w.meterVariant, w.specialTune, w.paintType, w.completeAero, w.wheelBrand, w.meterDesign);
+}

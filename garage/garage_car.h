@@ -52,3 +52,9 @@ extern GarageWorkingCarRecord GarageWorkingCar;
 // setting, aura2, owned flag and maintenance distance are not copied. An id
 // outside 0..99 (after -1 is resolved) leaves everything unchanged.
 void LoadGarageCar(int carId);
+
+// Stores the whole GarageWorkingCar into its GarageCar through SetGarageCar:
+// the car becomes owned and selected; the handling setting, gauges,
+// maintenance, distances and plate texts it already holds are kept. A car id
+// outside 0..99 changes nothing.
+void StoreGarageWorkingCar();

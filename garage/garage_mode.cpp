@@ -9,6 +9,7 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "frontend/car_select.h"
+#include "garage/dressup.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
 #include "garage/garage_stage.h"
@@ -255,6 +256,7 @@ void GarageModeCloseDown() {
     ReleaseModeLogo();
     return;
   }
+  if (m.modeChoice == GarageModeDressUp && m.modeStep == 2) DressUpEnd();
   GarageModeEnd();
 }
 

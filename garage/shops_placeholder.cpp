@@ -28,7 +28,5 @@ void BackToTheMenus() {
 void TuningShopInit(int) {}
 void StepTuningFlow(int, int, int) { BackToTheMenus(); }
 void StepMaintenanceFlow(int, int, int) { BackToTheMenus(); }
-void DressUpInit() {}
-void DressUpFrame() { BackToTheModeSelect(); }
 void ItemShopInit() {}
 void ItemShopFrame() { BackToTheModeSelect(); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,8 @@ bool g_seeded = false;
 
 // Headless: draws a test queued, served before the generator.
 std::deque<int> g_scriptedDraws;
+// Headless: draws a test queued for one bound n only.
+std::map<int, std::deque<int>> g_scriptedDrawsFor;
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -90,6 +93,7 @@ void KitClockResetHeadless() {
   g_baseDateAtMs = kClockBaseMs;
   Seed(1);
   g_scriptedDraws.clear();
+  g_scriptedDrawsFor.clear();
 }
 
 int GetMillisecondCount() {
@@ -137,6 +141,14 @@ int GetRandomUpTo(int n) {
            (static_cast<uint64_t>(b.tv_nsec) << 21));
     }
   }
+  if (KitIsHeadless()) {
+    auto it = g_scriptedDrawsFor.find(n);
+    if (it != g_scriptedDrawsFor.end() && !it->second.empty()) {
+      const int v = it->second.front();
+      it->second.pop_front();
+      return n <= 0 ? 0 : std::clamp(v, 0, n);
+    }
+  }
   if (!g_scriptedDraws.empty() && KitIsHeadless()) {
     const int v = g_scriptedDraws.front();
     g_scriptedDraws.pop_front();
@@ -170,3 +182,11 @@ void KitHeadlessScriptRandom(const std::vector<int>& draws) {
   g_scriptedDraws.insert(g_scriptedDraws.end(), draws.begin(), draws.end());
 }
 int KitHeadlessScriptedRandomLeft() { return static_cast<int>(g_scriptedDraws.size()); }
+void KitHeadlessScriptRandomFor(int n, const std::vector<int>& draws) {
+  auto& q = g_scriptedDrawsFor[n];
+  q.insert(q.end(), draws.begin(), draws.end());
+}
+int KitHeadlessScriptedRandomLeftFor(int n) {
+  auto it = g_scriptedDrawsFor.find(n);
+  return it == g_scriptedDrawsFor.end() ? 0 : static_cast<int>(it->second.size());
+}

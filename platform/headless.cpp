@@ -1,7 +1,9 @@
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/draw_log.h"
@@ -34,6 +36,9 @@ struct HeadlessState {
   std::vector<std::string> messages;
   std::vector<std::string> logLines;
   std::function<void(int)> frameHook;
+  int paceHz = 0;  // real-clock pacing, 0 off
+  int paceFrames = 0;
+  std::chrono::steady_clock::time_point paceStart;
 };
 
 HeadlessState& State() {
@@ -144,9 +149,20 @@ bool KitHeadlessCloseRequested() {
   return s.closeNow || (s.closeFrame >= 0 && s.frame >= s.closeFrame);
 }
 
+void KitHeadlessPaceRealTime(int framesPerSecond) {
+  HeadlessState& s = State();
+  s.paceHz = std::max(framesPerSecond, 0);
+  s.paceFrames = 0;
+  s.paceStart = std::chrono::steady_clock::now();
+}
+
 void KitHeadlessCountPresent() {
   HeadlessState& s = State();
   ++s.frame;
+  if (s.paceHz > 0) {
+    ++s.paceFrames;
+    std::this_thread::sleep_until(s.paceStart + std::chrono::microseconds(1000000LL * s.paceFrames / s.paceHz));
+  }
   if (s.frameHook) {
     // Copied: the hook may remove or replace itself.
     std::function<void(int)> hook = s.frameHook;

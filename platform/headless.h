@@ -41,6 +41,12 @@ void KitHeadlessFullReset();
 // with the new frame index; an empty function removes it.
 void KitHeadlessSetFrameHook(std::function<void(int frame)> hook);
 
+// Paces the headless frames by the real clock: from this call on, the f-th
+// present after it returns no earlier than f / framesPerSecond seconds after
+// the call (0: unpaced, the default; a reset turns pacing off). Two processes
+// paced alike count their frames alike, as two windowed copies do.
+void KitHeadlessPaceRealTime(int framesPerSecond);
+
 // Number of PresentFrame calls since the reset: the current frame index.
 int KitHeadlessFrameIndex();
 
@@ -62,6 +68,11 @@ void KitHeadlessSetRandomSeed(unsigned long long seed);
 void KitHeadlessScriptRandom(const std::vector<int>& draws);
 // Queued draws not taken yet.
 int KitHeadlessScriptedRandomLeft();
+// Queues draws for the calls GetRandomUpTo(n) with this bound `n` only (served
+// before the queue above): a test scripts one pick, such as a roll of 0..100,
+// while the menus' own per-frame draws run on.
+void KitHeadlessScriptRandomFor(int n, const std::vector<int>& draws);
+int KitHeadlessScriptedRandomLeftFor(int n);
 
 // From frame `frame` on (until a later entry), the game controller reports
 // the pad bits `bits` (the 28-bit layout of GetPadBits) and the raw left

@@ -1,7 +1,9 @@
 #include "platform/udp.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/udp_probe.h"
+#include "platform/window.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -25,6 +28,8 @@ constexpr int kMaxDatagram = 65536;
 struct UdpSocket {
   int fd = -1;        // real socket, or -1 for a virtual one
   int port = 0;
+  uint32_t boundAddress = 0;          // host order; 0 = every interface
+  std::vector<uint32_t> hostAddresses;  // host order; the interfaces' addresses when bound to every one
 };
 
 struct VirtualDatagram {
@@ -81,6 +86,33 @@ bool Refused(Ipv4Address a) {
   return h == 0 || h == 0xffffffffu;  // "this host" and broadcast
 }
 
+// MVKR_BIND_ADDRESS as an address in host order; 0 (every interface) when
+// it is not set or does not parse as dotted IPv4, which the log reports.
+uint32_t BindAddressSetting() {
+  const char* text = std::getenv("MVKR_BIND_ADDRESS");
+  if (text == nullptr || *text == 0) return 0;
+  in_addr parsed{};
+  if (inet_pton(AF_INET, text, &parsed) != 1) {
+    WriteLogLine("MVKR_BIND_ADDRESS is not an IPv4 address; binding every interface");
+    return 0;
+  }
+  return ntohl(parsed.s_addr);
+}
+
+std::vector<uint32_t> HostAddresses() {
+  std::vector<uint32_t> list;
+  ifaddrs* all = nullptr;
+  if (getifaddrs(&all) != 0) return list;
+  for (ifaddrs* i = all; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+    list.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr));
+  }
+  freeifaddrs(all);
+  return list;
+}
+
+uint32_t HostOrder(Ipv4Address a) { return ntohl(ToNetwork(a)); }
+
 // The oldest datagram of a virtual port that is due, or null.
 VirtualDatagram* DueDatagram(int port) {
   auto it = N().queues.find(port);
@@ -104,7 +136,7 @@ int OpenUdpSocket(int port) {
       if (net.virtualPorts.count(port)) return -1;
       net.virtualPorts[port] = -1;  // taken
     }
-    auto* s = new UdpSocket{-1, port};
+    auto* s = new UdpSocket{-1, port, 0, {}};
     int handle = KitNewHandle(HandleType::Socket, s, DestroySocket);
     std::lock_guard<std::mutex> lock(net.mu);
     net.virtualPorts[port] = handle;
@@ -113,9 +145,10 @@ int OpenUdpSocket(int port) {
   // No SO_REUSEADDR / SO_REUSEPORT: a second binder must fail, not split the traffic.
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  const uint32_t bindAddress = BindAddressSetting();
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_addr.s_addr = htonl(bindAddress);
   addr.sin_port = htons(uint16_t(port));
   if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
@@ -123,7 +156,8 @@ int OpenUdpSocket(int port) {
   }
   socklen_t len = sizeof addr;
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  auto* s = new UdpSocket{fd, ntohs(addr.sin_port)};
+  auto* s = new UdpSocket{fd, ntohs(addr.sin_port), bindAddress, {}};
+  if (bindAddress == 0) s->hostAddresses = HostAddresses();
   return KitNewHandle(HandleType::Socket, s, DestroySocket);
 }
 
@@ -199,6 +233,22 @@ int ReceiveUdpDatagram(int socket, Ipv4Address* senderAddress, int* senderPort, 
   if (n > size || n > kMaxDatagram) return -2;
   if (n > 0) std::memcpy(buffer, net.scratch, size_t(n));
   return int(n);
+}
+
+int IsOwnUdpSender(int socket, Ipv4Address address, int port) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  if (!s || port != s->port) return 0;
+  const uint32_t a = HostOrder(address);
+  if (s->fd < 0) {
+    std::lock_guard<std::mutex> lock(N().mu);
+    return a == HostOrder(N().ownAddress) ? 1 : 0;
+  }
+  if (s->boundAddress != 0) return a == s->boundAddress ? 1 : 0;
+  if ((a >> 24) == 127) return 1;
+  for (uint32_t own : s->hostAddresses) {
+    if (own == a) return 1;
+  }
+  return 0;
 }
 
 // ---- headless network ------------------------------------------------------------

@@ -10,9 +10,21 @@ struct Ipv4Address {
   unsigned char octet[4];
 };
 
-// Binds a non-blocking socket to `port` on every interface. The port is not
-// shared: opening a port that is already bound fails. A handle, or -1.
+// Binds a non-blocking socket to `port`. The port is not shared: opening a
+// port that is already bound fails. A handle, or -1.
+//
+// A real socket binds to the IPv4 address in the environment variable
+// MVKR_BIND_ADDRESS when it holds one in dotted form ("192.168.1.20"), so a
+// machine on several networks plays on the one chosen; without it, or when it
+// does not parse (the log says so), every interface.
 int OpenUdpSocket(int port);
+
+// 1 when a datagram that came from `address`:`port` was sent by this very
+// socket (looped back to itself), 0 otherwise or for a bad handle. A socket
+// bound to every interface holds its port on every local address, so a
+// datagram from any address of this host (127.0.0.0/8 included) and that
+// port is its own; one bound to one address only knows that address as its own.
+int IsOwnUdpSender(int socket, Ipv4Address address, int port);
 
 // Sends `size` bytes to `address`:`port`. The bytes sent, or -1 (also when
 // the send would block, and for the destinations 0.0.0.0 and

@@ -56,6 +56,14 @@ constexpr Vec3f kStartDirection[14][2] = {
     {{0.696f, 0.015f, 0.718f}, {-1, 0, 0}},
 };
 
+}  // namespace
+
+const OpponentWordRange OpponentCarWordRanges[OpponentCarWordCount] = {
+    {0, CarModelCount - 1}, {0, 9}, {0, 2}, {0, 1}, {0, 5}, {0, 5}, {0, 6}, {0, 5}, {0, 4}, {0, 1}, {0, 1},
+    {0, 2}, {0, 4}};
+
+namespace {
+
 // A value inside lo..hi, else the stock value.
 int16_t Checked(int v, int lo, int hi, int stock = 0) {
   return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
@@ -244,20 +252,13 @@ void SetUpOpponent() {
   OpponentSource src = rs.playback ? FromReplayHeader() : (rs.network ? FromPeer() : FromOpponentCar());
   OpponentDriverRecord& o = OpponentDriver;
   int* w = src.words;
-  o.carId = Checked(w[0], 0, CarModelCount - 1);
-  o.colorSlot = Checked(w[1], 0, 9);
-  o.paintType = Checked(w[2], 0, 2);
-  o.completeAero = Checked(w[3], 0, 1);
-  o.aeroSet = Checked(w[4], 0, 5);
-  o.bonnet = Checked(w[5], 0, 5);
-  o.rearSpoiler = Checked(w[6], 0, 6);
-  o.wheelNumber = Checked(w[7], 0, 5);
-  o.wheelBrand = Checked(w[8], 0, 4);
-  o.special1 = Checked(w[9], 0, 1);
-  o.special2 = Checked(w[10], 0, 1);
-  o.lights = Checked(w[11], 0, 2);
-  o.plateType = Checked(w[12], 0, 4);
-  o.auraType = Checked(src.aura, 0, 9);
+  int16_t* const words[OpponentCarWordCount] = {&o.carId,       &o.colorSlot, &o.paintType,   &o.completeAero,
+                                                 &o.aeroSet,     &o.bonnet,    &o.rearSpoiler, &o.wheelNumber,
+                                                 &o.wheelBrand,  &o.special1,  &o.special2,    &o.lights,
+                                                 &o.plateType};
+  for (int i = 0; i < OpponentCarWordCount; ++i)
+    *words[i] = Checked(w[i], OpponentCarWordRanges[i].lo, OpponentCarWordRanges[i].hi);
+  o.auraType = Checked(src.aura, OpponentAuraRange.lo, OpponentAuraRange.hi);
   o.auraSecond = Checked(src.auraSecond, 0, 1);
   o.level = static_cast<int16_t>(ClampComputerLevel(src.level));
   o.genericDriver = static_cast<uint8_t>(src.generic);

@@ -18,6 +18,17 @@
 
 constexpr int OpponentNameBytes = 13;
 
+// What the opponent's car can show: the range of each car word in the order
+// carId, colour slot, paint type, complete aero, aero set, bonnet, rear
+// spoiler, wheel number, wheel brand, special part 1, special part 2, lights,
+// plate type; and of its aura. A word outside its range takes 0.
+struct OpponentWordRange {
+  int lo, hi;
+};
+constexpr int OpponentCarWordCount = 13;
+extern const OpponentWordRange OpponentCarWordRanges[OpponentCarWordCount];
+constexpr OpponentWordRange OpponentAuraRange = {0, 9};
+
 struct OpponentDriverRecord {
   // Models and pictures (per race; -1 none).
   int bodyModel = -1;

@@ -1,5 +1,6 @@
 #include "race/race_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -216,7 +217,8 @@ void InitRaceSettings() {
       s.powerLevel = car->powerLevel;
       s.steerLevel = car->steerLevel;
       s.bodyLevel = car->bodyLevel;
-      s.driverRank = car->driverRank;
+      // The badges show the rank the challenge gives the car.
+      s.driverRank = std::clamp(Profile.challengeRecords[s.carId].driverRank, 0, 25);
       TakeCarWords(*car);
     }
     s.handlingSetting = r.handlingSetting;

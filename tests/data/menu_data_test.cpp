@@ -24,7 +24,9 @@
 #include "foundation/profile.h"
 #include "foundation/record_gauges.h"
 #include "foundation/rival_catalogue.h"
+#include "frontend/challenge.h"
 #include "frontend/main_menu.h"
+#include "frontend/rival_encounter.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -97,6 +99,31 @@ const std::vector<TableSource>& TableSources() {
          CountLogoLoad();
        })},
       {"main menu", Loaded([] { MainMenuInit(); })},
+      {"challenge screen",
+       [](std::vector<std::string>& out) {
+         // Every Init starts by ending the screen it left: the paths are taken after each.
+         DeleteAllImages();
+         ClearImageRegistry();
+         auto take = [&out] { out.insert(out.end(), ImageRegistry.paths.begin(), ImageRegistry.paths.end()); };
+         for (int rank : {0, 24}) {
+           Profile.challengeRecords[Profile.selectedCar].driverRank = rank;
+           ChallengeInit();
+           take();
+         }
+         Profile.challengeRecords[Profile.selectedCar].driverRank = 0;
+         for (int rank : {0, 24})
+           for (int rival = 0; rival < RivalIdCount; ++rival)
+             for (int variant = 0; variant < 2; ++variant) {
+               Challenge.driverRank = rank;
+               ChallengeEncounter.rival = rival;
+               ChallengeEncounter.variant = variant;
+               LoadBossPortrait();
+               take();
+             }
+         ChallengeEnd();
+         DeleteAllImages();
+         ClearImageRegistry();
+       }},
       {"rival data files",
        [](std::vector<std::string>& out) {
          for (int id = 0; id < RivalIdCount; ++id)

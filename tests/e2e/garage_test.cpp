@@ -17,6 +17,7 @@
 #include "frontend/car_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/title.h"
+#include "garage/dressup.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
@@ -82,6 +83,8 @@ int Decide() {
       W.carSelectCaller = c.callerMode;
       return c.selectState == CarSelectBrowsing && c.anim.slide >= 0 ? Key(ActionBrake) : 0;
     }
+    if (m.modeChoice == GarageModeDressUp && m.modeStep == 2)  // the shop's menu: leave it
+      return DressUp.state == DressUpMenu && DressUp.anim.slide >= 0 ? Key(ActionBrake) : 0;
     if (m.modeStep != 0 || m.anim.slide < 0) return 0;
     if (W.waiting >= 0) {
       W.cursorAfterReturn.push_back(m.modeChoice);

@@ -78,6 +78,25 @@ TEST_F(TitleTest, CautionHeldAccelNeverSkipsAndEachPageLastsOverFiveSeconds) {
   EXPECT_LT(frames, 660);
 }
 
+TEST_F(TitleTest, CautionPagesEndEvenWhenAFrameTakesLongerThanThePage) {
+  // A frame slower than a whole page (a slow start-up, a stalled machine)
+  // right at the start of each page: the text still fades in and the page
+  // ends by its time.
+  CautionInit();
+  int frames = 0;
+  int stalledPage = 0;
+  while (Caution.phase < 5 && frames < 2000) {
+    CautionStep();
+    ++frames;
+    if ((Caution.phase == 1 && stalledPage == 0) || (Caution.phase == 3 && stalledPage == 1)) {
+      KitHeadlessAdvanceClock(6000);
+      ++stalledPage;
+    }
+  }
+  EXPECT_EQ(stalledPage, 2);
+  EXPECT_EQ(Caution.phase, 5);
+}
+
 TEST_F(TitleTest, TitleMenuIgnoresInputWhileTheBoxOpensAndStopsAtBothEnds) {
   TitleInit();
   KitHeadlessScriptPad(0, Bit(ActionAccel), 0, 0);

@@ -7,6 +7,7 @@
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
 #include "frontend/car_select.h"
+#include "garage/dressup.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
@@ -134,6 +135,11 @@ TEST_F(GarageShellTest, ModesHandBackWithTheSavedCarAndTheCursorKept) {
       Press(ActionBrake);  // leaves the car select, the car unchanged
       Settle();
     }
+    if (mode == GarageModeDressUp) {
+      EXPECT_EQ(DressUp.state, DressUpMenu);
+      Press(ActionBrake);  // leaves the shop: the preview is dropped
+      Settle();
+    }
     EXPECT_EQ(GarageMode.modeStep, 0);
     EXPECT_EQ(GarageMode.modeChoice, mode == GarageModeCarChange ? 0 : mode);
     EXPECT_EQ(std::memcmp(&GarageWorkingCar, &fresh, sizeof fresh), 0);
@@ -253,7 +259,7 @@ TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
     for (int mode = 0; mode < GarageModeCount; ++mode) {
       Press(ActionAccel);
       Settle();
-      if (mode == GarageModeCarChange) {
+      if (mode == GarageModeCarChange || mode == GarageModeDressUp) {
         Press(ActionBrake);
         Settle();
       }

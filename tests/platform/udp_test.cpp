@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -193,3 +194,59 @@ TEST_F(UdpVirtualTest, LocalDeliveryPairsTwoSockets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sends a datagram from `from` to `to`'s port on 127.0.0.1 and reports
+// whether `to` takes it as its own.
+int OwnVerdict(int from, int to) {
+  if (SendUdpDatagram(from, kLocal1, KitUdpLocalPort(to), "x", 1) != 1 || WaitForDatagram(to) != 1) return -1;
+  Ipv4Address sender{};
+  int senderPort = 0;
+  char byte = 0;
+  if (ReceiveUdpDatagram(to, &sender, &senderPort, &byte, 1, 0) != 1) return -1;
+  return IsOwnUdpSender(to, sender, senderPort);
+}
+
+}  // namespace
+
+TEST_F(UdpLoopbackTest, ASocketKnowsItsOwnDatagramsFromAnotherSocketsOnThisHost) {
+  EXPECT_EQ(OwnVerdict(a_, a_), 1);  // bound to every interface, looped back to itself
+  EXPECT_EQ(OwnVerdict(b_, a_), 0);  // another socket of this host
+  EXPECT_EQ(IsOwnUdpSender(a_, Ipv4Address{{10, 1, 2, 3}}, portA_), 0);
+  EXPECT_EQ(IsOwnUdpSender(-1, kLocal1, portA_), 0);
+}
+
+TEST(UdpBindAddress, TheSettingBindsOneAddressAndABadOneBindsEvery) {
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  KitUdpUseRealSockets(true);
+  setenv("MVKR_BIND_ADDRESS", "127.0.0.2", 1);
+  const int bound = OpenUdpSocket(0);
+  ASSERT_NE(bound, -1);
+  const int port = KitUdpLocalPort(bound);
+  EXPECT_EQ(IsOwnUdpSender(bound, kLocal2, port), 1);
+  EXPECT_EQ(IsOwnUdpSender(bound, kLocal1, port), 0);  // another address of this host: a peer
+  // A sender on 127.0.0.1 reaches it only at its address.
+  unsetenv("MVKR_BIND_ADDRESS");
+  const int sender = OpenUdpSocket(0);
+  ASSERT_EQ(SendUdpDatagram(sender, kLocal2, port, "y", 1), 1);
+  EXPECT_EQ(WaitForDatagram(bound), 1);
+  EXPECT_EQ(SendUdpDatagram(sender, kLocal1, port, "z", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  char buffer[4];
+  EXPECT_EQ(ReceiveUdpDatagram(bound, nullptr, nullptr, buffer, 4, 0), 1);
+  EXPECT_EQ(ReceiveUdpDatagram(bound, nullptr, nullptr, buffer, 4, 0), -3);  // "z" went to 127.0.0.1
+  DeleteHandle(bound);
+  DeleteHandle(sender);
+  setenv("MVKR_BIND_ADDRESS", "not-an-address", 1);
+  const int every = OpenUdpSocket(0);
+  unsetenv("MVKR_BIND_ADDRESS");
+  ASSERT_NE(every, -1);
+  EXPECT_EQ(IsOwnUdpSender(every, kLocal1, KitUdpLocalPort(every)), 1);
+  EXPECT_EQ(IsOwnUdpSender(every, kLocal2, KitUdpLocalPort(every)), 1);
+  ASSERT_FALSE(KitHeadlessLogLines().empty());
+  EXPECT_NE(KitHeadlessLogLines().back().find("MVKR_BIND_ADDRESS"), std::string::npos);
+  DeleteHandle(every);
+  KitUdpUseRealSockets(false);
+}

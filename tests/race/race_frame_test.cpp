@@ -232,15 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordsCase{"arcade stage 3 won: saved", 1, 3, 0, 0, RaceWin, true, false}));
 
 TEST_F(RaceRulesTest, ChallengeAndArcadeBookkeeping) {
-  // A street rival won on a full gauge from the challenge mode: rank up.
+  // A boss race won on a full gauge: rank up.
   Profile.challengeRecords[0].gauge = 100;
   Profile.challengeRecords[0].driverRank = 5;
-  Challenge.raceFlag = 1;
+  Challenge.bossRace = 1;
   RaceResult = RaceWin;
   SaveRaceRecords();
   EXPECT_EQ(Profile.challengeRecords[0].driverRank, 6);
   EXPECT_EQ(Profile.challengeRecords[0].wins, 1);
-  EXPECT_EQ(Challenge.rankUpNotice, 1);
+  EXPECT_EQ(Challenge.resultCue, 1);
   // The last arcade stage of route 11 won: route win and progress.
   RaceSettings.arcade = 1;
   RaceSettings.arcadeStage = 3;
