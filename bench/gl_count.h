@@ -22,6 +22,7 @@
 
 struct GlCounts {
   long long calls = 0;     // every GL call
+  long long objects = 0;   // glGen*, glCreate*, glDelete* (GL objects made or removed)
   long long draws = 0;     // glDraw*
   long long gets = 0;      // glGet* (state read back)
   long long uniforms = 0;  // glUniform*
@@ -32,10 +33,11 @@ inline std::atomic<long long> g_allocations{0};
 
 namespace gl_count_detail {
 
-enum Kind { kOther, kDraw, kGet, kUniform };
+enum Kind { kOther, kDraw, kGet, kUniform, kObject };
 
 inline void Count(Kind kind) {
   ++g_glCounts.calls;
+  if (kind == kObject) ++g_glCounts.objects;
   if (kind == kDraw) ++g_glCounts.draws;
   if (kind == kGet) ++g_glCounts.gets;
   if (kind == kUniform) ++g_glCounts.uniforms;
@@ -65,7 +67,10 @@ bool Install(const char* name) {
   H::kind = std::strncmp(name, "glDraw", 6) == 0      ? kDraw
             : std::strncmp(name, "glGet", 5) == 0     ? kGet
             : std::strncmp(name, "glUniform", 9) == 0 ? kUniform
-                                                      : kOther;
+            : std::strncmp(name, "glGen", 5) == 0 || std::strncmp(name, "glCreate", 8) == 0 ||
+                    std::strncmp(name, "glDelete", 8) == 0
+                ? kObject
+                : kOther;
   *Pointer = &H::Call;
   return true;
 }

@@ -1,4 +1,5 @@
-// Opening a pack of 10,000 entries and 200 MB, and looking a file up in it.
+// Opening a pack of 10,000 entries and 200 MB, looking a file up in it and
+// reading one entry (20 KB) from the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int EntryCount = 10000;
-constexpr long long PackBytes = 200LL * 1024 * 1024;
+constexpr long long kPackFileBytes = 200LL * 1024 * 1024;
 
 std::string EntryName(int k) { return "Bench_" + std::to_string(k) + "_Picture.png"; }
 
@@ -29,11 +30,11 @@ const std::string& BenchPackPath() {
   std::vector<int64_t> sizes;
   for (int k = 0; k < EntryCount; ++k) {
     names.push_back(EntryName(k));
-    sizes.push_back(PackBytes / EntryCount - 64);
+    sizes.push_back(kPackFileBytes / EntryCount - 64);
   }
   std::string dir = EncodePackDirectory(names, sizes);
   if (write(fd, dir.data(), dir.size()) != static_cast<ssize_t>(dir.size()) ||
-      ftruncate(fd, PackBytes) != 0)
+      ftruncate(fd, kPackFileBytes) != 0)
     std::abort();
   close(fd);
   path = tmpl;
@@ -63,12 +64,20 @@ void BM_Lookup(benchmark::State& state) {
     paths.push_back("GameData\\Graph\\Race\\" + EntryName((k * 7919) % EntryCount));
   size_t i = 0;
   for (auto _ : state) {
-    const unsigned char* data;
-    int size;
-    pack.Lookup(paths[i++ & 1023].c_str(), &data, &size);
-    benchmark::DoNotOptimize(data);
+    benchmark::DoNotOptimize(pack.Find(paths[i++ & 1023].c_str()));
   }
 }
 BENCHMARK(BM_Lookup)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReadEntry(benchmark::State& state) {
+  ResourcePack pack;
+  if (pack.Open(BenchPackPath().c_str()) != 0) state.SkipWithError("open failed");
+  std::vector<std::string> paths;
+  for (int k = 0; k < 1024; ++k)
+    paths.push_back("GameData\\Graph\\Race\\" + EntryName((k * 7919) % EntryCount));
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pack.Read(paths[i++ & 1023].c_str()));
+}
+BENCHMARK(BM_ReadEntry)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "race_view/meters.h"
 #include "race_view/result_pages.h"
 #include "tests/support/race_fixture.h"
+#include "platform/draw_log.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -68,6 +69,9 @@ void BM_RaceSimulationFrame(benchmark::State& state) {
     StepRaceViewLogic();
     StepMeterNeedles();
     if (ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+    // What the present does at the end of a frame: the next frame's list
+    // starts empty, so every iteration does the same work.
+    KitDrawLogClear();
   }
   ResultEnd();
   MeterRelease();

@@ -3,10 +3,12 @@
 // a graphics card pays on the main thread):
 //   a 200,000-triangle course of 64 materials, two 10,000-triangle cars of 30
 //   meshes (drawn through a user shader pair), 100 billboards, 50 small
-//   triangle draws, a HUD of 120 pictures and 20 changing text lines.
+//   triangle draws, a lamp glow pass (the cars into a target,
+//   scaled down, blurred, added back), a HUD of 120 pictures and 20 changing
+//   text lines.
 // Per frame: main-thread CPU (the benchmark's CPU column, one iteration is one
-// frame), GL calls, draw calls, state reads, uniform calls and heap
-// allocations. BM_CourseFirstDraw loads a fresh course as a loading screen
+// frame), GL calls, GL objects made or deleted (0 in a steady frame), draw
+// calls, state reads, uniform calls and heap allocations. BM_CourseFirstDraw loads a fresh course as a loading screen
 // would (asynchronously, polling until nothing is pending) and reports how
 // much more the first frame that draws it costs than a steady frame.
 #include <SDL.h>
@@ -159,6 +161,7 @@ struct Scene {
   int smoke = -1, spark = -1, skid = -1;
   int font = -1;
   int spot1 = -1, spot2 = -1;
+  int glow = -1, glowSmall = -1, glowBlur = -1;  // the lamp glow's targets, made once
   std::string fontBytes;
 };
 Scene g_scene;
@@ -216,6 +219,9 @@ bool SetUp(std::string* error) {
   s.font = CreateFontToHandle("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 20, -1, 3);
   s.spot1 = CreateSpotLight({0, 500, 0}, {0, -0.2f, 1}, 0.8f, 0.5f, 30000, 1, 0, 0);
   s.spot2 = CreateSpotLight({0, 500, 0}, {0, -0.2f, 1}, 0.8f, 0.5f, 30000, 1, 0, 0);
+  s.glow = CreateRenderTargetImage(kW, kH, 0);
+  s.glowSmall = CreateRenderTargetImage(kW / 8, kH / 8, 0);
+  s.glowBlur = CreateRenderTargetImage(kW / 8, kH / 8, 0);
   if (s.course == -1 || s.car1 == -1 || s.car2 == -1 || s.font == -1) {
     *error = "content did not load";
     return false;
@@ -258,6 +264,21 @@ void DrawRaceFrame(int frame) {
   ClearDrawTarget();
   DrawCourseAndCars(frame, true);
   Vec3f car = GetCameraLookAt();
+
+  // A lamp glow pass: the cars into a target of the screen's size, scaled
+  // down, blurred and added back twice.
+  SetDrawTarget(s.glow);
+  ClearDrawTarget();
+  DrawWholeModel(s.car1);
+  DrawWholeModel(s.car2);
+  ApplyImageFilterTo(s.glow, s.glowSmall, ImageFilterDownScale, 8);
+  ApplyImageFilterTo(s.glowSmall, s.glowBlur, ImageFilterGaussian, 8, 100);
+  SetDrawTarget(DrawTargetBackBuffer);
+  SetDrawFilter(1);
+  SetDrawBlend(BlendAdd, 255);
+  for (int pass = 0; pass < 2; ++pass) DrawImageRotated(kW / 2, kH / 2, 8.0, 0.0, s.glowBlur, 1);
+  SetDrawBlend(BlendNone, 255);
+  SetDrawFilter(0);
 
   // Skid marks: small world-space quads.
   SetDepthTest3D(1);
@@ -338,6 +359,7 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   double n = static_cast<double>(state.iterations());
   state.counters["gl_calls"] = static_cast<double>(g_glCounts.calls - before.calls) / n;
+  state.counters["gl_objects"] = static_cast<double>(g_glCounts.objects - before.objects) / n;
   state.counters["draw_calls"] = static_cast<double>(g_glCounts.draws - before.draws) / n;
   state.counters["gl_get"] = static_cast<double>(g_glCounts.gets - before.gets) / n;
   state.counters["gl_uniform"] = static_cast<double>(g_glCounts.uniforms - before.uniforms) / n;

@@ -12,7 +12,8 @@
 // BM_RecordedRaceFrame/0: night with the real headlights and the body effect
 // on (the cube capture is skipped at night); /1: day with the body effect on
 // (both cars' cube maps captured, five faces each).
-// Counters per frame: draw_calls (glDraw*), gl_calls, records (draw list
+// Counters per frame: draw_calls (glDraw*), gl_calls, gl_objects (GL objects
+// made or deleted: 0 when nothing is created per frame), records (draw list
 // entries). The iteration's CPU time is the renderer's main-thread time.
 // BM_DrawRaceFrameList: the game side alone, DrawRaceFrame building the
 // frame's draw list (the renderer plays nothing).
@@ -71,10 +72,9 @@ PackFiles ModelFiles(bool* demoCar) {
   ResourcePack demo;
   if (demo.Open(DemoModelPack().c_str()) != 0) return files;
   auto take = [&](const std::string& name) -> std::string {
-    const unsigned char* data = nullptr;
-    int size = 0;
-    if (!demo.Lookup(name.c_str(), &data, &size)) return "";
-    return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    std::vector<unsigned char> bytes;
+    if (!demo.ReadInto(name.c_str(), &bytes)) return "";
+    return std::string(bytes.begin(), bytes.end());
   };
   PackFiles out;
   for (const auto& [name, bytes] : files) {
@@ -214,6 +214,7 @@ void BM_RecordedRaceFrame(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["draw_calls"] = static_cast<double>(g_glCounts.draws - before.draws) / n;
   state.counters["gl_calls"] = static_cast<double>(g_glCounts.calls - before.calls) / n;
+  state.counters["gl_objects"] = static_cast<double>(g_glCounts.objects - before.objects) / n;
   state.counters["records"] = static_cast<double>(frame.records.size());
   state.counters["demo_car"] = g_bench.demoCar ? 1 : 0;
   state.SetLabel(state.range(0) == 0 ? "night, headlights, body effect" : "day, body effect, cube maps");

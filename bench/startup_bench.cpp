@@ -73,7 +73,7 @@ void BM_StartUpToTheTitle(benchmark::State& state) {
   }
   OuterLoop = DefaultOuterLoop;
   state.counters["packMB"] =
-      static_cast<double>(ImagePack.viewSize + ModelPack.viewSize + SoundPack.viewSize) / (1 << 20);
+      static_cast<double>(ImagePack.fileSize + ModelPack.fileSize + SoundPack.fileSize) / (1 << 20);
 }
 BENCHMARK(BM_StartUpToTheTitle)
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,14 @@ Run& Started() {
     }
     r.dir = (fs::temp_directory_path() / ("mvkr-title-bench-" + std::to_string(getpid()))).string();
     fs::create_directories(r.dir);
+    // The copies of the packs go with the program (an open pack is unlinked
+    // safely; the folder is never left behind).
+    static std::string copies;
+    copies = r.dir;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(copies, ec);
+    });
     for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
       fs::copy_file(packs / pack, fs::path(r.dir) / pack, fs::copy_options::overwrite_existing);
     if (chdir(r.dir.c_str()) != 0) {

@@ -34,10 +34,10 @@ void ReleaseImageSlot(int* slot) {
 }
 
 void PrefetchPackImage(const char* path) {
-  const unsigned char* data = nullptr;
-  int size = 0;
-  ImagePackForLookup().Lookup(path, &data, &size);
-  if (data != nullptr && size > 0) PrefetchImageFromMemory(data, size);
+  PackBytes bytes = ImagePackForLookup().Read(path);
+  if (!bytes || bytes->empty()) return;
+  KitBytesOwnerScope owner(bytes);
+  PrefetchImageFromMemory(bytes->data(), static_cast<int>(bytes->size()));
 }
 
 void ClearImageRegistry() {
@@ -47,10 +47,11 @@ void ClearImageRegistry() {
 
 void RestoreImages() {
   for (size_t k = 0; k < ImageRegistry.slots.size(); ++k) {
-    const unsigned char* data;
-    int size;
-    ImagePackForLookup().Lookup(ImageRegistry.paths[k].c_str(), &data, &size);
-    ReloadImageFromMemory(data, size, *ImageRegistry.slots[k], nullptr, 0, 1, 0);
+    PackBytes bytes = ImagePackForLookup().Read(ImageRegistry.paths[k].c_str());
+    KitBytesOwnerScope owner(bytes);
+    const bool some = bytes && !bytes->empty();
+    ReloadImageFromMemory(some ? bytes->data() : nullptr, some ? static_cast<int>(bytes->size()) : 0,
+                          *ImageRegistry.slots[k], nullptr, 0, 1, 0);
   }
   // The digit strips are tiles, not registered pictures: recreate them.
   DigitFontsRelease();
@@ -76,7 +77,7 @@ int InstallGameFont() {
   const int file = OpenPackFile(GameFontPath);
   if (size <= 0 || file == 0) {
     if (file != 0) DeleteHandle(file);
-    return GameDataMissing(ImagePackForLookup().view
+    return GameDataMissing(ImagePackForLookup().IsOpen()
                                ? "the game font GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty."
                                : "0001.mvkr is missing from the game's folder or cannot be read.");
   }

@@ -14,7 +14,7 @@ ResourcePack ModelPack;
 ResourcePack SoundPack;
 
 // The global packs are closed at exit before any static object is destroyed,
-// while the kit's own records of files and views still stand.
+// while the kit's own records of files still stand.
 static void ClosePacks() {
   ImagePack.Close();
   ModelPack.Close();
@@ -41,47 +41,56 @@ static ResourcePack& Images() {
 ResourcePack::~ResourcePack() { Close(); }
 
 void ResourcePack::Close() {
-  if (view) UnmapViewOfFile(view);
-  if (mappingHandle) CloseHandle(mappingHandle);
   if (fileHandle != INVALID_HANDLE_VALUE) CloseHandle(fileHandle);
   fileHandle = INVALID_HANDLE_VALUE;
-  mappingHandle = nullptr;
-  view = nullptr;
-  viewSize = 0;
+  fileSize = 0;
   dataStart = 0;
   index.clear();
   entries.clear();
 }
 
+// The directory's bytes: a first block, then twice as much while the end mark
+// is not in what was read and the file holds more.
+static PackDirectory ReadDirectory(HANDLE file, long long fileSize) {
+  constexpr long long kFirstBlock = 64 << 10;
+  std::vector<unsigned char> head;
+  long long want = fileSize < kFirstBlock ? fileSize : kFirstBlock;
+  for (;;) {
+    head.resize(static_cast<size_t>(want));
+    const long long got = ReadFileAt(file, 0, head.data(), want);
+    if (got < 0) return PackDirectory{};
+    head.resize(static_cast<size_t>(got));
+    PackDirectory dir = ParsePackDirectory(head.data(), head.size());
+    const bool cutByTheBlock = !dir.ok && got == want && want < fileSize &&
+                               dir.error == "directory without its end mark";
+    if (!cutByTheBlock) return dir;
+    want = want > fileSize / 2 ? fileSize : want * 2;
+  }
+}
+
 int ResourcePack::Open(const char* path) {
   Close();
   opened = true;
+  fileName = path ? path : "";
   CloseGlobalPacksAtExit();
   // Opened without sharing: a second copy of the program finds no data.
   fileHandle = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
   if (fileHandle == INVALID_HANDLE_VALUE) return -1;
-  mappingHandle = CreateFileMappingA(fileHandle, nullptr, PAGE_READONLY, 0, 0, path);
-  if (!mappingHandle) {
-    Close();
-    return -1;
-  }
-  view = static_cast<const unsigned char*>(MapViewOfFile(mappingHandle, FILE_MAP_READ, 0, 0, 0));
-  if (!view) {
-    Close();
-    return -1;
-  }
-  // Every read of the directory is bounded by the view's length.
-  viewSize = static_cast<long long>(GetMappedViewSize(view));
-  PackDirectory dir = ParsePackDirectory(view, static_cast<size_t>(viewSize));
+  unsigned high = 0;
+  const unsigned low = GetFileSize(fileHandle, &high);
+  fileSize = static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
+  PackDirectory dir = ReadDirectory(fileHandle, fileSize);
   if (!dir.ok || dir.dataStart > INT_MAX) {
     Close();
     return -1;
   }
   dataStart = static_cast<int>(dir.dataStart);
   // Only entries that lie whole inside the file (and inside int range) are served.
+  const long long data = fileSize - dir.dataStart;
   for (PackDirEntry& e : dir.entries) {
-    if (!e.whole || dir.dataStart + e.offset + e.size > INT_MAX) continue;
+    const bool whole = e.offset <= data && e.size <= data - e.offset;
+    if (!whole || dir.dataStart + e.offset + e.size > INT_MAX) continue;
     PackEntry entry{static_cast<int>(e.offset), static_cast<int>(e.size), std::move(e.name)};
     index.emplace(entry.name, entry);  // the first entry of a name wins
     entries.push_back(std::move(entry));
@@ -95,15 +104,34 @@ const char* PackBareName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-bool ResourcePack::Lookup(const char* path, const unsigned char** data, int* size) const {
-  *data = nullptr;
-  *size = 0;
-  if (!path || !view) return false;
+const PackEntry* ResourcePack::Find(const char* path) const {
+  if (!path || !IsOpen()) return nullptr;
   auto found = index.find(std::string_view(PackBareName(path)));
-  if (found == index.end()) return false;
-  *data = view + dataStart + found->second.offset;
-  *size = found->second.size;
-  return true;
+  return found == index.end() ? nullptr : &found->second;
+}
+
+bool ResourcePack::ReadEntry(const PackEntry& e, unsigned char* out) const {
+  const long long got = ReadFileAt(fileHandle, static_cast<long long>(dataStart) + e.offset, out, e.size);
+  if (got == e.size) return true;
+  // The file on disk no longer holds what its directory said at open.
+  WriteLogLine("%s in %s could not be read (the pack changed on disk)", e.name.c_str(), fileName.c_str());
+  return false;
+}
+
+bool ResourcePack::ReadInto(const char* path, std::vector<unsigned char>* out) const {
+  out->clear();
+  const PackEntry* e = Find(path);
+  if (!e) return false;
+  out->resize(static_cast<size_t>(e->size));
+  if (ReadEntry(*e, out->data())) return true;
+  out->clear();
+  return false;
+}
+
+PackBytes ResourcePack::Read(const char* path) const {
+  auto bytes = std::make_shared<std::vector<unsigned char>>();
+  if (!ReadInto(path, bytes.get())) return nullptr;
+  return bytes;
 }
 
 int OpenPack(ResourcePack* pack, const char* path) { return pack->Open(path); }
@@ -116,77 +144,81 @@ void OpenPacks() {
 
 const ResourcePack& ImagePackForLookup() { return Images(); }
 
+namespace {
+
+// Runs a kit load over `bytes` (null and 0 when missing), the bytes handed
+// over with their owner.
+template <class Load>
+int WithBytes(const PackBytes& bytes, Load load) {
+  KitBytesOwnerScope owner(bytes);
+  const unsigned char* data = bytes && !bytes->empty() ? bytes->data() : nullptr;
+  return load(data, bytes ? static_cast<int>(bytes->size()) : 0);
+}
+
+}  // namespace
+
 int LoadPackImage(const char* path, int* slot, int) {
   RegisterImage(path, slot);
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return CreateImageFromMemory(data, size, nullptr, 0, 1, 0);
+  return WithBytes(Images().Read(path), [](const unsigned char* data, int size) {
+    return CreateImageFromMemory(data, size, nullptr, 0, 1, 0);
+  });
 }
 
 int LoadPackImageTiles(const char* path, int count, int perRow, int, int, int, int* handles) {
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return CreateImageTilesFromMemory(data, size, count, perRow, 1, 48, 72, handles, 1, 0, nullptr);
+  return WithBytes(Images().Read(path), [&](const unsigned char* data, int size) {
+    return CreateImageTilesFromMemory(data, size, count, perRow, 1, 48, 72, handles, 1, 0, nullptr);
+  });
 }
 
 int LoadPackSound(const char* path) {
-  const unsigned char* data;
-  int size;
   EnsurePack(SoundPack, "0003.mvkr");
-  SoundPack.Lookup(path, &data, &size);
-  return LoadSoundFromMemory(data, size, -1);
+  return WithBytes(SoundPack.Read(path),
+                   [](const unsigned char* data, int size) { return LoadSoundFromMemory(data, size, -1); });
 }
 
-// The model loader's release callback: the bytes stay in the mapped view.
-static int ReleasePackModelFile(const void*, void*) { return 0; }
-
 int LoadPackModel(const char* path) {
-  const unsigned char* data;
-  int size;
   EnsurePack(ModelPack, "0002.mvkr");
-  ModelPack.Lookup(path, &data, &size);
-  return LoadModelFromMemory(data, size, PackModelFile, ReleasePackModelFile, nullptr);
+  return WithBytes(ModelPack.Read(path), [](const unsigned char* data, int size) {
+    return LoadModelFromMemory(data, size, PackModelFile, ReleasePackModelFile, nullptr);
+  });
 }
 
 int OpenPackFile(const char* path, int) {
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return OpenMemoryFileHandle(data, size);
+  return WithBytes(Images().Read(path),
+                   [](const unsigned char* data, int size) { return OpenMemoryFileHandle(data, size); });
 }
 
 int PackFileSize(const char* path) {
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return size;
+  const PackEntry* e = Images().Find(path);
+  return e ? e->size : 0;
 }
 
 int LoadPackVertexShader(const char* path) {
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return LoadVertexShaderFromMemory(data, size);
+  return WithBytes(Images().Read(path),
+                   [](const unsigned char* data, int size) { return LoadVertexShaderFromMemory(data, size); });
 }
 
 int LoadPackPixelShader(const char* path) {
-  const unsigned char* data;
-  int size;
-  Images().Lookup(path, &data, &size);
-  return LoadPixelShaderFromMemory(data, size);
+  return WithBytes(Images().Read(path),
+                   [](const unsigned char* data, int size) { return LoadPixelShaderFromMemory(data, size); });
 }
 
 int PackModelFile(const char* path, const void** data, int* size, void*) {
-  const unsigned char* bytes;
-  int length;
-  if (!ModelPack.Lookup(path, &bytes, &length) || length == 0) {
-    if (data) *data = nullptr;
-    if (size) *size = 0;
+  if (data) *data = nullptr;
+  if (size) *size = 0;
+  const PackEntry* e = ModelPack.Find(path);
+  if (!e || e->size == 0 || !data) return -1;
+  auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(e->size)));
+  if (!bytes || !ModelPack.ReadEntry(*e, bytes)) {
+    std::free(bytes);
     return -1;
   }
-  if (data) *data = bytes;
-  if (size) *size = length;
+  *data = bytes;
+  if (size) *size = e->size;
+  return 0;
+}
+
+int ReleasePackModelFile(const void* data, void*) {
+  std::free(const_cast<void*>(data));
   return 0;
 }

@@ -1,17 +1,23 @@
-// Resource packs: the three pack files, mapped as a private copy read at open
-// (so a pack file changed on disk while the game runs never reaches a
-// decoder), and the loaders that hand the kit pointers into them.
+// Resource packs: the three pack files, each read entry by entry, and the
+// loaders that hand the kit an entry's bytes.
 //
 // A pack is a small directory followed by the packed files back to back. Each
 // directory entry is the file size in decimal digits (each stored as digit +
 // PackCharOffset), one separator byte, the bare file name (each byte raised by
 // PackCharOffset, see foundation/pack_format.h) and the quote byte 0x27; the
-// directory ends with '(' (0x28). The loaders look a file up by the text after
-// the last backslash of its path and copy nothing out of the view.
+// directory ends with '(' (0x28). A file is looked up by the text after the
+// last backslash of its path.
+//
+// Only the directory is read at open. An entry's bytes are read from the open
+// file when it is looked up, into memory of their own that the kit object
+// made from them keeps (platform/bytes_owner.h) and frees with it; the whole
+// pack is never held. A pack cut short, replaced or removed on disk while the
+// game runs gives a failed load of the entries it no longer holds whole (the
+// picture, model or sound is missing and the log names it), never a crash.
 #pragma once
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +30,10 @@ struct PackEntry {
   std::string name;  // bare file name (CP932 bytes)
 };
 
-// One mapped pack file. Opened once before WinMain, read-only afterwards, so
+// An entry's bytes, read from its pack.
+using PackBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+// One open pack file. Opened once before WinMain, read-only afterwards, so
 // lookups from the kit's loading threads need no lock.
 class ResourcePack {
  public:
@@ -33,26 +42,35 @@ class ResourcePack {
   ResourcePack(const ResourcePack&) = delete;
   ResourcePack& operator=(const ResourcePack&) = delete;
 
-  // Opens and maps `path` and reads its directory. 0, or -1 when the file
-  // cannot be opened or mapped or its directory is malformed (the pack is
-  // then empty).
+  // Opens `path` and reads its directory. 0, or -1 when the file cannot be
+  // opened or its directory is malformed (the pack is then empty).
   int Open(const char* path);
-  // Unmaps and closes; the pack becomes empty.
+  // Closes the file; the pack becomes empty.
   void Close();
+  // The file is open (Open succeeded and Close was not called since).
+  bool IsOpen() const { return fileHandle != INVALID_HANDLE_VALUE; }
 
-  // The data and size of the file named by the bare file name of `path`
-  // (after its last backslash). False, with null and 0, when not found.
-  bool Lookup(const char* path, const unsigned char** data, int* size) const;
+  // The entry named by the bare file name of `path` (after its last
+  // backslash), or null.
+  const PackEntry* Find(const char* path) const;
+  // The bytes of that entry, read from the file now: null when the name is
+  // not in the pack or the file no longer holds the entry whole (logged).
+  // An entry of 0 bytes gives an empty buffer.
+  PackBytes Read(const char* path) const;
+  // The same into `out` (resized to the entry); false as Read gives null.
+  bool ReadInto(const char* path, std::vector<unsigned char>* out) const;
+  // Reads `entry` (one of this pack's) into `out` (entry.size bytes); false
+  // when the file no longer holds it whole (logged).
+  bool ReadEntry(const PackEntry& entry, unsigned char* out) const;
 
   bool opened = false;  // Open was tried (a failed open leaves the pack empty)
+  std::string fileName;  // the path it was opened from, for the log
   HANDLE fileHandle = INVALID_HANDLE_VALUE;
-  HANDLE mappingHandle = nullptr;
+  long long fileSize = 0;  // at open
   int dataStart = 0;
-  const unsigned char* view = nullptr;
-  long long viewSize = 0;
   // Byte-wise order, first entry of a name wins; looked up without copying the key.
   std::map<std::string, PackEntry, std::less<>> index;
-  std::vector<PackEntry> entries;          // entries whole inside the file, directory order
+  std::vector<PackEntry> entries;          // entries whole inside the file at open, directory order
 };
 
 extern ResourcePack ImagePack;  // "0001.mvkr": pictures, font, texts, data, shaders, demos
@@ -64,8 +82,8 @@ int OpenPack(ResourcePack* pack, const char* path);
 
 // Opens the three packs from the working folder (results ignored). A pack
 // that was never opened is also opened at the first load from it, so the
-// packs are always mapped before the first lookup; calling this again
-// reopens them. The packs stay mapped until the process exits.
+// packs are always open before the first lookup; calling this again
+// reopens them. The packs stay open until the process exits.
 void OpenPacks();
 
 // The image pack, opened from the working folder if it never was (the image
@@ -75,8 +93,9 @@ const ResourcePack& ImagePackForLookup();
 // The text after the last backslash of `path` (the whole path without one).
 const char* PackBareName(const char* path);
 
-// Loaders: each looks the bare file name up in its pack and hands the kit the
-// bytes in place. A missing name makes the kit operation fail.
+// Loaders: each reads the entry of the bare file name from its pack and hands
+// the kit the bytes with their owner. A missing or unreadable entry makes the
+// kit operation fail.
 
 // Picture from the image pack; the path and slot are entered in the
 // ImageRegistry first, also when the load fails. The image handle, or -1
@@ -92,7 +111,9 @@ int PackFileSize(const char* path);                  // bytes, 0 when missing
 int LoadPackVertexShader(const char* path);          // handle or -1
 int LoadPackPixelShader(const char* path);           // handle or -1
 
-// The model loader's read-file callback: finds a texture named inside a model
-// by its bare file name in the model pack. 0 with data and size, or -1 with
-// null and 0 (also for a file of size 0).
+// The model loader's read-file callback: reads a texture named inside a model
+// by its bare file name from the model pack. 0 with data and size, or -1 with
+// null and 0 (also for a file of size 0). The bytes are the caller's until it
+// hands them to ReleasePackModelFile (the model loader does).
 int PackModelFile(const char* path, const void** data, int* size, void* user);
+int ReleasePackModelFile(const void* data, void* user);

@@ -28,8 +28,9 @@ struct PixelStore {
   bool hasAlpha = true;            // false: JPEG, opaque formats, "no alpha" targets
   std::vector<uint8_t> rgba;       // premultiplied RGBA, top row first; emptied after upload
   int version = 0;                 // bumped whenever `rgba` is replaced
-  const void* source = nullptr;    // the caller's encoded bytes (never freed/modified)
+  const void* source = nullptr;    // the encoded bytes (never modified)
   int sourceSize = 0;
+  std::shared_ptr<const void> sourceOwner;  // keeps `source` alive (null: the caller does)
   int loadHandle = -1;             // handle the asynchronous load was queued under
   // The box of the texels whose alpha is not 0 (x0, y0, x1, y1 exclusive;
   // empty when x1 <= x0), known for decoded pictures: a draw that uses the

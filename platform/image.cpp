@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/async_load.h"
+#include "platform/bytes_owner.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
 
@@ -643,6 +644,8 @@ struct SharedDecode {
 bool LoadInto(const std::shared_ptr<PixelStore>& store, const std::vector<int>& handles,
               const void* data, int size, const void* alphaData, int alphaSize,
               std::function<bool(const DecodedPicture&)> check) {
+  // The bytes' owner stays with the decode, which may outlive every handle.
+  std::shared_ptr<const void> owner = KitBytesOwner();
   if (!KitAsyncLoadingOn()) {
     DecodedPicture pic;
     if (!DecodeWithAlphaPlane(data, size, alphaData, alphaSize, pic) || (check && !check(pic))) return false;
@@ -655,7 +658,8 @@ bool LoadInto(const std::shared_ptr<PixelStore>& store, const std::vector<int>& 
   for (int handle : handles)
     KitAsyncQueue(
         handle,
-        [shared, data, size, alphaData, alphaSize, check]() {
+        [shared, owner, data, size, alphaData, alphaSize, check]() {
+          (void)owner;
           std::call_once(shared->once, [&] {
             shared->ok = DecodeWithAlphaPlane(data, size, alphaData, alphaSize, shared->pic) &&
                          (!check || check(shared->pic));
@@ -759,6 +763,7 @@ int CreateImageFromMemory(const void* data, int size, const void* alphaData, int
   auto store = std::make_shared<PixelStore>();
   store->source = data;
   store->sourceSize = size;
+  store->sourceOwner = KitBytesOwner();
   int handle = NewImage(store, 0, 0, 0, 0, true, -1);
   if (!LoadInto(store, {handle}, data, size, alphaData, alphaSize, nullptr)) {
     KitReleaseHandle(handle);
@@ -775,10 +780,12 @@ int PrefetchImageFromMemory(const void* data, int size) {
   auto store = std::make_shared<PixelStore>();
   store->source = data;
   store->sourceSize = size;
+  store->sourceOwner = KitBytesOwner();
   auto pic = std::make_shared<DecodedPicture>();
   auto ok = std::make_shared<bool>(false);
   store->loadHandle = KitAsyncQueueBackground(
-      [pic, ok, data, size]() {
+      [pic, ok, data, size, owner = store->sourceOwner]() {
+        (void)owner;
         *ok = KitDecodePicture(data, size, *pic);
         if (*ok) KitMeasurePicture(*pic);
       },
@@ -816,6 +823,7 @@ int CreateImageTilesFromMemory(const void* data, int size, int count, int perRow
   auto store = std::make_shared<PixelStore>();
   store->source = data;
   store->sourceSize = size;
+  store->sourceOwner = KitBytesOwner();
   std::vector<int> made(count, -1);
   for (int i = 0; i < count; ++i)
     made[i] = NewImage(store, (i % perRow) * tileW, (i / perRow) * tileH, tileW, tileH, false, -1);
@@ -842,6 +850,7 @@ int ReloadImageFromMemory(const void* data, int size, int handle, const void* al
   if (!LoadInto(store, {handle}, data, size, alphaData, alphaSize, nullptr)) return -1;
   store->source = data;
   store->sourceSize = size;
+  store->sourceOwner = KitBytesOwner();
   return 0;
 }
 

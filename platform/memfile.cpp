@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/async_load.h"
+#include "platform/bytes_owner.h"
 #include "platform/handles.h"
 #include "platform/window_internal.h"
 
 namespace {
 
 struct MemFile {
+  std::shared_ptr<const void> owner;  // keeps `data` alive (null: the caller does)
   const unsigned char* data = nullptr;
   int size = 0;
   int pos = 0;
@@ -41,6 +44,7 @@ void SkipLineEnd(MemFile& f) { f.pos += f.data[f.pos] == '\n' ? 1 : 2; }
 int OpenMemoryFileHandle(const void* data, int size) {
   if (!data || size <= 0) return 0;
   auto* f = new MemFile;
+  f->owner = KitBytesOwner();
   f->data = static_cast<const unsigned char*>(data);
   f->size = size;
   int handle = KitNewHandle(HandleType::File, f, Destroy);

@@ -1,4 +1,5 @@
-// Files in memory: text and byte reads over bytes the caller keeps alive.
+// Files in memory: text and byte reads over bytes the caller keeps alive (or
+// hands over with their owner, platform/bytes_owner.h).
 #pragma once
 
 // Opens a read cursor over `size` bytes at `data` (not copied). Returns a file

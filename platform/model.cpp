@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/async_load.h"
+#include "platform/bytes_owner.h"
 #include "platform/collision.h"
 #include "platform/gl_share.h"
 #include "platform/handles.h"
@@ -134,7 +135,9 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
   size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, decoded, text, length, readFile, releaseFile, user, headless = KitIsHeadless()]() {
+      [geometry, ok, decoded, text, length, readFile, releaseFile, user, headless = KitIsHeadless(),
+       owner = KitBytesOwner()]() {
+        (void)owner;  // keeps the model text alive until it is parsed
         *ok = ParseMqo(text, length, geometry.get());
         if (!*ok) return;
         ReadTextures(geometry.get(), readFile, releaseFile, user);

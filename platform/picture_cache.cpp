@@ -4,7 +4,9 @@
 // after a race) and loads many of the same pictures again right after. A
 // picture decoded from encoded bytes stays here, with its texture, once no
 // handle shows it any more; a later load of the same bytes (the same address,
-// size and contents) takes it instead of decoding and uploading again. The
+// size and contents, or the same contents when the picture keeps its encoded
+// bytes alive through their owner) takes it instead of decoding and uploading
+// again. The
 // pictures no handle shows are limited to a budget of texels, the least
 // recently used going first. A picture changed after its load (filtered,
 // reloaded) is never taken again. Only while a renderer runs (headless, loads
@@ -43,6 +45,16 @@ Cache& C() {
 bool On() { return C().forTests || KitRendererReady(); }
 
 bool Idle(const PixelStore& s) { return s.views == 0; }
+
+// The kept entry was loaded from these bytes: the same address, or, when the
+// store keeps its own encoded bytes alive, the same contents.
+bool SameBytes(const Kept& e, const void* data, int size, uint64_t hash) {
+  if (e.size != size || e.hash != hash) return false;
+  if (e.data == data) return true;
+  const PixelStore& s = *e.store;
+  return s.sourceOwner && s.source == e.data && s.sourceSize == size &&
+         std::memcmp(s.source, data, static_cast<size_t>(size)) == 0;
+}
 
 // A prefetch still decoding (it has a token, never a handle).
 bool Prefetching(const PixelStore& s) { return s.state == PixelState::Loading && s.loadHandle < -1; }
@@ -104,7 +116,7 @@ std::shared_ptr<PixelStore> KitKeptPictureTake(const void* data, int size, uint6
   // One no handle shows: a picture shown by a live handle is not shared, a
   // new load decodes its own copy.
   for (const Kept& e : c.entries)
-    if (e.data == data && e.size == size && e.hash == hash && Idle(*e.store)) {
+    if (SameBytes(e, data, size, hash) && Idle(*e.store)) {
       store = e.store;
       break;
     }
@@ -131,8 +143,7 @@ void KitKeptPicturePut(const std::shared_ptr<PixelStore>& store, const void* dat
     c.hooked = true;
   }
   for (size_t i = 0; i < c.entries.size(); ++i)
-    if (c.entries[i].data == data && c.entries[i].size == size && c.entries[i].hash == hash &&
-        Idle(*c.entries[i].store)) {
+    if (SameBytes(c.entries[i], data, size, hash) && Idle(*c.entries[i].store)) {
       c.entries.erase(c.entries.begin() + static_cast<long>(i));
       break;
     }
@@ -143,7 +154,7 @@ void KitKeptPicturePut(const std::shared_ptr<PixelStore>& store, const void* dat
 bool KitKeptPictureWanted(const void* data, int size, uint64_t hash) {
   if (!On()) return false;
   for (const Kept& e : C().entries)
-    if (e.data == data && e.size == size && e.hash == hash && (Usable(*e.store) || Prefetching(*e.store)))
+    if (SameBytes(e, data, size, hash) && (Usable(*e.store) || Prefetching(*e.store)))
       return false;
   return true;
 }

@@ -179,8 +179,15 @@ struct Command {
   const DrawRecord* record = nullptr;
 };
 
+// A framebuffer the filters keep between frames.
+struct FilterScratch {
+  GLuint texture = 0, fbo = 0;
+  int w = 0, h = 0;
+};
+
 struct Renderer {
   bool ready = false;
+  std::vector<FilterScratch> scratch;  // the blur's first pass, by size
   int bbW = 0, bbH = 0;
   GLuint bbTex = 0, bbFbo = 0, bbDepth = 0;
   GLuint sprite = 0, filter = 0;
@@ -472,14 +479,10 @@ GLuint NewTexture(GLenum internal, int w, int h, GLenum format, GLenum type, con
   return t;
 }
 
-// Runs one filter pass from `src` into a new texture of w x h.
-GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int mode, const Kit2DDetail& d,
-                  GLuint orig, const std::vector<float>& weights) {
-  GLuint out = NewTexture(internal, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
+// Runs one filter pass from `src` into the framebuffer `fbo` of w x h.
+void FilterPassInto(GLuint fbo, GLuint src, int sw, int sh, int w, int h, int mode, const Kit2DDetail& d,
+                    GLuint orig, const std::vector<float>& weights) {
   KitGlBindFramebuffer(fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out, 0);
   KitGlViewport(0, 0, w, h);
   KitGlUseProgram(g_r.filter);
   const FilterUniforms& u = g_r.f;
@@ -500,8 +503,43 @@ GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int
   KitGlDepth(false, false);
   KitGlBindVertexArray(g_r.filterVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+// Runs one filter pass from `src` into a new texture of w x h.
+GLuint FilterPass(GLuint src, int sw, int sh, int w, int h, GLenum internal, int mode, const Kit2DDetail& d,
+                  GLuint orig, const std::vector<float>& weights) {
+  GLuint out = NewTexture(internal, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  KitGlBindFramebuffer(fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out, 0);
+  FilterPassInto(fbo, src, sw, sh, w, h, mode, d, orig, weights);
   KitGlDeleteFramebuffers(1, &fbo);
   return out;
+}
+
+// The framebuffer of the blur's first pass (half-float, w x h), one per size
+// (a race blurs its main view's and its mirror's glow), made once; the
+// oldest size goes when a fifth comes.
+FilterScratch& BlurScratch(int w, int h) {
+  std::vector<FilterScratch>& list = g_r.scratch;
+  for (FilterScratch& f : list)
+    if (f.w == w && f.h == h) return f;
+  constexpr size_t kSizes = 4;
+  if (list.size() >= kSizes) {
+    KitGlDeleteFramebuffers(1, &list.front().fbo);
+    KitGlDeleteTextures(1, &list.front().texture);
+    list.erase(list.begin());
+  }
+  FilterScratch f;
+  f.texture = NewTexture(GL_RGBA16F, w, h, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &f.fbo);
+  KitGlBindFramebuffer(f.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.texture, 0);
+  f.w = w;
+  f.h = h;
+  list.push_back(f);
+  return list.back();
 }
 
 void PlayFilter(const Kit2DDetail& d) {
@@ -511,17 +549,30 @@ void PlayFilter(const Kit2DDetail& d) {
   GLuint src = KitStoreTexture(&s);
   KitStoreTexture(&t);
   if (!src || !t.texture || t.cube || s.cube) return;
+  const bool gaussian = d.filterKind == ImageFilterGaussian;
+  static const std::vector<float> none;
+  const std::vector<float> weights = gaussian ? KitGaussianWeights(std::clamp(d.p1, 1, 64)) : none;
+  const int mode = gaussian ? 11 : d.filterKind == ImageFilterDownScale ? 2 : d.filterKind;
+  if (t.renderTarget && t.fbo[0] && &s != &t) {
+    // Into the target's own texture through its framebuffer: nothing is made
+    // per pass (a steady frame's glow creates no GL object).
+    if (gaussian) {
+      const FilterScratch& scratch = BlurScratch(t.w, t.h);
+      FilterPassInto(scratch.fbo, src, s.w, s.h, t.w, t.h, 10, d, 0, weights);
+      FilterPassInto(t.fbo[0], scratch.texture, t.w, t.h, t.w, t.h, 11, d, src, weights);
+    } else {
+      FilterPassInto(t.fbo[0], src, s.w, s.h, t.w, t.h, mode, d, 0, weights);
+    }
+    return;
+  }
   GLuint result = 0;
-  if (d.filterKind == ImageFilterGaussian) {
-    std::vector<float> w = KitGaussianWeights(std::clamp(d.p1, 1, 64));
-    GLuint tmp = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA16F, 10, d, 0, w);
-    result = FilterPass(tmp, t.w, t.h, t.w, t.h, GL_RGBA8, 11, d, src, w);
+  if (gaussian) {
+    GLuint tmp = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA16F, 10, d, 0, weights);
     // The last pass reads the original picture at its own size.
+    result = FilterPass(tmp, t.w, t.h, t.w, t.h, GL_RGBA8, 11, d, src, weights);
     KitGlDeleteTextures(1, &tmp);
   } else {
-    static const std::vector<float> none;
-    int mode = d.filterKind == ImageFilterDownScale ? 2 : d.filterKind;
-    result = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA8, mode, d, 0, none);
+    result = FilterPass(src, s.w, s.h, t.w, t.h, GL_RGBA8, mode, d, 0, weights);
   }
   KitGlDeleteTextures(1, &t.texture);
   t.texture = result;
@@ -919,6 +970,11 @@ void KitRendererShutdown() {
   KitGlDeleteTextures(1, &g_r.bbTex);
   KitGlDeleteFramebuffers(1, &g_r.bbFbo);
   glDeleteRenderbuffers(1, &g_r.bbDepth);
+  for (FilterScratch& f : g_r.scratch) {
+    KitGlDeleteFramebuffers(1, &f.fbo);
+    KitGlDeleteTextures(1, &f.texture);
+  }
+  g_r.scratch.clear();
   for (KitAtlasPage& p : KitFontAtlas()) {
     if (p.texture) KitGlDeleteTextures(1, &p.texture);
     p.texture = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/async_load.h"
+#include "platform/bytes_owner.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/kit_lifecycle.h"
@@ -45,6 +46,7 @@ struct StreamState {
 
 struct Sound {
   int handle = -1;
+  std::shared_ptr<const void> owner;  // keeps `data` alive (null: the caller does); goes last
   const void* data = nullptr;
   int size = 0;
   bool is3D = false;
@@ -76,6 +78,7 @@ struct Sound {
 };
 
 struct Decoded {
+  std::shared_ptr<const void> owner;  // the encoded bytes' owner; goes last
   bool ok = false;
   SoundFormat format;
   std::vector<int16_t> pcm;
@@ -473,6 +476,7 @@ int LoadSoundFromMemory(const void* data, int size, int shareCount) {
     return -1;
   }
   auto* s = new Sound;
+  s->owner = KitBytesOwner();
   s->data = data;
   s->size = size;
   s->is3D = k.next3D;
@@ -492,6 +496,7 @@ int LoadSoundFromMemory(const void* data, int size, int shareCount) {
   }
 
   auto decoded = std::make_shared<Decoded>();
+  decoded->owner = s->owner;
   bool mono = s->is3D, streamed = s->streamed;
   KitAsyncQueue(
       handle,

@@ -3,14 +3,12 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,7 +19,7 @@
 
 namespace {
 
-enum class WinKind { File, Mapping };
+enum class WinKind { File };
 
 struct WinObject {
   WinKind kind;
@@ -31,7 +29,6 @@ struct WinObject {
 
 std::mutex g_mutex;
 std::set<WinObject*> g_objects;
-std::map<const void*, size_t> g_views;
 
 WinObject* Find(HANDLE h, WinKind kind) {
   auto* o = static_cast<WinObject*>(h);
@@ -82,58 +79,19 @@ unsigned GetFileSize(HANDLE file, unsigned* sizeHigh) {
   return static_cast<unsigned>(o->size & 0xFFFFFFFF);
 }
 
-HANDLE CreateFileMappingA(HANDLE file, void*, unsigned, unsigned, unsigned, const char*) {
+long long ReadFileAt(HANDLE file, long long offset, void* buffer, long long bytes) {
   WinObject* o = Find(file, WinKind::File);
-  if (!o || o->size <= 0) return nullptr;
-  int fd = dup(o->fd);
-  if (fd < 0) return nullptr;
-  return Register(new WinObject{WinKind::Mapping, fd, o->size});
-}
-
-const void* MapViewOfFile(HANDLE mapping, unsigned, unsigned offsetHigh, unsigned offsetLow, size_t bytes) {
-  WinObject* o = Find(mapping, WinKind::Mapping);
-  if (!o || offsetHigh || offsetLow || (bytes && bytes != static_cast<size_t>(o->size))) return nullptr;
-  // The view is a private copy of the file's bytes, read now: a mapping of
-  // the file itself faults (SIGBUS) when the file is cut short on disk while
-  // the program runs, as copying a new pack over it does. The copy is then
-  // made read-only, as a view is. Large pages, where the system gives them,
-  // make the copy of a large pack several times cheaper.
-  const size_t size = static_cast<size_t>(o->size);
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  madvise(p, size, MADV_HUGEPAGE);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pread(o->fd, static_cast<char*>(p) + done, size - done, static_cast<off_t>(done));
+  if (!o || offset < 0 || bytes < 0 || (!buffer && bytes > 0)) return -1;
+  long long done = 0;
+  while (done < bytes) {
+    ssize_t n = pread(o->fd, static_cast<char*>(buffer) + done, static_cast<size_t>(bytes - done),
+                      static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+    if (n < 0) return -1;
+    if (n == 0) break;  // the end of the file as it is now
+    done += n;
   }
-  if (done != size || mprotect(p, size, PROT_READ) != 0) {  // cut short while being read
-    munmap(p, size);
-    return nullptr;
-  }
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_views[p] = static_cast<size_t>(o->size);
-  return p;
-}
-
-size_t GetMappedViewSize(const void* view) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto it = g_views.find(view);
-  return it == g_views.end() ? 0 : it->second;
-}
-
-int UnmapViewOfFile(const void* view) {
-  size_t size = 0;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_views.find(view);
-    if (it == g_views.end()) return 0;
-    size = it->second;
-    g_views.erase(it);
-  }
-  return munmap(const_cast<void*>(view), size) == 0 ? 1 : 0;
+  return done;
 }
 
 int CloseHandle(HANDLE handle) {

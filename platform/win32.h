@@ -1,5 +1,5 @@
-// Thin stand-ins for the Windows calls the game makes: the pack files and
-// their mappings, the private font, the message box and Sleep.
+// Thin stand-ins for the Windows calls the game makes: the pack files read
+// at an offset, the private font, the message box and Sleep.
 // Paths and texts are CP932 bytes; a '\' in a path is read as '/'.
 #pragma once
 
@@ -12,8 +12,6 @@ enum : unsigned {
   GENERIC_READ = 0x80000000u,
   OPEN_EXISTING = 3,
   FILE_ATTRIBUTE_NORMAL = 0x80,
-  PAGE_READONLY = 0x02,
-  FILE_MAP_READ = 0x04,
   MB_OK = 0x0,
   IDOK = 1,
 };
@@ -29,23 +27,12 @@ HANDLE CreateFileA(const char* path, unsigned access, unsigned shareMode, void* 
 // given); 0xFFFFFFFF for a bad handle.
 unsigned GetFileSize(HANDLE file, unsigned* sizeHigh);
 
-// A read-only mapping of a whole open file (the name is ignored). Null for a
-// bad handle or an empty file.
-HANDLE CreateFileMappingA(HANDLE file, void* security, unsigned protect, unsigned sizeHigh, unsigned sizeLow,
-                          const char* name);
+// Reads up to `bytes` bytes of an open file at `offset` into `buffer`, from
+// any thread (the file's read position is not used). The count read, which is
+// short only where the file ends now (it may have been cut short on disk since
+// it was opened), or -1 for a bad handle, arguments or a read error.
+long long ReadFileAt(HANDLE file, long long offset, void* buffer, long long bytes);
 
-// Maps the whole file of `mapping` read-only (offsets and size must be 0).
-// The view is a private copy of the file's bytes taken now, so a file changed
-// or cut short on disk later never reaches (or faults) a reader of the view.
-// The view, or null (also when the file shrank while it was being read).
-const void* MapViewOfFile(HANDLE mapping, unsigned access, unsigned offsetHigh, unsigned offsetLow,
-                          size_t bytes);
-
-// The length of a view returned by MapViewOfFile, 0 for anything else, so a
-// reader can bound itself to the view.
-size_t GetMappedViewSize(const void* view);
-
-int UnmapViewOfFile(const void* view);  // non-zero on success
 int CloseHandle(HANDLE handle);         // non-zero on success
 
 // Installs a font file (TrueType or a collection) from memory for the kit's

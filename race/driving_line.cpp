@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
@@ -112,11 +113,10 @@ class LineReader {
 // Parses the computer or rolling-start line file at `path` into `line`; -1
 // (line untouched) when the file is missing or holds no whole point.
 int LoadLineFile(const char* path, int valuesPerPoint, DrivingLine* line) {
-  const unsigned char* data = nullptr;
-  int size = 0;
-  if (!ImagePackForLookup().Lookup(path, &data, &size) || size <= 0) return -1;
+  std::vector<unsigned char> bytes;
+  if (!ImagePackForLookup().ReadInto(path, &bytes) || bytes.empty()) return -1;
   static DrivingLine scratch;  // parsed apart, so a failure leaves `line` as it was
-  if (ParseDrivingLine(data, size, valuesPerPoint, &scratch) <= 0) return -1;
+  if (ParseDrivingLine(bytes.data(), static_cast<int>(bytes.size()), valuesPerPoint, &scratch) <= 0) return -1;
   const int counter = line->lineCounter;
   std::memcpy(static_cast<void*>(line), &scratch, sizeof scratch);
   line->lineCounter = counter;
@@ -188,10 +188,9 @@ int ParseDrivingLine(const unsigned char* bytes, int size, int valuesPerPoint, D
 }
 
 int ReadPackLines(const char* path, char* slots, int slotBytes, int count) {
-  const unsigned char* data = nullptr;
-  int size = 0;
-  if (!ImagePackForLookup().Lookup(path, &data, &size)) return -1;
-  LineReader reader(data, size);
+  std::vector<unsigned char> bytes;
+  if (!ImagePackForLookup().ReadInto(path, &bytes)) return -1;
+  LineReader reader(bytes.data(), static_cast<int>(bytes.size()));
   int n = 0;
   while (n < count && reader.Next(slots + static_cast<long>(n) * slotBytes, slotBytes)) ++n;
   return n;

@@ -1,6 +1,8 @@
 #include "race_view/car_effects.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/car_paint.h"
 #include "foundation/image_registry.h"
@@ -67,7 +69,18 @@ constexpr float kSkidMinLength = 1e-3f;    // shorter segments have no direction
 
 bool IsSet(Vec3f p) { return p.x != 0.0f || p.y != 0.0f || p.z != 0.0f; }
 
-float Distance(Vec3f a, Vec3f b) { return VectorLength(SubtractVectors(a, b)); }
+// The length of (x, y, z) as VectorLength gives it, here where the frame's
+// thousands of mark points can have it without a call.
+inline float Length(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
+
+inline float Distance(Vec3f a, Vec3f b) { return Length(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// TransformDirection, inline.
+inline Vec3f Turn(Vec3f v, const Mat4f& m) {
+  return Vec3f{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+               v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+               v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+}
 
 int Ring(int i) { return ((i % SkidSampleCount) + SkidSampleCount) % SkidSampleCount; }
 
@@ -108,34 +121,95 @@ struct SkidBatch {
   int quads = 0;
 };
 
+// Every vertex of a mark is alike but for its position, and the indices of the
+// n-th quad never change: both are written once.
 SkidBatch& Batch() {
-  static SkidBatch batch;
-  return batch;
+  static SkidBatch* const batch = [] {
+    auto* b = new SkidBatch;
+    for (Vertex3D& v : b->vertices) {
+      v.normal = Vec3f{0, 1, 0};
+      v.diffuse = ColorU8{255, 255, 255, 255};
+      v.specular = ColorU8{255, 255, 255, 255};
+      v.u = v.v = v.su = v.sv = 0.0f;
+    }
+    static const unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
+    for (int q = 0; q < kMaxSkidQuads; ++q)
+      for (int k = 0; k < 6; ++k) b->indices[q * 6 + k] = static_cast<unsigned short>(q * 4 + kQuad[k]);
+    return b;
+  }();
+  return *batch;
 }
 
-// One mark segment from the newer point n to the older point o.
-void AddSkidQuad(SkidBatch* batch, Vec3f n, Vec3f o) {
-  if (batch->quads >= kMaxSkidQuads) return;
+// The corners of one mark segment, from its two points. A laid segment keeps
+// its points frame after frame, so its corners are worked out once: a frame
+// only compares the points it finds with the ones the corners came from.
+struct SkidSegment {
+  Vec3f n{}, o{};  // as AddSkidQuad received them
+  bool known = false;
+  bool drawn = false;  // false: too short to have a direction
+  Vec3f corners[4]{};
+};
+
+bool SamePoints(const SkidSegment& s, Vec3f n, Vec3f o) {
+  return std::memcmp(&s.n, &n, sizeof n) == 0 && std::memcmp(&s.o, &o, sizeof o) == 0;
+}
+
+void WorkOutSegment(SkidSegment* s, Vec3f n, Vec3f o) {
+  s->n = n;
+  s->o = o;
+  s->known = true;
+  s->drawn = false;
   n.y -= kSkidDrop;
   o.y -= kSkidDrop;
-  const Vec3f along = SubtractVectors(o, n);
-  if (VectorLength(along) < kSkidMinLength) return;
-  const Vec3f d = NormalizeVector(along);
-  const Vec3f left = ScaleVector(TransformDirection(d, MakeRotationMatrixY(-kPi / 2)), kSkidHalfWidth);
-  const Vec3f right = ScaleVector(TransformDirection(d, MakeRotationMatrixY(kPi / 2)), kSkidHalfWidth);
-  o = AddVectors(o, ScaleVector(d, kSkidOverlap));
-  const Vec3f corners[4] = {AddVectors(n, left), AddVectors(n, right), AddVectors(o, right), AddVectors(o, left)};
-  const int base = batch->quads * 4;
-  for (int k = 0; k < 4; ++k) {
-    Vertex3D& v = batch->vertices[base + k];
-    v.position = corners[k];
-    v.normal = Vec3f{0, 1, 0};
-    v.diffuse = ColorU8{255, 255, 255, 255};
-    v.specular = ColorU8{255, 255, 255, 255};
-    v.u = v.v = v.su = v.sv = 0.0f;
+  const float ax = o.x - n.x, ay = o.y - n.y, az = o.z - n.z;
+  const float length = Length(ax, ay, az);
+  if (length < kSkidMinLength) return;
+  const Vec3f d{ax / length, ay / length, az / length};
+  // The quarter turns either way, made once.
+  static const Mat4f kToLeft = MakeRotationMatrixY(-kPi / 2);
+  static const Mat4f kToRight = MakeRotationMatrixY(kPi / 2);
+  const Vec3f l = Turn(d, kToLeft), r = Turn(d, kToRight);
+  const Vec3f left{l.x * kSkidHalfWidth, l.y * kSkidHalfWidth, l.z * kSkidHalfWidth};
+  const Vec3f right{r.x * kSkidHalfWidth, r.y * kSkidHalfWidth, r.z * kSkidHalfWidth};
+  o = Vec3f{o.x + d.x * kSkidOverlap, o.y + d.y * kSkidOverlap, o.z + d.z * kSkidOverlap};
+  s->corners[0] = Vec3f{n.x + left.x, n.y + left.y, n.z + left.z};
+  s->corners[1] = Vec3f{n.x + right.x, n.y + right.y, n.z + right.z};
+  s->corners[2] = Vec3f{o.x + right.x, o.y + right.y, o.z + right.z};
+  s->corners[3] = Vec3f{o.x + left.x, o.y + left.y, o.z + left.z};
+  s->drawn = true;
+}
+
+// The segments of the two cars' rings (by ring slot and wheel), and one for
+// whatever else draws marks.
+struct SkidSegments {
+  const CarEffectsRecord* owner = nullptr;
+  SkidSegment segments[SkidSampleCount][4];
+};
+
+SkidSegment* SegmentOf(const CarEffectsRecord* fx, int slot, int wheel) {
+  static auto* const rings = new SkidSegments[2];
+  for (int k = 0; k < 2; ++k) {
+    if (rings[k].owner == fx) return &rings[k].segments[slot][wheel];
   }
-  static const unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
-  for (int k = 0; k < 6; ++k) batch->indices[batch->quads * 6 + k] = static_cast<unsigned short>(base + kQuad[k]);
+  for (int k = 0; k < 2; ++k) {
+    if (rings[k].owner == nullptr) {
+      rings[k].owner = fx;
+      return &rings[k].segments[slot][wheel];
+    }
+  }
+  return nullptr;
+}
+
+// One mark segment from the newer point n to the older point o; `segment`
+// (or null) keeps its corners between frames.
+void AddSkidQuad(SkidBatch* batch, Vec3f n, Vec3f o, SkidSegment* segment = nullptr) {
+  if (batch->quads >= kMaxSkidQuads) return;
+  SkidSegment scratch;
+  SkidSegment* s = segment ? segment : &scratch;
+  if (!s->known || !SamePoints(*s, n, o)) WorkOutSegment(s, n, o);
+  if (!s->drawn) return;
+  Vertex3D* v = &batch->vertices[batch->quads * 4];
+  for (int k = 0; k < 4; ++k) v[k].position = s->corners[k];
   ++batch->quads;
 }
 
@@ -385,7 +459,7 @@ void DrawSkidMarks(const CarEffectsRecord* effects, Vec3f eye) {
       const Vec3f o = fx.skidPoints[older][w];
       if (fx.skidJoined[older][side] == 1 && fx.skidJoined[newer][side] == 1 && IsSet(n) && IsSet(o) &&
           Distance(eye, n) <= kSkidMaxEye)
-        AddSkidQuad(&batch, n, o);
+        AddSkidQuad(&batch, n, o, SegmentOf(effects, newer, w));
     }
   }
   FlushSkidBatch(&batch, fx.skidImage);

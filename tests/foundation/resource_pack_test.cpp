@@ -5,6 +5,7 @@
 #include "tests/support/picture_fixtures.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,19 +98,16 @@ TEST_F(PackFixture, OpensHandMadePacksWithinTheirBounds) {
       EXPECT_EQ(pack.dataStart, c.dataStart);
     }
     for (const auto& [lookup, bytes] : c.found) {
-      const unsigned char* data;
-      int size;
-      ASSERT_TRUE(pack.Lookup(lookup.c_str(), &data, &size)) << lookup;
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bytes);
-      EXPECT_GE(data, pack.view);
-      EXPECT_LE(data + size, pack.view + pack.viewSize);
+      PackBytes read = pack.Read(lookup.c_str());
+      ASSERT_TRUE(read) << lookup;
+      EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+      const PackEntry* e = pack.Find(lookup.c_str());
+      ASSERT_NE(e, nullptr);
+      EXPECT_LE(pack.dataStart + e->offset + e->size, pack.fileSize);
     }
     for (const std::string& lookup : c.missing) {
-      const unsigned char* data = reinterpret_cast<const unsigned char*>(1);
-      int size = 5;
-      EXPECT_FALSE(pack.Lookup(lookup.c_str(), &data, &size)) << lookup;
-      EXPECT_EQ(data, nullptr);
-      EXPECT_EQ(size, 0);
+      EXPECT_EQ(pack.Find(lookup.c_str()), nullptr) << lookup;
+      EXPECT_FALSE(pack.Read(lookup.c_str())) << lookup;
     }
   }
 }
@@ -126,7 +124,7 @@ TEST_F(PackFixture, MissingPackIsEmptyAndASecondOpenerIsRefused) {
   EXPECT_EQ(second.Open(path.c_str()), 0);
 }
 
-TEST_F(PackFixture, LoadersHandTheKitBytesInPlace) {
+TEST_F(PackFixture, LoadersHandTheKitTheirOwnCopyOfAnEntry) {
   const std::string red = SolidBmp(4, 2, 200, 0, 0);
   std::string path = WriteTestPack(dir.path, "0001.mvkr",
                                    {{"Num.png", red}, {"v.vso", "void main(){}"}, {"Font.txt", "x"}});
@@ -137,11 +135,12 @@ TEST_F(PackFixture, LoadersHandTheKitBytesInPlace) {
   std::shared_ptr<PixelStore> store = KitImageStore(slot);
   ASSERT_TRUE(store);
   EXPECT_EQ(store->w, 4);
-  // The kit keeps the bytes in the mapped view: nothing was copied out.
-  const unsigned char* data;
-  int size;
-  ASSERT_TRUE(ImagePack.Lookup("Num.png", &data, &size));
-  EXPECT_EQ(store->source, data);
+  // The picture keeps the entry's bytes, read for it, alive through their
+  // owner, and only those.
+  ASSERT_TRUE(store->sourceOwner);
+  ASSERT_EQ(store->sourceSize, static_cast<int>(red.size()));
+  EXPECT_EQ(std::memcmp(store->source, red.data(), red.size()), 0);
+  EXPECT_EQ(store->sourceOwner.use_count(), 1);
   EXPECT_EQ(PackFileSize("GameData\\Text\\Font.txt"), 1);
   EXPECT_EQ(PackFileSize("GameData\\Text\\Missing.txt"), 0);
 
@@ -152,6 +151,28 @@ TEST_F(PackFixture, LoadersHandTheKitBytesInPlace) {
   ASSERT_EQ(ImageRegistry.slots.size(), 2u);
   EXPECT_EQ(ImageRegistry.slots[1], &missing);
   EXPECT_EQ(ImageRegistry.paths[1], "GameData\\Graph\\None.png");
+}
+
+// Every load reads the entry anew, into bytes of its own: a picture loaded
+// again after its last handle went is still found among the kept pictures by
+// its contents, and its decoded pixels are taken instead of decoding again.
+TEST_F(PackFixture, APictureLoadedAgainTakesTheKeptDecodeOfTheSameEntry) {
+  KitKeptPicturesForTests(true);
+  std::string path = WriteTestPack(dir.path, "0001.mvkr",
+                                   {{"A.png", SolidBmp(4, 2, 200, 0, 0)}, {"B.png", SolidBmp(4, 2, 100, 0, 0)}});
+  ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+  static int slot = -1;
+  slot = LoadPackImage("X\\A.png", &slot);
+  const std::shared_ptr<PixelStore> first = KitImageStore(slot);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(ReleaseImage(&slot), 0);
+  slot = LoadPackImage("X\\A.png", &slot);
+  EXPECT_EQ(KitImageStore(slot), first);
+  static int other = -1;
+  other = LoadPackImage("X\\B.png", &other);
+  EXPECT_NE(KitImageStore(other), first);
+  EXPECT_EQ(FirstRed(other), 100);
+  KitKeptPicturesForTests(false);
 }
 
 TEST_F(PackFixture, ModelTexturesAreFoundByTheirFileName) {
@@ -174,6 +195,7 @@ TEST_F(PackFixture, ModelTexturesAreFoundByTheirFileName) {
     EXPECT_EQ(PackModelFile(c.path, &data, &size, nullptr), c.result);
     if (c.bytes) {
       EXPECT_EQ(std::string(static_cast<const char*>(data), size), c.bytes);
+      ReleasePackModelFile(data, nullptr);
     } else {
       EXPECT_EQ(data, nullptr);
       EXPECT_EQ(size, 0);
@@ -267,19 +289,54 @@ TEST_F(PackFixture, APipeOrAFolderIsNoPackAndNeverHoldsTheOpenUp) {
   }
 }
 
-TEST_F(PackFixture, APackCutShortOnDiskWhileOpenStillServesItsFiles) {
+TEST_F(PackFixture, APackCutShortOnDiskWhileOpenFailsTheEntriesItNoLongerHolds) {
   // What copying a new pack over the running game's pack does: the file is
-  // truncated in place, then rewritten.
+  // truncated in place, then rewritten. Entries read before stay with their
+  // holders; entries the file no longer holds whole fail to load, and say so.
   const std::string big(1 << 20, 'p');
-  const std::string path = WriteTestPack(dir.path, "0001.mvkr", {{"a.bin", "first"}, {"big.bin", big}});
+  const std::string red = SolidBmp(4, 2, 200, 0, 0);
+  const std::string path =
+      WriteTestPack(dir.path, "0001.mvkr", {{"a.bin", "first"}, {"Num.png", red}, {"big.bin", big}});
+  ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+  const PackBytes early = ImagePack.Read("GameData\\big.bin");
+  ASSERT_TRUE(early);
+  const long long cut = ImagePack.dataStart + 5 + static_cast<long long>(red.size()) + 10;
+  ASSERT_EQ(truncate(path.c_str(), cut), 0);
+  KitHeadlessReset();
+  EXPECT_EQ(std::string(early->begin(), early->end()), big);
+  EXPECT_FALSE(ImagePack.Read("GameData\\big.bin"));
+  ASSERT_EQ(KitHeadlessLogLines().size(), 1u);
+  EXPECT_EQ(KitHeadlessLogLines()[0], "big.bin in " + path + " could not be read (the pack changed on disk)");
+  // Entries still whole in the file load as before.
+  static int slot = -1;
+  slot = LoadPackImage("GameData\\Num.png", &slot);
+  EXPECT_EQ(FirstRed(slot), 200);
+  // Cut inside the picture: its load fails like a missing one.
+  ASSERT_EQ(truncate(path.c_str(), ImagePack.dataStart + 5 + 10), 0);
+  static int cutSlot = -1;
+  cutSlot = LoadPackImage("GameData\\Num.png", &cutSlot);
+  EXPECT_EQ(cutSlot, -1);
+  EXPECT_EQ(PackFileSize("GameData\\big.bin"), static_cast<int>(big.size()));  // the directory read at open
+  EXPECT_EQ(OpenPackFile("GameData\\big.bin"), 0);
+  // Removed from the folder: the open file still reads.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  const PackBytes first = ImagePack.Read("a.bin");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::string(first->begin(), first->end()), "first");
+}
+
+TEST_F(PackFixture, ADirectoryLongerThanTheFirstBlockIsReadWhole) {
+  PackFiles files;
+  for (int k = 0; k < 6000; ++k) files.push_back({"entry_with_a_long_name_" + std::to_string(k) + ".bin", "x"});
+  files.push_back({"last.bin", "LAST"});
+  const std::string path = WriteTestPack(dir.path, "0001.mvkr", files);
   ResourcePack pack;
   ASSERT_EQ(pack.Open(path.c_str()), 0);
-  ASSERT_EQ(truncate(path.c_str(), 10), 0);
-  const unsigned char* data;
-  int size;
-  ASSERT_TRUE(pack.Lookup("GameData\\big.bin", &data, &size));
-  ASSERT_EQ(size, static_cast<int>(big.size()));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size)), big);
+  EXPECT_GT(pack.dataStart, 64 << 10);
+  EXPECT_EQ(pack.entries.size(), files.size());
+  const PackBytes last = pack.Read("last.bin");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(std::string(last->begin(), last->end()), "LAST");
 }
 
 TEST_F(PackFixture, GameFontComesFromTheImagePack) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,7 @@ class Win32Test : public ::testing::Test {
   }
 };
 
-TEST_F(Win32Test, PackFilesMapReadOnlyWithASizeAndNoSharing) {
+TEST_F(Win32Test, PackFilesReadAtAnOffsetWithASizeAndNoSharing) {
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
   std::filesystem::create_directory("Game");
@@ -42,17 +43,19 @@ TEST_F(Win32Test, PackFilesMapReadOnlyWithASizeAndNoSharing) {
   unsigned high = 7;
   EXPECT_EQ(GetFileSize(file, &high), 10u);
   EXPECT_EQ(high, 0u);
-  HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, "Game\\pack.mvkr");
-  ASSERT_NE(mapping, nullptr);
-  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(GetMappedViewSize(view), 10u);
-  EXPECT_EQ(std::memcmp(view, "0123456789", 10), 0);
-  EXPECT_NE(UnmapViewOfFile(view), 0);
-  EXPECT_EQ(UnmapViewOfFile(view), 0);
-  EXPECT_EQ(GetMappedViewSize(view), 0u);
-  EXPECT_NE(CloseHandle(mapping), 0);
+  char got[8] = {};
+  EXPECT_EQ(ReadFileAt(file, 3, got, 4), 4);
+  EXPECT_EQ(std::string(got, 4), "3456");
+  EXPECT_EQ(ReadFileAt(file, 8, got, 4), 2);  // the end of the file
+  EXPECT_EQ(std::string(got, 2), "89");
+  EXPECT_EQ(ReadFileAt(file, 12, got, 4), 0);
+  EXPECT_EQ(ReadFileAt(file, -1, got, 4), -1);
+  EXPECT_EQ(ReadFileAt(file, 0, nullptr, 4), -1);
+  // Cut short on disk: the reads see the file as it is now.
+  ASSERT_EQ(truncate("Game/pack.mvkr", 5), 0);
+  EXPECT_EQ(ReadFileAt(file, 3, got, 4), 2);
   EXPECT_NE(CloseHandle(file), 0);
+  EXPECT_EQ(ReadFileAt(file, 0, got, 4), -1);  // stale
   EXPECT_EQ(CloseHandle(file), 0);  // stale
   // Closed: the file can be opened again.
   HANDLE again = CreateFileA("Game/pack.mvkr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -62,10 +65,11 @@ TEST_F(Win32Test, PackFilesMapReadOnlyWithASizeAndNoSharing) {
   EXPECT_EQ(CreateFileA("missing.mvkr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   HANDLE empty = CreateFileA("empty.mvkr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(empty, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(GetFileSize(empty, nullptr), 0u);
+  EXPECT_EQ(ReadFileAt(empty, 0, got, 4), 0);
   CloseHandle(empty);
   EXPECT_EQ(GetFileSize(nullptr, nullptr), 0xFFFFFFFFu);
-  EXPECT_EQ(MapViewOfFile(nullptr, FILE_MAP_READ, 0, 0, 0), nullptr);
+  EXPECT_EQ(ReadFileAt(nullptr, 0, got, 4), -1);
 }
 
 TEST_F(Win32Test, BackslashesBecomeSlashesOutsideTwoByteCharacters) {

@@ -5,12 +5,15 @@
 // the silence rule and a dead socket, the newest of a queue, a later round.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/bgm_selector.h"
 #include "foundation/input_pacing.h"
+#include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
@@ -138,6 +141,7 @@ struct FailedLoadCase {
   const char* model;   // the file of the model pack to spoil
   bool garbage;        // replaced by bytes that are no model (else left out)
   int timeAttack;
+  bool cutShort = false;  // the whole pack is written, then cut short on disk after it was opened
 };
 
 void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.what; }
@@ -150,14 +154,19 @@ TEST_P(FailedLoads, EndTheSessionWithAMessageAndNoRound) {
   const FailedLoadCase& c = GetParam();
   PackFiles models;
   for (auto& file : RaceFixtureModelFiles()) {
-    if (file.first != c.model) {
+    if (c.cutShort || file.first != c.model) {
       models.push_back(file);
     } else if (c.garbage) {
       models.emplace_back(file.first, "not a model at all\n");
     }
   }
-  WriteTestPack(dir_.path, "0002.mvkr", models);
+  const std::string modelPack = WriteTestPack(dir_.path, "0002.mvkr", models);
   OpenPacks();
+  // What copying a new pack over the game's while it runs does: the file
+  // is cut short in place; only the directory read at open is left.
+  if (c.cutShort) {
+    ASSERT_EQ(truncate(modelPack.c_str(), ModelPack.dataStart), 0);
+  }
   RaceRequest.mode = c.timeAttack ? 1 : 0;
   KitHeadlessSetAsyncPresents(3);
   KitDrawLogSetKeepFrames(400);
@@ -170,6 +179,13 @@ TEST_P(FailedLoads, EndTheSessionWithAMessageAndNoRound) {
       if (r.op == DrawOp::Text && r.text == "コースまたは車のデータを読み込めませんでした") ++messageFrames;
   EXPECT_EQ(messageFrames, LoadFailurePasses);
   KitDrawLogSetKeepFrames(0);
+  if (c.cutShort) {
+    // The log names what could not be read.
+    bool named = false;
+    for (const std::string& line : KitHeadlessLogLines())
+      named = named || line.find("could not be read (the pack changed on disk)") != std::string::npos;
+    EXPECT_TRUE(named);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailedLoadCase{"no near course model", "beginner_DrawNear.mqo", false, 1},
                       FailedLoadCase{"an unreadable collision model", "beginner_hantei.mqo", true, 1},
                       FailedLoadCase{"no car body", "FD3S.mqo", false, 1},
-                      FailedLoadCase{"an unreadable car body against an opponent", "FD3S.mqo", true, 0}));
+                      FailedLoadCase{"an unreadable car body against an opponent", "FD3S.mqo", true, 0},
+                      FailedLoadCase{"the model pack cut short on disk before the race", "", false, 1, true}));
 
 TEST_F(LoadingScreenTest, AccelEndsTheFailureMessageEarly) {
   PackFiles models = RaceFixtureModelFiles();

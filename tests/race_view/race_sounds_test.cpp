@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -561,14 +562,14 @@ TEST_F(RaceSoundSession, TheSelectorsChoicePlaysInTheRace) {
   RaceRequest.bgmAlbum = BgmSelection.album;
   RaceRequest.bgmTrack = BgmSelection.track;
   ReleaseBgmSelector();
-  const unsigned char* bytes = nullptr;
-  int size = 0;
-  ASSERT_TRUE(SoundPack.Lookup("timetrial.ogg", &bytes, &size));
+  const PackBytes music = SoundPack.Read("timetrial.ogg");
+  ASSERT_TRUE(music);
   bool played = false;
   Hook([&] {
     SoundState s;
     if (RacePhase == RacePhaseRacing && KitSoundState(RaceSounds.raceBgm, &s) && s.playing) {
-      played = played || (s.source == bytes && s.sourceSize == size);
+      played = played || (s.sourceSize == static_cast<int>(music->size()) &&
+                          std::memcmp(s.source, music->data(), music->size()) == 0);
     }
     // The intro and the countdown come first; the music starts with the race.
     if (played || RaceTimers.raceFrameCount >= 1500) AfterRaceAction = 3;

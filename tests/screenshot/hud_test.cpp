@@ -71,8 +71,9 @@ std::string CombinedImagePack(const fs::path& demo) {
   for (const PackEntry& e : pack.entries) {
     if (names.count(e.name)) continue;
     names.insert(e.name);
-    files.emplace_back(e.name, std::string(reinterpret_cast<const char*>(pack.view + pack.dataStart + e.offset),
-                                           static_cast<size_t>(e.size)));
+    std::vector<unsigned char> bytes;
+    if (!pack.ReadInto(e.name.c_str(), &bytes)) return {};
+    files.emplace_back(e.name, std::string(bytes.begin(), bytes.end()));
   }
   pack.Close();
   return MakePackBytes(files);
