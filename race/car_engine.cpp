@@ -255,6 +255,10 @@ void UpdatePlayerCar() {
   const DriveInputs in = CurrentDriveInputs();
   const bool driftAtStart = c.driftLeft >= 1 || c.driftRight >= 1;
   StepHitSoundClock();
+  // The last frame's sounds have played its sound words: a gear change's
+  // request ends, a gutter just entered is now running.
+  c.gearSound = 0;
+  if (c.gutterSound == 1) c.gutterSound = 2;
 
   // 1. Start.
   if (StartSequence.startState == StartGo) {

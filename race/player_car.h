@@ -77,7 +77,7 @@ struct PlayerCarRecord {
   int16_t shiftLock;
   int16_t transmission;      // 0 automatic, 1 manual
   int shiftLockFrames;
-  int gearSound;             // 1 at a gear change; the race sounds clear it
+  int gearSound;             // 1 in the frame of a gear change (the race sounds play it)
   int topShownSpeed;         // highest shownSpeed of the race, truncated
   double shiftScore;         // -50..1000
   int shiftScoreShown;
@@ -141,7 +141,7 @@ struct PlayerCarRecord {
   double wallSpeedLoss;      // 0.35; 0.7 on course 13
   uint8_t wallHitNow;
   int gutterState, gutterSide, gutterSideCopy, gutterRide, gutterWallHit;
-  int gutterSound;
+  int gutterSound;           // 0 off, 1 in the frame the gutter is entered (the race sounds play it), 2 running
   uint8_t gutterSoundLatch;
   int rivalHitSound;
   int hitSoundFrames;        // frames the hit sound still plays, counted by the simulation

@@ -185,14 +185,11 @@ void StepAfterfire() {
 
 void StepGutter() {
   RaceSoundsRecord& r = RaceSounds;
-  PlayerCarRecord& c = PlayerCar;
+  const PlayerCarRecord& c = PlayerCar;
   PlaceAt(r.gutterOn, c.position);
   PlaceAt(r.gutterRun, c.position);
   if (c.gutterSound == 0) Halt(r.gutterRun);
-  if (c.gutterSound == 1) {
-    PlayOnce(r.gutterOn);
-    c.gutterSound = 2;
-  }
+  if (c.gutterSound == 1) PlayOnce(r.gutterOn);
   if (c.gutterSound >= 1) {
     if (c.shownSpeed >= 40) {
       KeepLooping(r.gutterRun);
@@ -253,10 +250,7 @@ void StepLiveSounds() {
   StepSquealSounds(decided || caught);
   // 7. Gear change.
   PlaceAt(r.gear, c.position);
-  if (c.gearSound == 1) {
-    PlayOnce(r.gear);
-    c.gearSound = 0;
-  }
+  if (c.gearSound == 1) PlayOnce(r.gear);
   // The hit sound at the last hit, started in the frame the race asks for it.
   PlaceAt(r.hitSound, c.hitSoundPosition);
   if (c.hitSoundRequest == 1) PlayOnce(r.hitSound);

@@ -14,11 +14,12 @@
 //
 // Handles are -1 when not loaded; a sound missing from the pack gives -1 and
 // every call on it does nothing. The words the simulation writes for the
-// sounds stay in its records: PlayerCar.gearSound (1 at a gear change),
-// checkpointSound (1 play the checkpoint signal, 2 played), gutterSound (0
-// off, 1 just entered, 2 running), the CarEffects afterfire requests, the
-// StartSequence count and GO requests and the result pages' jingle requests;
-// this step plays them and moves them on.
+// sounds stay in its records: PlayerCar.gearSound (1 in the frame of a gear
+// change) and gutterSound (1 in the frame the gutter is entered, 2 running),
+// which the car step moves on, checkpointSound (1 play the checkpoint
+// signal, 2 played), the CarEffects afterfire requests, the StartSequence
+// count and GO requests and the result pages' jingle requests; this step
+// plays them (and moves on those the car step does not).
 //
 // Lifetime: the handles per race session; bgm words and volumes per race
 // (InitRaceSettings); the state words per round; SquealPitchFactor for the

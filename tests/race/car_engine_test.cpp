@@ -99,6 +99,12 @@ TEST_F(CarEngineTest, AnUpshiftRunsTheNewGearsBlockInTheSameFrame) {
   const double slot1 = (static_cast<double>(0.102f) - 0.00015) * 0.8;
   const double slot2 = (static_cast<double>(0.07f) - 0.00015) * 0.8;
   EXPECT_NEAR(PlayerCar.speed - before, slot1 + slot2, 1e-12);
+  // The request lasts its frame: the next car step ends it, and moves a
+  // gutter just entered on to running.
+  PlayerCar.gutterSound = 1;
+  CarFrame({});
+  EXPECT_EQ(PlayerCar.gearSound, 0);
+  EXPECT_EQ(PlayerCar.gutterSound, 2);
 }
 
 TEST_F(CarEngineTest, Car0ReachesAndHoldsEachGearsTopSpeedWithAManualBox) {

@@ -304,12 +304,12 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   PlayerCar.shownSpeed = 60;
   UpdateRaceSounds();
   EXPECT_TRUE(Playing(r.gear));
-  EXPECT_EQ(PlayerCar.gearSound, 0);
+  EXPECT_EQ(PlayerCar.gearSound, 1);  // the car step ends the request
   EXPECT_TRUE(Playing(r.check));
   EXPECT_EQ(PlayerCar.checkpointSound, 2);
   EXPECT_TRUE(Playing(r.gutterOn));
   EXPECT_TRUE(Playing(r.gutterRun));
-  EXPECT_EQ(PlayerCar.gutterSound, 2);
+  EXPECT_EQ(PlayerCar.gutterSound, 1);  // the car step moves it on to running
   PlayerCar.shownSpeed = 30;
   UpdateRaceSounds();
   EXPECT_FALSE(Playing(r.gutterRun));
