@@ -204,6 +204,7 @@ void PrepareRace() {
   LoadPlayerCar();
   if (!s.timeAttack) LoadOpponentCar();
   RaceHudLoad(s.course, s.timeAttack);
+  DrawRaceMusicTrack();
   LoadRaceSounds();
   if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
   // 10.

@@ -458,10 +458,8 @@ void LoadRaceSounds() {
   r.pointCharge = Load("GameData\\Sound\\PointCharge.ogg");
   r.couponOn = Load("GameData\\Sound\\CouponOn.ogg");
   r.couponOff = Load("GameData\\Sound\\CouponOff.ogg");
-  // Random Select stands for a track drawn now, which the race keeps.
-  const BgmAlbum* album = AlbumOf(r.bgmAlbum);
-  if (album != nullptr && r.bgmTrack == album->count + 1) r.bgmTrack = GetRandomUpTo(album->count - 1) + 1;
-  const char* music = RaceBgmPath(r.bgmAlbum, r.bgmTrack);
+  // The race has drawn Random Select's track already (DrawRaceMusicTrack).
+  const char* music = RaceBgmPath(s.bgmAlbum, s.bgmTrack);
   r.raceBgm = music ? Load(music) : -1;
   r.youWin = Load("GameData\\Sound\\BGM\\YouWin.ogg");
   r.youLose = Load("GameData\\Sound\\BGM\\YouLose.ogg");
@@ -519,7 +517,7 @@ void SetRaceSoundVolumes() {
   }
   SetSoundLevel(r.pointCharge, static_cast<int>(se / 1.5));
   // 4.
-  const int loop = RaceBgmLoopMs(r.bgmAlbum, r.bgmTrack);
+  const int loop = RaceBgmLoopMs(RaceSettings.bgmAlbum, RaceSettings.bgmTrack);
   if (loop >= 0) SetSoundLoopPointMs(r.raceBgm, loop);
   // 5.
   for (int sound : {r.raceBgm, r.youWin, r.youLose, r.retire, r.result, r.endingTheme}) {

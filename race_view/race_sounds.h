@@ -31,9 +31,8 @@
 constexpr int RaceBgmAlbumCount = 4;
 
 struct RaceSoundsRecord {
-  // Per race, from the race settings: album 0..3; track 0 no music,
-  // 1..count a track, count + 1 Random Select (a track is drawn at load).
-  int bgmAlbum = 0, bgmTrack = 0;
+  // Per race, from the race settings (the album and track are
+  // RaceSettings' own).
   int bgmVolume = 0, seVolume = 0;  // 0..255, from the Profile
   // Sound handles.
   int engine[4] = {-1, -1, -1, -1};  // 0 player, 1 opponent; 2 and 3 always -1
@@ -83,8 +82,8 @@ int RaceBgmLoopMs(int album, int track);
 const char* EngineSoundPath(int engineType);
 
 // Every race sound of the session except the alarm (3D where the sound is
-// heard at a car), the race music of the race's album and track (Random
-// Select draws a track, which then stands in bgmTrack), and the result music
+// heard at a car), the race music of the race's album and track (drawn by
+// the race beforehand for Random Select), and the result music
 // by the ExtraRace word. Clears the request flags.
 void LoadRaceSounds();
 // Per round (from the car set-up): the engines of the cars in play and the

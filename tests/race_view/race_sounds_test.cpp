@@ -164,8 +164,8 @@ class RaceSoundState : public RaceTest {
     RaceResult = RacePhase = AfterRaceAction = ExtraRace = 0;
     RaceSounds.seVolume = 200;
     RaceSounds.bgmVolume = 180;
-    RaceSounds.bgmAlbum = 0;
-    RaceSounds.bgmTrack = 1;
+    RaceSettings.bgmAlbum = 0;
+    RaceSettings.bgmTrack = 1;
   }
   void Load() {
     LoadRaceSounds();
@@ -436,20 +436,25 @@ TEST_F(RaceSoundState, APlaybackFadesOutOnAccelFromFrame180OrAtItsResult) {
 }
 
 TEST_F(RaceSoundState, MusicOutsideTheTablesLoadsNothingAndRandomSelectDrawsATrack) {
-  RaceSounds.bgmTrack = 99;  // a peer's word
+  RaceSettings.bgmTrack = 99;  // a peer's word
+  DrawRaceMusicTrack();
+  EXPECT_EQ(RaceSettings.bgmTrack, 99);
   LoadRaceSounds();
   EXPECT_EQ(RaceSounds.raceBgm, -1);
   SetRaceSoundVolumes();
-  RaceSounds.bgmAlbum = 7;
-  RaceSounds.bgmTrack = 1;
+  RaceSettings.bgmAlbum = 7;
+  RaceSettings.bgmTrack = 1;  // Random Select of an album with no tracks
+  DrawRaceMusicTrack();
+  EXPECT_EQ(RaceSettings.bgmTrack, 1);
   LoadRaceSounds();
   EXPECT_EQ(RaceSounds.raceBgm, -1);
+  // The race draws the track of Random Select.
   for (int i = 0; i < 20; ++i) {
-    RaceSounds.bgmAlbum = 3;
-    RaceSounds.bgmTrack = 13;  // Random Select of album 3
-    LoadRaceSounds();
-    EXPECT_GE(RaceSounds.bgmTrack, 1);
-    EXPECT_LE(RaceSounds.bgmTrack, 12);
+    RaceSettings.bgmAlbum = 3;
+    RaceSettings.bgmTrack = 13;  // Random Select of album 3
+    DrawRaceMusicTrack();
+    EXPECT_GE(RaceSettings.bgmTrack, 1);
+    EXPECT_LE(RaceSettings.bgmTrack, 12);
   }
 }
 
