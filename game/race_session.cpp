@@ -161,7 +161,7 @@ void RaceFrame() {
   DrawRaceFrame();
   StepMeterNeedles();
   UpdateRaceSounds();
-  if (ResultPageState.pageState == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+  if (RaceTimers.resultPagesShown == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
   if (RaceSettings.playback == 0 && RaceSettings.endState == RaceEndMenuReached && RaceSettings.extraRace != 1) {
     SaveRaceRecords();
   }

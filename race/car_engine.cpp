@@ -16,7 +16,6 @@
 #include "race/replay.h"
 #include "race/start_sequence.h"
 #include "race_view/race_lights.h"
-#include "race_view/result_pages.h"
 
 namespace {
 
@@ -167,7 +166,7 @@ void UpdateLamps(const DriveInputs& in) {
   const bool headlight = RaceLights[RaceLightPlayer].on != 0;
   const bool braking = (c.rollingStart == 0 && in.brake != 0) || (c.rollingStart == 1 && c.lineBrake == 1);
   ColorF tail{headlight ? 0.5f : 0.1f, 0, 0, 0};
-  if (ResultPageState.pageState == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
+  if (RaceTimers.resultPagesShown == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
   SetModelMaterialEmissive(body, 0, tail);
   SetModelMaterialEmissive(body, 2, headlight ? ColorF{1, 1, 1, 0} : ColorF{0.1f, 0.1f, 0.1f, 0});
   SetModelTextureImage(body, PlateTextureIndex(c.carSpec.extraPaintCount), PlateViews[0].renderTarget, 0);

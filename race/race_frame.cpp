@@ -18,7 +18,6 @@
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
 #include "race/wrong_way.h"
-#include "race_view/result_pages.h"
 
 int RacePhase = 0;
 int RaceResult = 0;
@@ -36,7 +35,7 @@ int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.ra
 
 void StepRaceSimulation() {
   const RaceSettingsRecord& s = RaceSettings;
-  if (ResultPageState.pageState == 0) {
+  if (RaceTimers.resultPagesShown == 0) {
     if (!s.playback) RecordInputFrame();
     if (s.recordLine == 1) {
       RecordLineFrame(PlayerCar.position, PlayerCar.facing, PlayerCar.shownSpeed, CurrentDriveInputs().brake,
@@ -75,6 +74,26 @@ void StepRaceViewLogic() {
   StepCaptureDrain();
   UpdateCountdown(s.network, s.network ? NetReceiveRecord.startSync : 0);
   StepRevMeterZone();
+  StepResultPagesGate();
+}
+
+bool ResultFlowRuns() {
+  const RaceSettingsRecord& s = RaceSettings;
+  return !s.playback && !(s.storyEpisode == 3 && PlayerCar.closingState >= 2 && s.extraRace == 1);
+}
+
+void StepResultPagesGate() {
+  RaceTimersRecord& t = RaceTimers;
+  if (t.resultPagesShown || !ResultFlowRuns()) return;
+  const RaceSettingsRecord& s = RaceSettings;
+  bool due = false;
+  if (PlayerCar.retireState >= 1) {
+    due = s.extraRace != 1 && t.framesSinceRetire > ResultPagesAfterRetire;
+  } else if (RaceResult == RaceWin || RaceResult == RaceLose) {
+    const bool lossToOpponent = RaceResult == RaceLose && !s.timeAttack;
+    due = t.framesSinceResult > (lossToOpponent ? ResultPagesAfterLoss : ResultPagesAfterWin);
+  }
+  t.resultPagesShown = due ? 1 : 0;
 }
 
 void UpdateRaceTimers() {

@@ -4,7 +4,8 @@
 // input; StepRaceSimulation (the frame's inputs into the replay log and the
 // opponent line counter, the player's car, the opponent, the race timers, the
 // datagram exchange of a network race); StepRaceViewLogic (start sequence,
-// countdown, rival visibility, character actions, capture, rev meter); the
+// countdown, rival visibility, character actions, capture, rev meter, the
+// result pages' start); the
 // drawing and the sounds; the replay frame; the end-of-race records once;
 // present.
 //
@@ -46,6 +47,11 @@ struct RaceTimersRecord {
   int framesSinceResult;  // 0 while RaceResult is 0, then +1 per frame
   int framesSinceRetire;  // 0 while retireState is 0, then +1 per frame
   int raceFrameCount;     // +1 per race frame
+  // 0 while racing; 1 from the frame the result pages begin, as the race
+  // decides it (StepResultPagesGate): from then on the race records no
+  // input, steers no front wheel and lights no shift light, and the result
+  // pages run.
+  int resultPagesShown;
 };
 
 static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
@@ -80,6 +86,20 @@ void UpdateRaceTimers();
 void FinishRace();
 // The retire, every frame while retireState is at least 1.
 void ApplyRetire();
+
+// Frames after the result (or the retire) before the result pages begin:
+// a won race and time attack, a lost race against an opponent, a retire.
+constexpr int ResultPagesAfterWin = 480;
+constexpr int ResultPagesAfterLoss = 660;
+constexpr int ResultPagesAfterRetire = 300;
+
+// Whether the result flow (banners, jingles, pages) runs in this frame's
+// HUD: not in a playback, nor once story episode 3's extra round has closed.
+bool ResultFlowRuns();
+// Sets RaceTimers.resultPagesShown in the frame past the result's (or the
+// retire's) wait; it stays set for the round. The last step of
+// StepRaceViewLogic: the frame's drawing begins the pages.
+void StepResultPagesGate();
 
 // Rival 22's capture: while capturedByRival is set the scene brightness falls
 // by 5 per frame, and at 0 the race is lost (RaceResult 2, FinishRace).

@@ -396,6 +396,7 @@ void PlaceCarsOnGrid() {
   std::memset(RaceTimers.sectionMs, 0, sizeof RaceTimers.sectionMs);
   RaceTimers.framesSinceResult = 0;
   RaceTimers.framesSinceRetire = 0;
+  RaceTimers.resultPagesShown = 0;
   s.endState = RaceEndRacing;
   // 6.
   if (!s.timeAttack) {

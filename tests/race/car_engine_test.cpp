@@ -400,10 +400,11 @@ TEST_F(CarEngineTest, TailLampsLightWhileBrakingAndThePlateGoesOnItsTexture) {
   RaceLights[RaceLightPlayer].on = 1;
   CarFrame({});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
-  ResultPageState.pageState = 1;
+  RaceTimers.resultPagesShown = 1;
   CarFrame({.brake = true});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
   RaceLights[RaceLightPlayer].on = 0;
+  RaceTimers.resultPagesShown = 0;
 }
 
 }  // namespace
