@@ -159,6 +159,7 @@ void RaceFrame() {
   StepRaceSimulation();
   StepRaceViewLogic();
   DrawRaceFrame();
+  StepRaceClosing();
   StepMeterNeedles();
   UpdateRaceSounds();
   if (RaceTimers.resultPagesShown == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
@@ -230,6 +231,7 @@ void PrepareRace() {
   }
   SetRaceSoundVolumes();
   SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
+  SetEndingThemeLength(GetSoundLengthMs(RaceSounds.endingTheme));
   // 13.
   StartSequence.startPhase = 0;
   StartSequence.startState = StartIntroFirst;

@@ -167,8 +167,10 @@ struct PlayerCarRecord {
   int retireState;           // 0 racing, 2 retire asked, 3 retired
   int capturedByRival;       // 1 once rival 22 has caught the car
   int rollingStart;          // 1 while the car runs the rolling start of course 13
-  int sceneBrightness;       // 1 at the grid placement; the scene drawing owns it
-  int closingState;          // 0..3: the closing of the extra round and of a playback (the race sounds move it)
+  int sceneBrightness;       // 1 at the grid placement; stepped by StepRaceClosing, the scene draws with it
+  int closingState;          // 0..3: the closing of the extra round and of a playback (StepRaceClosing)
+  int endingThemeRequest;    // 1 in the frame the extra round's ending theme starts (the race sounds play it)
+  int closingFrames;         // frames the ending theme has played
   int wrongWay;              // 1 while the car drives back along the course (race/wrong_way.h)
 };
 

@@ -27,6 +27,9 @@ int ExtraRace = 0;
 
 namespace {
 
+// The rival whose approach darkens the scene and who captures the car.
+constexpr int kCapturingRival = 22;
+
 // The race clock: whole frames at 60 per second, so a recorded race and its
 // playback keep the same times.
 int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.raceFrameCount) * 1000 / 60); }
@@ -151,6 +154,52 @@ void ApplyRetire() {
   if (PlayerCar.retireState < RetireDone) {
     PlayerCar.retireState = RetireDone;
     RaceResult = RaceLose;
+  }
+}
+
+int EndingThemeFrames = 0;
+
+void SetEndingThemeLength(int lengthMs) { EndingThemeFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }
+
+int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
+                        int extraRace, int closingState) {
+  if (caught) return brightness;
+  int b = brightness;
+  if (rival22 && headlights == 0 && raceResult == RaceUndecided) {
+    if (lead >= 0) b = static_cast<int>(lead * 2 / 10);
+    if (b < 190) b = 190;
+  }
+  const int up = extraRace == 1 ? 2 : 10;
+  const int down = extraRace == 1 ? 1 : 3;
+  if (b < 255 && closingState <= 1) b += up;
+  if (closingState >= 2 && b > 0) b -= down;
+  return b;
+}
+
+void StepRaceClosing() {
+  const RaceSettingsRecord& s = RaceSettings;
+  PlayerCarRecord& c = PlayerCar;
+  const bool rival22 = !s.timeAttack && OpponentDriver.characterId == kCapturingRival;
+  c.sceneBrightness = NextSceneBrightness(c.sceneBrightness, c.capturedByRival >= 1, rival22, s.headlights,
+                                          RaceResult, c.lead, s.extraRace, c.closingState);
+  c.endingThemeRequest = 0;
+  if (s.extraRace == 1) {
+    if (c.closingState == 0) {
+      c.endingThemeRequest = 1;
+      c.closingState = 1;
+      c.closingFrames = 0;
+    } else if (c.closingState == 1 && ++c.closingFrames >= EndingThemeFrames) {
+      c.closingState = 2;
+    }
+  }
+  if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
+  if (c.closingState == 3) AfterRaceAction = 3;
+  if (s.playback) {
+    const int code = s.raceKeys[RaceKeyAccel];
+    const int accel = code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
+    if (RaceResult != RaceUndecided || (accel > 0 && RaceTimers.raceFrameCount >= PlaybackFadeFrames)) {
+      c.closingState = 2;
+    }
   }
 }
 

@@ -101,6 +101,29 @@ bool ResultFlowRuns();
 // StepRaceViewLogic: the frame's drawing begins the pages.
 void StepResultPagesGate();
 
+// The frame's closing steps, after the drawing and before the sounds: the
+// scene brightness of the next frame (NextSceneBrightness); the extra
+// round's ending theme, asked for in its first frame (endingThemeRequest)
+// and heard for EndingThemeFrames; a playback's close once its race is
+// decided or Accel is held from race frame PlaybackFadeFrames on; the
+// hand-back (AfterRaceAction 3) once the scene has faded out.
+void StepRaceClosing();
+
+// Frames of the ending theme: 0 until SetEndingThemeLength (once after the
+// sounds load; a missing theme counts 0 frames).
+extern int EndingThemeFrames;
+void SetEndingThemeLength(int lengthMs);
+
+// Accel ends a playback from this race frame on.
+constexpr int PlaybackFadeFrames = 180;
+
+// The scene brightness of the next frame from this frame's (the capture
+// drain itself is StepCaptureDrain's): rival 22's approach by the lead, then
+// the fade in (+10, +2 in the extra round) and, once the closing state is 2,
+// the fade out (-3, -1).
+int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
+                        int extraRace, int closingState);
+
 // Rival 22's capture: while capturedByRival is set the scene brightness falls
 // by 5 per frame, and at 0 the race is lost (RaceResult 2, FinishRace).
 void StepCaptureDrain();

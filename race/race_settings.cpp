@@ -430,6 +430,8 @@ void ResetRaceState() {
   AfterRaceAction = 0;
   c.capturedByRival = 0;
   c.closingState = 0;
+  c.endingThemeRequest = 0;
+  c.closingFrames = 0;
   c.retireState = RetireNone;
   // No special action of an earlier race runs on (also in time attack, where
   // no opponent is placed).

@@ -31,7 +31,6 @@ constexpr int kAlarmLoopMs = 10;
 constexpr int kSquealLoopMs = 400;
 constexpr int kResultLoopMs = 7296;
 constexpr int kRival22LinePoints = 70;  // rival 22 is never heard farther than this many line points away
-constexpr int kReplayFadeFrames = 180;  // Accel ends a playback from this race frame on
 
 struct BgmAlbum {
   const char* folder;
@@ -530,7 +529,7 @@ void SetRaceSoundVolumes() {
 void UpdateRaceSounds() {
   RaceSoundsRecord& r = RaceSounds;
   const RaceSettingsRecord& s = RaceSettings;
-  PlayerCarRecord& c = PlayerCar;
+  const PlayerCarRecord& c = PlayerCar;
   // 1. The needles moved just before (the race frame's StepMeterNeedles).
   r.engineRpm = RevMeter.shownAngle;
   StepRaceMeters();
@@ -538,29 +537,13 @@ void UpdateRaceSounds() {
   if (!s.playback && s.extraRace != 1) StepLiveSounds();
   // 17.
   StepMusic();
-  // 18. The extra round's closing.
-  if (s.extraRace == 1) {
-    if (c.closingState == 0) {
-      PlayOnce(r.endingTheme);
-      c.closingState = 1;
-    } else if (c.closingState == 1 && !Playing(r.endingTheme)) {
-      c.closingState = 2;
-    }
-  }
-  // 19. The hand-back once the scene has faded out.
-  if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
-  if (c.closingState == 3) AfterRaceAction = 3;
-  // 20. A playback fades out when its race is decided or Accel is held.
+  // 18. The extra round's ending theme, in the frame the race starts it
+  // (the race counts its length and hands back: StepRaceClosing).
+  if (s.extraRace == 1 && c.endingThemeRequest == 1) PlayOnce(r.endingTheme);
+  // 20. A playback fades out once the race has closed it.
   if (s.playback) {
     SetSoundLevel(r.raceBgm, r.fadeVolume);
     SetSoundLevel(r.endingTheme, r.fadeVolume);
-    const int code = s.raceKeys[RaceKeyAccel];
-    const int accel = code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
-    if (RaceResult != RaceUndecided || (accel > 0 && RaceTimers.raceFrameCount >= kReplayFadeFrames)) {
-      r.fadeVolume -= 3;
-      c.closingState = 2;
-    } else if (c.closingState >= 2) {
-      r.fadeVolume -= 3;
-    }
+    if (c.closingState >= 2) r.fadeVolume -= 3;
   }
 }

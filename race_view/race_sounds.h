@@ -2,8 +2,9 @@
 // the brake and tyre squeal, the gear change, afterfire, gutter and over-rev
 // alarm, the start and countdown sounds, the checkpoint and record-update
 // signals, the race music chosen before the race, the win, lose, retire and
-// result music, the sounds the screens inside a race request, and the
-// closing of a playback and of the extra round.
+// result music, the sounds the screens inside a race request, the fade-out
+// of a playback and the extra round's ending theme (the race closes both:
+// StepRaceClosing).
 //
 // Calls: LoadRaceSounds once per session while the loading screen runs,
 // LoadEngineSounds from the car set-up (at the race set-up and before every

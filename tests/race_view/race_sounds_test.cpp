@@ -393,23 +393,35 @@ TEST_F(RaceSoundState, RequestsPlayOnTheResultPagesAndAStaleOneIsCleared) {
   EXPECT_FALSE(Playing(RaceSounds.result));
 }
 
+// The frame's closing steps and its sounds, in the race frame's order.
+void CloseAndSound() {
+  StepRaceClosing();
+  UpdateRaceSounds();
+}
+
 TEST_F(RaceSoundState, TheExtraRoundClosesWithItsEndingThemeAndHandsBack) {
   RaceSettings.extraRace = 1;
   RaceSettings.timeAttack = 1;
   Load();
+  SetEndingThemeLength(GetSoundLengthMs(RaceSounds.endingTheme));
+  ASSERT_GT(EndingThemeFrames, 2);
   PlayerCar.sceneBrightness = 1;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 1);
   EXPECT_TRUE(Playing(RaceSounds.endingTheme));
   EXPECT_FALSE(Playing(RaceSounds.engine[0])) << "no engine in the extra round";
-  UpdateRaceSounds();
+  // The theme is heard for its length in frames, then the scene fades out.
+  for (int f = 1; f < EndingThemeFrames; ++f) CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 1);
-  KitHeadlessAdvanceClock(41000);
-  UpdateRaceSounds();
+  EXPECT_EQ(PlayerCar.endingThemeRequest, 0);
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 2);
   EXPECT_EQ(AfterRaceAction, 0);
+  const int b = PlayerCar.sceneBrightness;
+  CloseAndSound();
+  EXPECT_EQ(PlayerCar.sceneBrightness, b - 1);
   PlayerCar.sceneBrightness = 0;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 3);
   EXPECT_EQ(AfterRaceAction, 3);
 }
@@ -417,22 +429,29 @@ TEST_F(RaceSoundState, TheExtraRoundClosesWithItsEndingThemeAndHandsBack) {
 TEST_F(RaceSoundState, APlaybackFadesOutOnAccelFromFrame180OrAtItsResult) {
   RaceSettings.playback = 1;
   Load();
+  PlayerCar.sceneBrightness = 255;
   Input.hold[5] = 1;
   RaceTimers.raceFrameCount = 179;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 180);
   EXPECT_EQ(PlayerCar.closingState, 0);
   EXPECT_TRUE(Playing(RaceSounds.raceBgm));
   RaceTimers.raceFrameCount = 180;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 177);
   EXPECT_EQ(PlayerCar.closingState, 2);
   Input.hold[5] = 0;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 174);
   EXPECT_EQ(State(RaceSounds.raceBgm).level, 177) << "the level of the frame before";
   // No engine sounds in a playback.
   EXPECT_FALSE(Playing(RaceSounds.engine[0]));
+  // A decided race closes it without Accel.
+  PlayerCar.closingState = 0;
+  RaceTimers.raceFrameCount = 10;
+  RaceResult = RaceLose;
+  StepRaceClosing();
+  EXPECT_EQ(PlayerCar.closingState, 2);
 }
 
 TEST_F(RaceSoundState, MusicOutsideTheTablesLoadsNothingAndRandomSelectDrawsATrack) {
