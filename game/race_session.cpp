@@ -159,6 +159,7 @@ void RaceFrame() {
   StepRaceSimulation();
   StepRaceViewLogic();
   DrawRaceFrame();
+  BookArcadeRace(ArcadeBookingDue());
   StepRaceClosing();
   StepMeterNeedles();
   UpdateRaceSounds();
@@ -167,6 +168,19 @@ void RaceFrame() {
     SaveRaceRecords();
   }
   PresentFrame();
+}
+
+void BookArcadeRace(int booking) {
+  PlayerCarRecord& c = PlayerCar;
+  int* counters[4] = {&c.mileage, &c.boostMeter, &c.topShownSpeed, &c.shiftScoreShown};
+  if (booking == ArcadeBookRetire) {
+    for (int i = 0; i < 4; ++i) *counters[i] += ArcadeRun.runTotals[i];
+  } else if (booking == ArcadeBookStage) {
+    AddArcadeStageResult(*counters[0], *counters[1], *counters[2], *counters[3], RaceTimers.totalMs);
+    if (RaceResult != RaceWin || RaceSettings.arcadeStage == 3) {
+      for (int i = 0; i < 4; ++i) *counters[i] = ArcadeRun.runTotals[i];
+    }
+  }
 }
 
 void SaveRaceRecords() {

@@ -157,6 +157,14 @@ void ApplyRetire() {
   }
 }
 
+int ArcadeBookingDue() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (s.arcade != 1 || !ResultFlowRuns()) return ArcadeBookNone;
+  if (s.extraRace != 1 && RaceTimers.framesSinceRetire == ArcadeBookingFrame) return ArcadeBookRetire;
+  if (PlayerCar.retireState < 1 && RaceTimers.framesSinceResult == ArcadeBookingFrame) return ArcadeBookStage;
+  return ArcadeBookNone;
+}
+
 int EndingThemeFrames = 0;
 
 void SetEndingThemeLength(int lengthMs) { EndingThemeFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }

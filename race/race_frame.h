@@ -101,6 +101,19 @@ bool ResultFlowRuns();
 // StepRaceViewLogic: the frame's drawing begins the pages.
 void StepResultPagesGate();
 
+// The arcade stage's booking, as the race decides it: in frame
+// ArcadeBookingFrame after the result of an arcade stage the stage is
+// booked; in that frame after a retire the run's sums are shown. Only while
+// the result flow runs (ResultFlowRuns).
+constexpr int ArcadeBookingFrame = 470;
+enum ArcadeBookingValue : int {
+  ArcadeBookNone = 0,
+  ArcadeBookRetire = 1,  // the run's sums are added to the race's counters
+  ArcadeBookStage = 2,   // the stage is booked into the run
+};
+// The booking this frame asks for (ArcadeBookingValue).
+int ArcadeBookingDue();
+
 // The frame's closing steps, after the drawing and before the sounds: the
 // scene brightness of the next frame (NextSceneBrightness); the extra
 // round's ending theme, asked for in its first frame (endingThemeRequest)
