@@ -132,10 +132,13 @@ TEST(RaceSoundSqueal, PitchFollowsSpeedSteeringAndTheFactor) {
   EXPECT_EQ(SquealPitchFactor, 0.8);  // 0.9 - 0.1 while not drifting
   EXPECT_EQ(step.target[0], 100);
   EXPECT_EQ(step.target[1], 0);
-  EXPECT_EQ(step.pitchHz[0], static_cast<int>((80.0 * 80.0 * 1.2 + 48100) * 0.8));
-  EXPECT_EQ(step.pitchHz[1], static_cast<int>((80.0 * 80.0 * 1.2 + 50100) * 0.8));
+  // (80 x 80 x 1.2 + 48100) x 0.8 and (... + 50100) x 0.8, truncated.
+  EXPECT_EQ(step.pitchHz[0], 44624);
+  EXPECT_EQ(step.pitchHz[1], 46224);
   ASSERT_TRUE(StepSqueal(60, 0, 0.4, 1.25, 0, 1, 100, volume, &step));
   EXPECT_EQ(SquealPitchFactor, 0.8 + 0.001);  // drifting: +0.001 up to 1
+  EXPECT_EQ(step.pitchHz[0], 39681);  // (60 x 60 x 0.4 + 48100) x 0.801 = 39681.54
+  EXPECT_EQ(step.pitchHz[1], 41283);  // (60 x 60 x 0.4 + 50100) x 0.801
   EXPECT_EQ(step.target[0], 100);
   EXPECT_EQ(step.target[1], 100);
   SquealPitchFactor = 1.0;
