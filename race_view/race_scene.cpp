@@ -291,8 +291,9 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
-  // What the simulation left to draw: the paint-shade passes it aimed this
-  // frame, the player's first.
+  // What the simulation left to draw: the player's lamps, the paint-shade
+  // passes it aimed this frame, the player's first.
+  PosePlayerLamps();
   RenderPaintShade();
   if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
   // 1. The skies follow the eye.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "race_view/race_lights.h"
+#include "race_view/result_pages.h"
 #include "tests/race/car_test_env.h"
 
 namespace {
@@ -387,6 +388,16 @@ TEST_F(CarEngineTest, TheRetireKeyIsReadLiveAndNotInAPlayback) {
   EXPECT_EQ(RaceResult, RaceLose);
 }
 
+// The lamps are posed by the drawing from what the car step left: one car
+// step, then the pose, as the race frame runs them.
+void LampFrame(const TestInputs& in) {
+  SetInputs(in);
+  UpdatePlayerCar();
+  PosePlayerLamps();
+  UpdateRaceTimers();
+  ++ReplayCursor.replayFrame;
+}
+
 TEST_F(CarEngineTest, TailLampsLightWhileBrakingAndThePlateGoesOnItsTexture) {
   UseCourse(FlatCourseFrames());
   RacingCar0(60, 2);
@@ -394,17 +405,19 @@ TEST_F(CarEngineTest, TailLampsLightWhileBrakingAndThePlateGoesOnItsTexture) {
   body[0].Floor(-1, 1, -1, 1, 0);
   PlayerModels.bodyModel = LoadTestModel(body);
   CarFrame({.brake = true});
+  EXPECT_NE(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 1.0f) << "the car step poses no lamp";
+  LampFrame({.brake = true});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 1.0f);
-  CarFrame({});
+  LampFrame({});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.1f);
   RaceLights[RaceLightPlayer].on = 1;
-  CarFrame({});
+  LampFrame({});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
-  RaceTimers.resultPagesShown = 1;
-  CarFrame({.brake = true});
+  ResultPageState.pageState = ResultPageRun;
+  LampFrame({.brake = true});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
   RaceLights[RaceLightPlayer].on = 0;
-  RaceTimers.resultPagesShown = 0;
+  ResultPageState.pageState = ResultPageRacing;
 }
 
 // Every slot of the five gear types' acceleration tables, as the Part lists
