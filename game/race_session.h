@@ -25,8 +25,9 @@ void StartRound();
 void RunStoryLoop();
 
 // One race frame (called by the round loop while AfterRaceAction is 0): pace
-// and input, StepRaceSimulation, StepRaceViewLogic, the drawing and the
-// sounds, the replay frame, the end-of-race records once, present.
+// and input, StepRaceSimulation, StepRaceViewLogic, the drawing, the arcade
+// booking the race asks for, StepRaceClosing, the needles and the sounds,
+// the replay frame, the end-of-race records once, present.
 void RaceFrame();
 // The arcade booking the race asks for this frame (ArcadeBookingDue, after
 // the drawing): the stage's counters booked into the run, and the run's sums
