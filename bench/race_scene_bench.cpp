@@ -186,6 +186,7 @@ bool PrepareConfig(int config) {
     PlaceCars();
     RaceCamera.viewMode = 1;
     DrawRaceFrame();
+    StepRaceClosing();
     PresentFrame();
   }
   StepRaceSimulation();

@@ -163,13 +163,28 @@ void RaceFrame() {
   StepRaceSimulation();
   StepRaceViewLogic();
   DrawRaceFrame();
+  BookArcadeRace(ArcadeBookingDue());
+  StepRaceClosing();
   StepMeterNeedles();
   UpdateRaceSounds();
-  if (ResultPageState.pageState == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
+  if (RaceTimers.resultPagesShown == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
   if (RaceSettings.playback == 0 && RaceSettings.endState == RaceEndMenuReached && RaceSettings.extraRace != 1) {
     SaveRaceRecords();
   }
   PresentFrame();
+}
+
+void BookArcadeRace(int booking) {
+  PlayerCarRecord& c = PlayerCar;
+  int* counters[4] = {&c.mileage, &c.boostMeter, &c.topShownSpeed, &c.shiftScoreShown};
+  if (booking == ArcadeBookRetire) {
+    for (int i = 0; i < 4; ++i) *counters[i] += ArcadeRun.runTotals[i];
+  } else if (booking == ArcadeBookStage) {
+    AddArcadeStageResult(*counters[0], *counters[1], *counters[2], *counters[3], RaceTimers.totalMs);
+    if (RaceResult != RaceWin || RaceSettings.arcadeStage == 3) {
+      for (int i = 0; i < 4; ++i) *counters[i] = ArcadeRun.runTotals[i];
+    }
+  }
 }
 
 void SaveRaceRecords() {
@@ -208,6 +223,7 @@ void PrepareRace() {
   LoadPlayerCar();
   if (!s.timeAttack) LoadOpponentCar();
   RaceHudLoad(s.course, s.timeAttack);
+  DrawRaceMusicTrack();
   LoadRaceSounds();
   if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
   // 10.
@@ -233,6 +249,7 @@ void PrepareRace() {
   }
   SetRaceSoundVolumes();
   SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
+  SetEndingThemeLength(GetSoundLengthMs(RaceSounds.endingTheme));
   // 13.
   StartSequence.startPhase = 0;
   StartSequence.startState = StartIntroFirst;

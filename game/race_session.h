@@ -25,9 +25,15 @@ void StartRound();
 void RunStoryLoop();
 
 // One race frame (called by the round loop while AfterRaceAction is 0): pace
-// and input, StepRaceSimulation, StepRaceViewLogic, the drawing and the
-// sounds, the replay frame, the end-of-race records once, present.
+// and input, StepRaceSimulation, StepRaceViewLogic, the drawing, the arcade
+// booking the race asks for, StepRaceClosing, the needles and the sounds,
+// the replay frame, the end-of-race records once, present.
 void RaceFrame();
+// The arcade booking the race asks for this frame (ArcadeBookingDue, after
+// the drawing): the stage's counters booked into the run, and the run's sums
+// shown in the race's counters after a lost or the last stage; after a
+// retire the run's sums added to them.
+void BookArcadeRace(int booking);
 // The end-of-race bookkeeping, once per round that reaches the after-race
 // menu: records, progress, the car words; the profile and the record book
 // are written through their atomic saves. Ends with endState 2.

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/car_paint.h"
 #include "foundation/input_pacing.h"
-#include "foundation/number_plate.h"
 #include "platform/model.h"
 #include "race/car_drift.h"
 #include "race/car_steering.h"
@@ -15,8 +13,6 @@
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/start_sequence.h"
-#include "race_view/race_lights.h"
-#include "race_view/result_pages.h"
 
 namespace {
 
@@ -160,19 +156,6 @@ void RunEngineSteps(const DriveInputs& in, bool driftAtStart) {
   if (c.speed < 0) c.speed = 0;
 }
 
-// Tail lamps, headlamp glass and the number plate of the body model.
-void UpdateLamps(const DriveInputs& in) {
-  const PlayerCarRecord& c = PlayerCar;
-  const int body = PlayerModels.bodyModel;
-  const bool headlight = RaceLights[RaceLightPlayer].on != 0;
-  const bool braking = (c.rollingStart == 0 && in.brake != 0) || (c.rollingStart == 1 && c.lineBrake == 1);
-  ColorF tail{headlight ? 0.5f : 0.1f, 0, 0, 0};
-  if (ResultPageState.pageState == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
-  SetModelMaterialEmissive(body, 0, tail);
-  SetModelMaterialEmissive(body, 2, headlight ? ColorF{1, 1, 1, 0} : ColorF{0.1f, 0.1f, 0.1f, 0});
-  SetModelTextureImage(body, PlateTextureIndex(c.carSpec.extraPaintCount), PlateViews[0].renderTarget, 0);
-}
-
 }  // namespace
 
 int GearCountOfType(int gearType) {
@@ -255,6 +238,10 @@ void UpdatePlayerCar() {
   const DriveInputs in = CurrentDriveInputs();
   const bool driftAtStart = c.driftLeft >= 1 || c.driftRight >= 1;
   StepHitSoundClock();
+  // The last frame's sounds have played its sound words: a gear change's
+  // request ends, a gutter just entered is now running.
+  c.gearSound = 0;
+  if (c.gutterSound == 1) c.gutterSound = 2;
 
   // 1. Start.
   if (StartSequence.startState == StartGo) {
@@ -275,6 +262,5 @@ void UpdatePlayerCar() {
   // 9.
   if (RacePhase == RacePhaseRacing && c.rollingStart == 0) UpdateDriftAndBoost();
   UpdateCarDynamics();
-  // 10.
-  UpdateLamps(in);
+  // 10. The lamps are the drawing's (PosePlayerLamps).
 }

@@ -15,7 +15,6 @@
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
 #include "race_view/car_effects.h"
-#include "race_view/result_pages.h"
 
 namespace {
 
@@ -248,7 +247,7 @@ void UpdateAttitude() {
     SetModelRotationXYZ(wheels[3], Vec3f{spin, heading, 0});
   }
   // 9.
-  if (c.rollingStart == 0 && ResultPageState.pageState == 0) StepWheelSteerAngle(c, in);
+  if (c.rollingStart == 0 && RaceTimers.resultPagesShown == 0) StepWheelSteerAngle(c, in);
   // 10.
   c.wheelSpin -= c.shownSpeed <= 150 ? c.shownSpeed * 0.01 / 10 : 0.15;
   if (c.wheelSpin < -100) c.wheelSpin = 0;

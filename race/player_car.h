@@ -77,7 +77,7 @@ struct PlayerCarRecord {
   int16_t shiftLock;
   int16_t transmission;      // 0 automatic, 1 manual
   int shiftLockFrames;
-  int gearSound;             // 1 at a gear change; the race sounds clear it
+  int gearSound;             // 1 in the frame of a gear change (the race sounds play it)
   int topShownSpeed;         // highest shownSpeed of the race, truncated
   double shiftScore;         // -50..1000
   int shiftScoreShown;
@@ -141,7 +141,7 @@ struct PlayerCarRecord {
   double wallSpeedLoss;      // 0.35; 0.7 on course 13
   uint8_t wallHitNow;
   int gutterState, gutterSide, gutterSideCopy, gutterRide, gutterWallHit;
-  int gutterSound;
+  int gutterSound;           // 0 off, 1 in the frame the gutter is entered (the race sounds play it), 2 running
   uint8_t gutterSoundLatch;
   int rivalHitSound;
   int hitSoundFrames;        // frames the hit sound still plays, counted by the simulation
@@ -167,8 +167,10 @@ struct PlayerCarRecord {
   int retireState;           // 0 racing, 2 retire asked, 3 retired
   int capturedByRival;       // 1 once rival 22 has caught the car
   int rollingStart;          // 1 while the car runs the rolling start of course 13
-  int sceneBrightness;       // 1 at the grid placement; the scene drawing owns it
-  int closingState;          // 0..3: the closing of the extra round and of a playback (the race sounds move it)
+  int sceneBrightness;       // 1 at the grid placement; stepped by StepRaceClosing, the scene draws with it
+  int closingState;          // 0..3: the closing of the extra round and of a playback (StepRaceClosing)
+  int endingThemeRequest;    // 1 in the frame the extra round's ending theme starts (the race sounds play it)
+  int closingFrames;         // frames the ending theme has played
   int wrongWay;              // 1 while the car drives back along the course (race/wrong_way.h)
 };
 

@@ -18,7 +18,6 @@
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
 #include "race/wrong_way.h"
-#include "race_view/result_pages.h"
 
 int RacePhase = 0;
 int RaceResult = 0;
@@ -28,6 +27,9 @@ int ExtraRace = 0;
 
 namespace {
 
+// The rival whose approach darkens the scene and who captures the car.
+constexpr int kCapturingRival = 22;
+
 // The race clock: whole frames at 60 per second, so a recorded race and its
 // playback keep the same times.
 int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.raceFrameCount) * 1000 / 60); }
@@ -36,7 +38,7 @@ int RaceClockMs() { return static_cast<int>(static_cast<long long>(RaceTimers.ra
 
 void StepRaceSimulation() {
   const RaceSettingsRecord& s = RaceSettings;
-  if (ResultPageState.pageState == 0) {
+  if (RaceTimers.resultPagesShown == 0) {
     if (!s.playback) RecordInputFrame();
     if (s.recordLine == 1) {
       RecordLineFrame(PlayerCar.position, PlayerCar.facing, PlayerCar.shownSpeed, CurrentDriveInputs().brake,
@@ -75,6 +77,26 @@ void StepRaceViewLogic() {
   StepCaptureDrain();
   UpdateCountdown(s.network, s.network ? NetReceiveRecord.startSync : 0);
   StepRevMeterZone();
+  StepResultPagesGate();
+}
+
+bool ResultFlowRuns() {
+  const RaceSettingsRecord& s = RaceSettings;
+  return !s.playback && !(s.storyEpisode == 3 && PlayerCar.closingState >= 2 && s.extraRace == 1);
+}
+
+void StepResultPagesGate() {
+  RaceTimersRecord& t = RaceTimers;
+  if (t.resultPagesShown || !ResultFlowRuns()) return;
+  const RaceSettingsRecord& s = RaceSettings;
+  bool due = false;
+  if (PlayerCar.retireState >= 1) {
+    due = s.extraRace != 1 && t.framesSinceRetire > ResultPagesAfterRetire;
+  } else if (RaceResult == RaceWin || RaceResult == RaceLose) {
+    const bool lossToOpponent = RaceResult == RaceLose && !s.timeAttack;
+    due = t.framesSinceResult > (lossToOpponent ? ResultPagesAfterLoss : ResultPagesAfterWin);
+  }
+  t.resultPagesShown = due ? 1 : 0;
 }
 
 void UpdateRaceTimers() {
@@ -132,6 +154,60 @@ void ApplyRetire() {
   if (PlayerCar.retireState < RetireDone) {
     PlayerCar.retireState = RetireDone;
     RaceResult = RaceLose;
+  }
+}
+
+int ArcadeBookingDue() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (s.arcade != 1 || !ResultFlowRuns()) return ArcadeBookNone;
+  if (s.extraRace != 1 && RaceTimers.framesSinceRetire == ArcadeBookingFrame) return ArcadeBookRetire;
+  if (PlayerCar.retireState < 1 && RaceTimers.framesSinceResult == ArcadeBookingFrame) return ArcadeBookStage;
+  return ArcadeBookNone;
+}
+
+int EndingThemeFrames = 0;
+
+void SetEndingThemeLength(int lengthMs) { EndingThemeFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }
+
+int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
+                        int extraRace, int closingState) {
+  if (caught) return brightness;
+  int b = brightness;
+  if (rival22 && headlights == 0 && raceResult == RaceUndecided) {
+    if (lead >= 0) b = static_cast<int>(lead * 2 / 10);
+    if (b < 190) b = 190;
+  }
+  const int up = extraRace == 1 ? 2 : 10;
+  const int down = extraRace == 1 ? 1 : 3;
+  if (b < 255 && closingState <= 1) b += up;
+  if (closingState >= 2 && b > 0) b -= down;
+  return b;
+}
+
+void StepRaceClosing() {
+  const RaceSettingsRecord& s = RaceSettings;
+  PlayerCarRecord& c = PlayerCar;
+  const bool rival22 = !s.timeAttack && OpponentDriver.characterId == kCapturingRival;
+  c.sceneBrightness = NextSceneBrightness(c.sceneBrightness, c.capturedByRival >= 1, rival22, s.headlights,
+                                          RaceResult, c.lead, s.extraRace, c.closingState);
+  c.endingThemeRequest = 0;
+  if (s.extraRace == 1) {
+    if (c.closingState == 0) {
+      c.endingThemeRequest = 1;
+      c.closingState = 1;
+      c.closingFrames = 0;
+    } else if (c.closingState == 1 && ++c.closingFrames >= EndingThemeFrames) {
+      c.closingState = 2;
+    }
+  }
+  if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
+  if (c.closingState == 3) AfterRaceAction = 3;
+  if (s.playback) {
+    const int code = s.raceKeys[RaceKeyAccel];
+    const int accel = code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
+    if (RaceResult != RaceUndecided || (accel > 0 && RaceTimers.raceFrameCount >= PlaybackFadeFrames)) {
+      c.closingState = 2;
+    }
   }
 }
 

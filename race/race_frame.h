@@ -4,7 +4,8 @@
 // input; StepRaceSimulation (the frame's inputs into the replay log and the
 // opponent line counter, the player's car, the opponent, the race timers, the
 // datagram exchange of a network race); StepRaceViewLogic (start sequence,
-// countdown, rival visibility, character actions, capture, rev meter); the
+// countdown, rival visibility, character actions, capture, rev meter, the
+// result pages' start); the
 // drawing and the sounds; the replay frame; the end-of-race records once;
 // present.
 //
@@ -46,6 +47,11 @@ struct RaceTimersRecord {
   int framesSinceResult;  // 0 while RaceResult is 0, then +1 per frame
   int framesSinceRetire;  // 0 while retireState is 0, then +1 per frame
   int raceFrameCount;     // +1 per race frame
+  // 0 while racing; 1 from the frame the result pages begin, as the race
+  // decides it (StepResultPagesGate): from then on the race records no
+  // input, steers no front wheel and lights no shift light, and the result
+  // pages run.
+  int resultPagesShown;
 };
 
 static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
@@ -80,6 +86,56 @@ void UpdateRaceTimers();
 void FinishRace();
 // The retire, every frame while retireState is at least 1.
 void ApplyRetire();
+
+// Frames after the result (or the retire) before the result pages begin:
+// a won race and time attack, a lost race against an opponent, a retire.
+constexpr int ResultPagesAfterWin = 480;
+constexpr int ResultPagesAfterLoss = 660;
+constexpr int ResultPagesAfterRetire = 300;
+
+// Whether the result flow (banners, jingles, pages) runs in this frame's
+// HUD: not in a playback, nor once story episode 3's extra round has closed.
+bool ResultFlowRuns();
+// Sets RaceTimers.resultPagesShown in the frame past the result's (or the
+// retire's) wait; it stays set for the round. The last step of
+// StepRaceViewLogic: the frame's drawing begins the pages.
+void StepResultPagesGate();
+
+// The arcade stage's booking, as the race decides it: in frame
+// ArcadeBookingFrame after the result of an arcade stage the stage is
+// booked; in that frame after a retire the run's sums are shown. Only while
+// the result flow runs (ResultFlowRuns).
+constexpr int ArcadeBookingFrame = 470;
+enum ArcadeBookingValue : int {
+  ArcadeBookNone = 0,
+  ArcadeBookRetire = 1,  // the run's sums are added to the race's counters
+  ArcadeBookStage = 2,   // the stage is booked into the run
+};
+// The booking this frame asks for (ArcadeBookingValue).
+int ArcadeBookingDue();
+
+// The frame's closing steps, after the drawing and before the sounds: the
+// scene brightness of the next frame (NextSceneBrightness); the extra
+// round's ending theme, asked for in its first frame (endingThemeRequest)
+// and heard for EndingThemeFrames; a playback's close once its race is
+// decided or Accel is held from race frame PlaybackFadeFrames on; the
+// hand-back (AfterRaceAction 3) once the scene has faded out.
+void StepRaceClosing();
+
+// Frames of the ending theme: 0 until SetEndingThemeLength (once after the
+// sounds load; a missing theme counts 0 frames).
+extern int EndingThemeFrames;
+void SetEndingThemeLength(int lengthMs);
+
+// Accel ends a playback from this race frame on.
+constexpr int PlaybackFadeFrames = 180;
+
+// The scene brightness of the next frame from this frame's (the capture
+// drain itself is StepCaptureDrain's): rival 22's approach by the lead, then
+// the fade in (+10, +2 in the extra round) and, once the closing state is 2,
+// the fade out (-3, -1).
+int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
+                        int extraRace, int closingState);
 
 // Rival 22's capture: while capturedByRival is set the scene brightness falls
 // by 5 per frame, and at 0 the race is lost (RaceResult 2, FinishRace).

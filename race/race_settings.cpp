@@ -12,6 +12,7 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
+#include "foundation/track_titles.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
 #include "race/car_walls.h"
@@ -173,6 +174,12 @@ int GetRaceSetting(int which) {
   }
 }
 
+void DrawRaceMusicTrack() {
+  RaceSettingsRecord& s = RaceSettings;
+  const int count = AlbumTrackCount(s.bgmAlbum);  // 0 for an album outside the table
+  if (count > 0 && s.bgmTrack == count + 1) s.bgmTrack = GetRandomUpTo(count - 1) + 1;
+}
+
 void InitRaceSettings() {
   RaceSettingsRecord& s = RaceSettings;
   const RaceRequestRecord& r = RaceRequest;
@@ -236,11 +243,11 @@ void InitRaceSettings() {
   }
   // 9.
   if (s.playback && !replayRefused) {
-    RaceSounds.bgmAlbum = ReplayData.records[0].header.bgmAlbum;
-    RaceSounds.bgmTrack = ReplayData.records[0].header.bgmTrack;
+    s.bgmAlbum = ReplayData.records[0].header.bgmAlbum;
+    s.bgmTrack = ReplayData.records[0].header.bgmTrack;
   } else {
-    RaceSounds.bgmAlbum = r.bgmAlbum;
-    RaceSounds.bgmTrack = r.bgmTrack;
+    s.bgmAlbum = r.bgmAlbum;
+    s.bgmTrack = r.bgmTrack;
   }
   RaceSounds.bgmVolume = Profile.bgmVolume;
   RaceSounds.seVolume = Profile.seVolume;
@@ -393,6 +400,7 @@ void PlaceCarsOnGrid() {
   std::memset(RaceTimers.sectionMs, 0, sizeof RaceTimers.sectionMs);
   RaceTimers.framesSinceResult = 0;
   RaceTimers.framesSinceRetire = 0;
+  RaceTimers.resultPagesShown = 0;
   s.endState = RaceEndRacing;
   // 6.
   if (!s.timeAttack) {
@@ -426,6 +434,8 @@ void ResetRaceState() {
   AfterRaceAction = 0;
   c.capturedByRival = 0;
   c.closingState = 0;
+  c.endingThemeRequest = 0;
+  c.closingFrames = 0;
   c.retireState = RetireNone;
   // No special action of an earlier race runs on (also in time attack, where
   // no opponent is placed).

@@ -100,6 +100,9 @@ struct RaceSettingsRecord {
   float deadZone;       // the profile's analogue dead zone / 100
   int driPointsAfter, rankGaugeAfter;
   int startSideSwap;
+  // The race music, which the replay header records: album 0..3; track 0
+  // none, 1..count a track, count + 1 Random Select until DrawRaceMusicTrack.
+  int bgmAlbum, bgmTrack;
   unsigned char recordLine;  // 1 = record the player's car into the OpponentLine
   int raceKeys[RaceKeyCount];
   int screenWidth, screenHeight;
@@ -126,6 +129,10 @@ extern CarAura PlayerAuras[2];
 // socket of a network race, loads the course and opponent lines and sets up
 // the opponent.
 void InitRaceSettings();
+// Random Select of the race music becomes a track drawn now (GetRandomUpTo),
+// which the race keeps and its replay header records. Once per race, just
+// before the race sounds load.
+void DrawRaceMusicTrack();
 
 // 0 timeAttack, 1 course, 2 direction, 3 timeOfDay; any other value 0.
 int GetRaceSetting(int which);

@@ -17,7 +17,6 @@
 #include "race/player_car.h"
 #include "race/race_random.h"
 #include "race/race_settings.h"
-#include "race_view/race_sounds.h"
 
 ReplayDataRecord ReplayData;
 ReplayCursorRecord ReplayCursor = {0, 1, 0};
@@ -200,8 +199,8 @@ void WriteReplayHeaders() {
   }
   h.aura = s.aura;
   h.timeAttack = s.timeAttack;
-  h.bgmTrack = RaceSounds.bgmTrack;
-  h.bgmAlbum = RaceSounds.bgmAlbum;
+  h.bgmTrack = RaceSettings.bgmTrack;
+  h.bgmAlbum = RaceSettings.bgmAlbum;
   h.storyChapter = s.storyChapter;
 
   ReplayHeader& o = ReplayData.records[1].header;

@@ -5,7 +5,6 @@
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "race/start_sequence.h"
-#include "race_view/result_pages.h"
 
 RevMeterRecord RevMeter;
 
@@ -152,7 +151,7 @@ void StepRevMeterZone() {
   const RaceSettingsRecord& s = RaceSettings;
   const PlayerCarRecord& c = PlayerCar;
   if (s.storyEpisode == 3 && c.closingState >= 2 && s.extraRace == 1) return;
-  if (StartSequence.startState < StartIntroOver || ResultPageState.pageState != 0) return;
+  if (StartSequence.startState < StartIntroOver || RaceTimers.resultPagesShown != 0) return;
   if (c.capturedByRival >= 1 || RaceResult != RaceUndecided) return;
   StepShiftLights();
 }

@@ -6,7 +6,6 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
@@ -33,9 +32,6 @@ RankBadge OpponentRankBadge;
 
 namespace {
 
-// The arcade stage is booked (and the run's sums shown) in this frame after
-// the result or the retire.
-constexpr int kArcadeBookingFrame = 470;
 // The mirror shows in the chase view once its camera has come this far.
 constexpr double kMirrorFollowOffset = 80.0;
 
@@ -56,13 +52,6 @@ void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
 void CopyName(char (&out)[HudNameBytes], const char* name) {
   std::memset(out, 0, sizeof out);
   if (name != nullptr) std::memcpy(out, name, strnlen(name, sizeof out - 1));
-}
-
-// The race's distance and point counters, as the arcade run books them.
-int* RaceCounters(int index) {
-  PlayerCarRecord& c = PlayerCar;
-  int* counters[4] = {&c.mileage, &c.boostMeter, &c.topShownSpeed, &c.shiftScoreShown};
-  return counters[index];
 }
 
 void DrawMirror() {
@@ -102,20 +91,6 @@ void DrawRacingDisplay() {
   if (RaceCamera.viewMode == 0 && RaceResult < 1 && s.timeAttack == 0 && s.extraRace != 1 &&
       RaceCamera.followOffset >= kMirrorFollowOffset) {
     DrawMirror();
-  }
-}
-
-// Frame 470 after a retire in an arcade stage: the run's sums are shown.
-void AddRunTotals() {
-  for (int i = 0; i < 4; ++i) *RaceCounters(i) += ArcadeRun.runTotals[i];
-}
-
-// Frame 470 after the result in an arcade stage: the stage is booked; a lost
-// stage or the last one then shows the run's sums.
-void BookArcadeStage() {
-  AddArcadeStageResult(*RaceCounters(0), *RaceCounters(1), *RaceCounters(2), *RaceCounters(3), RaceTimers.totalMs);
-  if (RaceResult != RaceWin || RaceSettings.arcadeStage == 3) {
-    for (int i = 0; i < 4; ++i) *RaceCounters(i) = ArcadeRun.runTotals[i];
   }
 }
 
@@ -234,12 +209,10 @@ void DrawRaceHud() {
     }
     // 2.3. The retire's result pages.
     if (s.extraRace != 1) {
-      if (s.arcade == 1 && RaceTimers.framesSinceRetire == kArcadeBookingFrame) AddRunTotals();
       RunRetireResultPages(c.retireState, RaceTimers.framesSinceRetire, s.timeAttack);
     }
     // 2.4. The result pages, the racing banners.
     if (c.retireState < 1) {
-      if (s.arcade == 1 && RaceTimers.framesSinceResult == kArcadeBookingFrame) BookArcadeStage();
       RunResultPages(s.timeAttack, RaceResult, RaceTimers.framesSinceResult, s.arcade, s.arcadeStage);
       if (RacePhase == RacePhaseRacing) {
         const int labelStyle = s.course >= 0 && s.course <= 2 ? 0 : 1;

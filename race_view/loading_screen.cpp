@@ -124,8 +124,8 @@ void RaceLoadInit() {
   r.course = s.course;
   r.direction = s.direction;
   r.timeOfDay = s.timeOfDay;
-  r.bgmAlbum = RaceSounds.bgmAlbum;
-  r.bgmTrack = RaceSounds.bgmTrack;
+  r.bgmAlbum = s.bgmAlbum;
+  r.bgmTrack = s.bgmTrack;
   r.routeKind = GetRouteKind(r.course);
   // 2.
   r.loadState = RaceLoadPending;

@@ -47,7 +47,7 @@ struct RaceLoadStateRecord {
   int screenWidth = 0, screenHeight = 0;  // from the Profile
   int course = 0, direction = 0, timeOfDay = 0;
   int routeKind = 0;                       // GetRouteKind(course)
-  int bgmAlbum = 0, bgmTrack = 0;          // from the RaceSounds
+  int bgmAlbum = 0, bgmTrack = 0;          // from the race settings
   // Picture slots (-1 when the pack has none) and the font.
   int background = -1, modeLogo = -1, band = -1;
   int loadText1 = -1, loadText2 = -1;      // "NowLoadFont1.png", "NowLoadFont2.png"

@@ -1,8 +1,11 @@
 #include "race_view/race_lights.h"
 
+#include "foundation/car_paint.h"
+#include "foundation/number_plate.h"
 #include "platform/kit.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
+#include "race/player_car.h"
 #include "race/replay.h"
 #include "race_view/race_scene.h"
 #include "race_view/result_pages.h"
@@ -137,6 +140,19 @@ void SetUpRaceLights(int course, int quality3d, int headlights, int timeOfDay, i
   }
   words.attenuationStart = words.attenuation[0];
   player.on = 1;
+}
+
+void PosePlayerLamps() {
+  const PlayerCarRecord& c = PlayerCar;
+  const int body = PlayerModels.bodyModel;
+  const bool headlight = RaceLights[RaceLightPlayer].on != 0;
+  const int brake = CurrentDriveInputs().brake;
+  const bool braking = (c.rollingStart == 0 && brake != 0) || (c.rollingStart == 1 && c.lineBrake == 1);
+  ColorF tail{headlight ? 0.5f : 0.1f, 0, 0, 0};
+  if (ResultPageState.pageState == 0 && braking) tail = ColorF{1.0f, 0, 0, 0};
+  SetModelMaterialEmissive(body, 0, tail);
+  SetModelMaterialEmissive(body, 2, headlight ? ColorF{1, 1, 1, 0} : ColorF{0.1f, 0.1f, 0.1f, 0});
+  SetModelTextureImage(body, PlateTextureIndex(c.carSpec.extraPaintCount), PlateViews[0].renderTarget, 0);
 }
 
 void PlacePlayerHeadlight(Vec3f forward, Vec3f position, double frontLength, int timeOfDay, int course) {

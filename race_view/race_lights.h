@@ -92,6 +92,12 @@ void SetUpRaceLights(int course, int quality3d, int headlights, int timeOfDay, i
 // the Light key's recorded hold count switches the player's headlight (1 on,
 // 60 off; not once the result pages have begun); at night the light is placed
 // in front of the car (`position` one frame ahead) or parked.
+// The player body's tail lamps (lit while braking, or on the rolling start's
+// line brake, until a result page shows; dimmer without the headlight),
+// headlamp glass and number plate, from what the car step left: the
+// frame's inputs and the player's headlight. At the head of the frame's
+// drawing.
+void PosePlayerLamps();
 void PlacePlayerHeadlight(Vec3f forward, Vec3f position, double frontLength, int timeOfDay, int course);
 // Every frame at night while the opponent's headlight is in use; `started`:
 // the race has started (before, the light sits 20 further ahead).

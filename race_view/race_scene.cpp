@@ -175,21 +175,6 @@ void DrawWithoutFogAndShaders(int model, bool userShaders) {
 
 }  // namespace
 
-int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
-                        int extraRace, int closingState) {
-  if (caught) return brightness;
-  int b = brightness;
-  if (rival22 && headlights == 0 && raceResult == RaceUndecided) {
-    if (lead >= 0) b = static_cast<int>(lead * 2 / 10);
-    if (b < 190) b = 190;
-  }
-  const int up = extraRace == 1 ? 2 : 10;
-  const int down = extraRace == 1 ? 1 : 3;
-  if (b < 255 && closingState <= 1) b += up;
-  if (closingState >= 2 && b > 0) b -= down;
-  return b;
-}
-
 void SelectRaceShaders() {
   const RaceSettingsRecord& s = RaceSettings;
   if (s.timeOfDay < 1 || s.headlights != 1) return;
@@ -306,8 +291,9 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
-  // What the simulation left to draw: the paint-shade passes it aimed this
-  // frame, the player's first.
+  // What the simulation left to draw: the player's lamps, the paint-shade
+  // passes it aimed this frame, the player's first.
+  PosePlayerLamps();
   RenderPaintShade();
   if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
   // 1. The skies follow the eye.
@@ -360,7 +346,4 @@ void DrawRaceFrame() {
   }
   SetDrawBrightness(255, 255, 255);
   SetDrawBlend(BlendNone, 0);
-  // 13. The brightness of the next frame.
-  car.sceneBrightness = NextSceneBrightness(car.sceneBrightness, c.caught, c.rival22, s.headlights, RaceResult,
-                                            car.lead, s.extraRace, car.closingState);
 }

@@ -7,16 +7,15 @@
 // with their paint passes, flames, skid marks, shadows, smoke, auras,
 // headlights) with its lamp glow, then composes the back buffer: the scene
 // image with the brightness fade and rival 22's tint (sepia in the extra
-// round), the red and black overlays, the HUD and the credits; last it steps
-// the scene brightness for the next frame.
+// round), the red and black overlays, the HUD and the credits. The race
+// steps the scene brightness after it (StepRaceClosing, race/race_frame.h).
 //
 // The logic the simulation reads (start sequence, rival visibility,
-// character actions, rival 22's capture drain) runs in the race frame's own
+// character actions, rival 22's capture drain, the scene brightness) runs in the race frame's own
 // steps (race/race_frame.h); the scene only draws. While a result page shows,
 // the scene image is not redrawn and keeps the last race picture.
 //
-// State owned here: PlayerCar.sceneBrightness (with the capture drain of the
-// race frame) and the paint mesh lists of both cars.
+// State owned here: the paint mesh lists of both cars.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +58,3 @@ void DrawOpponentBody(int restOnly);
 // (start state 3 or more, no finish view, not a playback), else pair B.
 // Nothing by day or without the option.
 void SelectRaceShaders();
-
-// The scene brightness of the next frame from this frame's (the capture
-// drain itself is the race frame's): rival 22's approach by the lead, then
-// the fade in (+10, +2 in the extra round) and, once the closing state is 2,
-// the fade out (-3, -1).
-int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
-                        int extraRace, int closingState);

@@ -31,7 +31,6 @@ constexpr int kAlarmLoopMs = 10;
 constexpr int kSquealLoopMs = 400;
 constexpr int kResultLoopMs = 7296;
 constexpr int kRival22LinePoints = 70;  // rival 22 is never heard farther than this many line points away
-constexpr int kReplayFadeFrames = 180;  // Accel ends a playback from this race frame on
 
 struct BgmAlbum {
   const char* folder;
@@ -185,14 +184,11 @@ void StepAfterfire() {
 
 void StepGutter() {
   RaceSoundsRecord& r = RaceSounds;
-  PlayerCarRecord& c = PlayerCar;
+  const PlayerCarRecord& c = PlayerCar;
   PlaceAt(r.gutterOn, c.position);
   PlaceAt(r.gutterRun, c.position);
   if (c.gutterSound == 0) Halt(r.gutterRun);
-  if (c.gutterSound == 1) {
-    PlayOnce(r.gutterOn);
-    c.gutterSound = 2;
-  }
+  if (c.gutterSound == 1) PlayOnce(r.gutterOn);
   if (c.gutterSound >= 1) {
     if (c.shownSpeed >= 40) {
       KeepLooping(r.gutterRun);
@@ -253,10 +249,7 @@ void StepLiveSounds() {
   StepSquealSounds(decided || caught);
   // 7. Gear change.
   PlaceAt(r.gear, c.position);
-  if (c.gearSound == 1) {
-    PlayOnce(r.gear);
-    c.gearSound = 0;
-  }
+  if (c.gearSound == 1) PlayOnce(r.gear);
   // The hit sound at the last hit, started in the frame the race asks for it.
   PlaceAt(r.hitSound, c.hitSoundPosition);
   if (c.hitSoundRequest == 1) PlayOnce(r.hitSound);
@@ -464,10 +457,8 @@ void LoadRaceSounds() {
   r.pointCharge = Load("GameData\\Sound\\PointCharge.ogg");
   r.couponOn = Load("GameData\\Sound\\CouponOn.ogg");
   r.couponOff = Load("GameData\\Sound\\CouponOff.ogg");
-  // Random Select stands for a track drawn now, which the race keeps.
-  const BgmAlbum* album = AlbumOf(r.bgmAlbum);
-  if (album != nullptr && r.bgmTrack == album->count + 1) r.bgmTrack = GetRandomUpTo(album->count - 1) + 1;
-  const char* music = RaceBgmPath(r.bgmAlbum, r.bgmTrack);
+  // The race has drawn Random Select's track already (DrawRaceMusicTrack).
+  const char* music = RaceBgmPath(s.bgmAlbum, s.bgmTrack);
   r.raceBgm = music ? Load(music) : -1;
   r.youWin = Load("GameData\\Sound\\BGM\\YouWin.ogg");
   r.youLose = Load("GameData\\Sound\\BGM\\YouLose.ogg");
@@ -525,7 +516,7 @@ void SetRaceSoundVolumes() {
   }
   SetSoundLevel(r.pointCharge, static_cast<int>(se / 1.5));
   // 4.
-  const int loop = RaceBgmLoopMs(r.bgmAlbum, r.bgmTrack);
+  const int loop = RaceBgmLoopMs(RaceSettings.bgmAlbum, RaceSettings.bgmTrack);
   if (loop >= 0) SetSoundLoopPointMs(r.raceBgm, loop);
   // 5.
   for (int sound : {r.raceBgm, r.youWin, r.youLose, r.retire, r.result, r.endingTheme}) {
@@ -538,7 +529,7 @@ void SetRaceSoundVolumes() {
 void UpdateRaceSounds() {
   RaceSoundsRecord& r = RaceSounds;
   const RaceSettingsRecord& s = RaceSettings;
-  PlayerCarRecord& c = PlayerCar;
+  const PlayerCarRecord& c = PlayerCar;
   // 1. The needles moved just before (the race frame's StepMeterNeedles).
   r.engineRpm = RevMeter.shownAngle;
   StepRaceMeters();
@@ -546,29 +537,13 @@ void UpdateRaceSounds() {
   if (!s.playback && s.extraRace != 1) StepLiveSounds();
   // 17.
   StepMusic();
-  // 18. The extra round's closing.
-  if (s.extraRace == 1) {
-    if (c.closingState == 0) {
-      PlayOnce(r.endingTheme);
-      c.closingState = 1;
-    } else if (c.closingState == 1 && !Playing(r.endingTheme)) {
-      c.closingState = 2;
-    }
-  }
-  // 19. The hand-back once the scene has faded out.
-  if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
-  if (c.closingState == 3) AfterRaceAction = 3;
-  // 20. A playback fades out when its race is decided or Accel is held.
+  // 18. The extra round's ending theme, in the frame the race starts it
+  // (the race counts its length and hands back: StepRaceClosing).
+  if (s.extraRace == 1 && c.endingThemeRequest == 1) PlayOnce(r.endingTheme);
+  // 20. A playback fades out once the race has closed it.
   if (s.playback) {
     SetSoundLevel(r.raceBgm, r.fadeVolume);
     SetSoundLevel(r.endingTheme, r.fadeVolume);
-    const int code = s.raceKeys[RaceKeyAccel];
-    const int accel = code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
-    if (RaceResult != RaceUndecided || (accel > 0 && RaceTimers.raceFrameCount >= kReplayFadeFrames)) {
-      r.fadeVolume -= 3;
-      c.closingState = 2;
-    } else if (c.closingState >= 2) {
-      r.fadeVolume -= 3;
-    }
+    if (c.closingState >= 2) r.fadeVolume -= 3;
   }
 }

@@ -2,8 +2,9 @@
 // the brake and tyre squeal, the gear change, afterfire, gutter and over-rev
 // alarm, the start and countdown sounds, the checkpoint and record-update
 // signals, the race music chosen before the race, the win, lose, retire and
-// result music, the sounds the screens inside a race request, and the
-// closing of a playback and of the extra round.
+// result music, the sounds the screens inside a race request, the fade-out
+// of a playback and the extra round's ending theme (the race closes both:
+// StepRaceClosing).
 //
 // Calls: LoadRaceSounds once per session while the loading screen runs,
 // LoadEngineSounds from the car set-up (at the race set-up and before every
@@ -14,11 +15,12 @@
 //
 // Handles are -1 when not loaded; a sound missing from the pack gives -1 and
 // every call on it does nothing. The words the simulation writes for the
-// sounds stay in its records: PlayerCar.gearSound (1 at a gear change),
-// checkpointSound (1 play the checkpoint signal, 2 played), gutterSound (0
-// off, 1 just entered, 2 running), the CarEffects afterfire requests, the
-// StartSequence count and GO requests and the result pages' jingle requests;
-// this step plays them and moves them on.
+// sounds stay in its records: PlayerCar.gearSound (1 in the frame of a gear
+// change) and gutterSound (1 in the frame the gutter is entered, 2 running),
+// which the car step moves on, checkpointSound (1 play the checkpoint
+// signal, 2 played), the CarEffects afterfire requests, the StartSequence
+// count and GO requests and the result pages' jingle requests; this step
+// plays them (and moves on those the car step does not).
 //
 // Lifetime: the handles per race session; bgm words and volumes per race
 // (InitRaceSettings); the state words per round; SquealPitchFactor for the
@@ -30,9 +32,8 @@
 constexpr int RaceBgmAlbumCount = 4;
 
 struct RaceSoundsRecord {
-  // Per race, from the race settings: album 0..3; track 0 no music,
-  // 1..count a track, count + 1 Random Select (a track is drawn at load).
-  int bgmAlbum = 0, bgmTrack = 0;
+  // Per race, from the race settings (the album and track are
+  // RaceSettings' own).
   int bgmVolume = 0, seVolume = 0;  // 0..255, from the Profile
   // Sound handles.
   int engine[4] = {-1, -1, -1, -1};  // 0 player, 1 opponent; 2 and 3 always -1
@@ -82,8 +83,8 @@ int RaceBgmLoopMs(int album, int track);
 const char* EngineSoundPath(int engineType);
 
 // Every race sound of the session except the alarm (3D where the sound is
-// heard at a car), the race music of the race's album and track (Random
-// Select draws a track, which then stands in bgmTrack), and the result music
+// heard at a car), the race music of the race's album and track (drawn by
+// the race beforehand for Random Select), and the result music
 // by the ExtraRace word. Clears the request flags.
 void LoadRaceSounds();
 // Per round (from the car set-up): the engines of the cars in play and the

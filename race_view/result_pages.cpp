@@ -176,7 +176,6 @@ void RunResultPages(int timeAttack, int raceResult, int framesSinceResult, int a
   g_arcade = arcade;
   g_arcadeStage = arcadeStage;
   g_timeAttack = timeAttack;
-  bool begun = false;
   if (!timeAttack) {
     if (raceResult == RaceWin) {
       if (f < 240) {
@@ -185,13 +184,11 @@ void RunResultPages(int timeAttack, int raceResult, int framesSinceResult, int a
         WinBanner(w, h, 0);
         if (r.winJingleRequest == 0) r.winJingleRequest = 1;
       }
-      begun = f > 480;
     } else {
       if (f >= 240 && f <= 419) {
         LoseBanner(w, h, 0);
         if (r.loseJingleRequest == 0) r.loseJingleRequest = 1;
       }
-      begun = f > 660;
     }
   } else {
     if (f < 360) {
@@ -202,9 +199,9 @@ void RunResultPages(int timeAttack, int raceResult, int framesSinceResult, int a
         if (style >= 0) TimeUpdateBanner(w, h, style);
       }
     }
-    begun = f > 480;
   }
-  if (begun) RunPages(timeAttack ? Flow::TimeAttack : Flow::Race, raceResult);
+  // The race decides the frame the pages begin.
+  if (RaceTimers.resultPagesShown) RunPages(timeAttack ? Flow::TimeAttack : Flow::Race, raceResult);
 }
 
 void RunRetireResultPages(int retireState, int framesSinceRetire, int timeAttack) {
@@ -215,7 +212,7 @@ void RunRetireResultPages(int retireState, int framesSinceRetire, int timeAttack
     RetireBanner(r.screenWidth, r.screenHeight);
     if (r.loseJingleRequest == 0) r.loseJingleRequest = 1;
   }
-  if (g <= 300) return;
+  if (!RaceTimers.resultPagesShown) return;
   g_arcade = RaceSettings.arcade;
   g_arcadeStage = RaceSettings.arcadeStage;
   g_timeAttack = timeAttack;

@@ -55,7 +55,7 @@ enum ResultMode : int {
 
 // Per round (ResultInit), except driPointsGlow, which keeps its last value.
 struct ResultPageStateRecord {
-  int pageState;  // ResultPage; read by the race frame, camera, scene and sounds
+  int pageState;  // ResultPage; begins as the race says (RaceTimers.resultPagesShown); read by the scene and sounds
   int screenWidth, screenHeight;
   int headerSlide;  // 300, -25 per frame while above 0
   int headerPhase;

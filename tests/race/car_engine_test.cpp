@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "race_view/race_lights.h"
+#include "race_view/result_pages.h"
 #include "tests/race/car_test_env.h"
 
 namespace {
@@ -99,6 +100,12 @@ TEST_F(CarEngineTest, AnUpshiftRunsTheNewGearsBlockInTheSameFrame) {
   const double slot1 = (static_cast<double>(0.102f) - 0.00015) * 0.8;
   const double slot2 = (static_cast<double>(0.07f) - 0.00015) * 0.8;
   EXPECT_NEAR(PlayerCar.speed - before, slot1 + slot2, 1e-12);
+  // The request lasts its frame: the next car step ends it, and moves a
+  // gutter just entered on to running.
+  PlayerCar.gutterSound = 1;
+  CarFrame({});
+  EXPECT_EQ(PlayerCar.gearSound, 0);
+  EXPECT_EQ(PlayerCar.gutterSound, 2);
 }
 
 TEST_F(CarEngineTest, Car0ReachesAndHoldsEachGearsTopSpeedWithAManualBox) {
@@ -381,6 +388,16 @@ TEST_F(CarEngineTest, TheRetireKeyIsReadLiveAndNotInAPlayback) {
   EXPECT_EQ(RaceResult, RaceLose);
 }
 
+// The lamps are posed by the drawing from what the car step left: one car
+// step, then the pose, as the race frame runs them.
+void LampFrame(const TestInputs& in) {
+  SetInputs(in);
+  UpdatePlayerCar();
+  PosePlayerLamps();
+  UpdateRaceTimers();
+  ++ReplayCursor.replayFrame;
+}
+
 TEST_F(CarEngineTest, TailLampsLightWhileBrakingAndThePlateGoesOnItsTexture) {
   UseCourse(FlatCourseFrames());
   RacingCar0(60, 2);
@@ -388,16 +405,75 @@ TEST_F(CarEngineTest, TailLampsLightWhileBrakingAndThePlateGoesOnItsTexture) {
   body[0].Floor(-1, 1, -1, 1, 0);
   PlayerModels.bodyModel = LoadTestModel(body);
   CarFrame({.brake = true});
+  EXPECT_NE(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 1.0f) << "the car step poses no lamp";
+  LampFrame({.brake = true});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 1.0f);
-  CarFrame({});
+  LampFrame({});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.1f);
   RaceLights[RaceLightPlayer].on = 1;
-  CarFrame({});
+  LampFrame({});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
-  ResultPageState.pageState = 1;
-  CarFrame({.brake = true});
+  ResultPageState.pageState = ResultPageRun;
+  LampFrame({.brake = true});
   EXPECT_EQ(GetModelMaterialEmissive(PlayerModels.bodyModel, 0).r, 0.5f);
   RaceLights[RaceLightPlayer].on = 0;
+  ResultPageState.pageState = ResultPageRacing;
+}
+
+// Every slot of the five gear types' acceleration tables, as the Part lists
+// them: (base - coefficient x level - accelOffset - settingAccelTrim) x
+// pitchFactor, slots 0..6 by P = 5 - powerLevel and 7..12 by B = 5 -
+// bodyLevel (P and B differ), the top-gear slots divided by topGearFactor.
+struct SlotCell {
+  int type, slot;
+  float base;
+  double coef;
+  bool topGear;
+};
+
+TEST_F(CarEngineTest, EverySlotOfTheFiveGearTypesAcceleration) {
+  const SlotCell cells[] = {
+      // 0: 5 gears.
+      {0, 0, 0.219f, 0.004, false}, {0, 1, 0.102f, 0.003, false}, {0, 2, 0.07f, 0.003, false},
+      {0, 3, 0.043f, 0.002, false}, {0, 4, 0.02f, 0.001, true}, {0, 7, 0.097f, 0.003, false},
+      {0, 8, 0.062f, 0.003, false}, {0, 9, 0.035f, 0.002, false}, {0, 10, 0.01f, 0.002, true},
+      // 1: 6 gears.
+      {1, 0, 0.219f, 0.004, false}, {1, 1, 0.102f, 0.003, false}, {1, 2, 0.072f, 0.003, false},
+      {1, 3, 0.062f, 0.003, false}, {1, 4, 0.043f, 0.002, false}, {1, 5, 0.02f, 0.002, true},
+      {1, 7, 0.097f, 0.003, false}, {1, 8, 0.062f, 0.003, false}, {1, 9, 0.043f, 0.003, false},
+      {1, 10, 0.035f, 0.002, false}, {1, 11, 0.01f, 0.002, true},
+      // 2: 4 gears.
+      {2, 0, 0.219f, 0.004, false}, {2, 1, 0.102f, 0.003, false}, {2, 2, 0.055f, 0.003, false},
+      {2, 3, 0.02f, 0.002, true}, {2, 7, 0.097f, 0.003, false}, {2, 8, 0.043f, 0.003, false},
+      {2, 9, 0.01f, 0.002, true},
+      // 3: 7 gears.
+      {3, 0, 0.219f, 0.004, false}, {3, 1, 0.102f, 0.003, false}, {3, 2, 0.072f, 0.003, false},
+      {3, 3, 0.062f, 0.003, false}, {3, 4, 0.043f, 0.002, false}, {3, 5, 0.03f, 0.002, true},
+      {3, 6, 0.02f, 0.002, true}, {3, 7, 0.097f, 0.003, false}, {3, 8, 0.062f, 0.003, false},
+      {3, 9, 0.043f, 0.003, false}, {3, 10, 0.035f, 0.002, false}, {3, 11, 0.02f, 0.002, true},
+      {3, 12, 0.01f, 0.002, true},
+      // 4: 3 gears (no top-gear division).
+      {4, 0, 0.102f, 0.004, false}, {4, 1, 0.055f, 0.003, false}, {4, 2, 0.02f, 0.003, false},
+      {4, 7, 0.043f, 0.003, false}, {4, 8, 0.01f, 0.003, false},
+  };
+  constexpr double kOffset = 0.00015, kTrim = 0.0002, kPitch = 0.8, kTopGear = 1.25;
+  constexpr int kP = 3, kB = 1;  // power level 2, body level 4
+  for (const SlotCell& c : cells) {
+    SCOPED_TRACE(::testing::Message() << "gear type " << c.type << " slot " << c.slot);
+    ResetCarWorld();
+    PlayerCar.carSpec.gearType = c.type;
+    PlayerCar.carSpec.accelOffset = kOffset;
+    PlayerCar.settingAccelTrim = kTrim;
+    PlayerCar.pitchFactor = kPitch;
+    PlayerCar.topGearFactor = kTopGear;
+    RaceSettings.powerLevel = 5 - kP;
+    RaceSettings.bodyLevel = 5 - kB;
+    ComputeGearAccel();
+    const int level = c.slot < 7 ? kP : kB;
+    double want = (static_cast<double>(c.base) - c.coef * level - kOffset - kTrim) * kPitch;
+    if (c.topGear) want /= kTopGear;
+    EXPECT_DOUBLE_EQ(PlayerCar.gearAccel[c.slot], want);
+  }
 }
 
 }  // namespace

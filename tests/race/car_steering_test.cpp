@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,25 @@ TEST_F(CarSteeringTest, AStandingCarDoesNotTurnAndDropsItsAmount) {
   // Only the body's slip of this frame (0.002 x 0.65 x 0.46 rad) reaches the
   // travel direction; a moving car would turn by 0.5 x pi / 180 = 0.0087.
   EXPECT_NEAR(PlayerCar.travelDir.x, 0.0f, 0.001f);
+}
+
+// The frame a braking, steering car stands: the body first turns by this
+// frame's slip, then the standing car's travel direction takes the body's
+// heading and its steering, drift and slip blend drop to 0.
+TEST_F(CarSteeringTest, AStandingCarTakesTheSlipOfItsLastFrameThenDropsIt) {
+  UseCourse(FlatCourseFrames());
+  Car0At(0);
+  PlayerCar.transmission = 1;  // no creep
+  PlayerCar.steerLeft = 0.5;
+  CarFrame({.left = 1000, .brake = true});
+  const double heading = std::atan2(PlayerCar.facing.x, PlayerCar.facing.z);
+  // 0.002 x 0.65 x 0.46 rad to the left (-x).
+  EXPECT_NEAR(heading, -0.002 * 0.65 * 0.46, 2e-5);
+  EXPECT_EQ(PlayerCar.travelDir.x, PlayerCar.facing.x);
+  EXPECT_EQ(PlayerCar.travelDir.z, PlayerCar.facing.z);
+  EXPECT_EQ(PlayerCar.steerLeft, 0.0);
+  EXPECT_EQ(PlayerCar.steerRight, 0.0);
+  EXPECT_EQ(PlayerCar.slipBlend, 0.0);
 }
 
 TEST_F(CarSteeringTest, OutsideADriftTheSlipBlendCreepsTo0Point1) {

@@ -173,6 +173,7 @@ TEST(RaceSimulation, DrawsNothingAndPlaysNothing) {
     StepRaceViewLogic();
     DrawRaceFrame();
     EXPECT_EQ(PlayerPaintShade.due + OpponentPaintShade.due, 0) << "the drawing renders what was aimed";
+    StepRaceClosing();
     StepMeterNeedles();
     KitSoundLogClear();
     UpdateRaceSounds();

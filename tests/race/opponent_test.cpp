@@ -327,6 +327,32 @@ TEST_F(OpponentTest, TheSpeedIsHeldBelowTheCourseLimit) {
   EXPECT_EQ(OpponentDriver.shownSpeed, 231.0);
 }
 
+// One racing frame's speed step by drive mode: 0 accelerates by the step of
+// the frame before, 1 brakes by twice the deceleration, 2 coasts by a tenth
+// of it; a finished opponent coasts and brakes once more while moving.
+TEST_F(OpponentTest, EachDriveModeStepsTheSpeedOnce) {
+  struct Case {
+    const char* name;
+    int driveMode;
+    int finished;
+    double delta;  // in units of decel, or +1 for the accel step
+  } cases[] = {{"drive", 0, 0, 0}, {"brake", 1, 0, -2.0}, {"coast", 2, 0, -0.1}, {"finished", 0, 1, -1.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StraightLine(3000, 200);
+    ComputerOnStraight(0);
+    RaceResult = RaceUndecided;
+    OpponentDriver.speed = 20.0;
+    OpponentDriver.decel = 0.25;
+    OpponentDriver.accelStep = 0.125;
+    OpponentDriver.driveMode = c.driveMode;
+    OpponentDriver.opponentFinished = c.finished;
+    StepOpponentDrive(RacePhaseRacing);
+    const double want = c.driveMode == 0 && !c.finished ? 20.0 + 0.125 : 20.0 + c.delta * 0.25;
+    EXPECT_DOUBLE_EQ(OpponentDriver.speed, want);
+  }
+}
+
 TEST_F(OpponentTest, AComputerOpponentFollowsItsLineAndStopsAfterItsGoal) {
   StraightLine(1400, 120);  // 42,000 units; the goal-line pair is at 40,000
   ComputerOnStraight();

@@ -60,19 +60,51 @@ TEST(BrakeDecel, ClampsAtBothEnds) {
   }
 }
 
+// The whole start table by course and direction (headings as listed, not
+// normalised), and the course lengths and reference speeds of the round.
 TEST(GridStart, TableByCourseAndDirectionHeadingsAsListed) {
+  const float table[14][2][6] = {
+      {{12845, -45, -1093, 0, 0, 1}, {13015, -50, -719, 0, 0, -1}},
+      {{14333, 11, -9764, 1, 0, 0}, {14662, 9, -9929, -1, 0, 0}},
+      {{5840, 20, -7695, 1, 0, 0}, {6260, 20, -7867, -1, 0, 0}},
+      {{-68277, 5266, -19425, 0.65f, -0.01f, 0.75f}, {71383, -4958, 3410, -0.654f, 0.047f, -0.755f}},
+      {{31833, 3970, 36272, -0.675f, 0, -0.738f}, {-36979, -7780, -35097, 0.8f, 0, -0.5f}},
+      {{49575, 112, -13070, -0.87f, 0, 0.479f}, {-64845, 1959, 11589, 0.99f, 0, -0.04f}},
+      {{-62510, -5505, 32820, 0.4f, 0, 0.8f}, {15400, -11870, 25650, -0.8f, 0, 0.5f}},
+      {{20293, -164, -35559, -0.48f, 0.05f, 0.87f}, {-27663, -6463, 34305, 0.895f, 0, -0.447f}},
+      {{-34614, 6422, -39510, 0.23f, 0, 0.97f}, {35890, -6172, 33348, -0.282f, 0, -0.957f}},
+      {{-11241, 3719, -54045, -0.6f, 0, 0.8f}, {-1610, -6996, 51451, 0.195f, 0, -0.98f}},
+      {{-15873, 4345, 37931, 0.18f, 0, -0.984f}, {-27068, -4225, -32032, 0.9f, 0, -0.1f}},
+      {{23419, 2905, -60225, 0.609f, 0, 0.793f}, {16920, -3758, 60597, -0.08f, 0, -0.99f}},
+      {{-9933, -383, 50642, 0.7f, 0, -0.7f}, {24640, -10159, -10660, -0.6f, 0, -0.8f}},
+      {{-215207, 11320, -171493, 0.696f, 0.015f, 0.718f}, {215381, -18450, 155800, -1, 0, 0}},
+  };
+  for (int course = 0; course < 14; ++course) {
+    for (int direction = 0; direction < 2; ++direction) {
+      SCOPED_TRACE(::testing::Message() << "course " << course << " direction " << direction);
+      const float* w = table[course][direction];
+      GridStart g;
+      ASSERT_TRUE(FindGridStart(course, direction, &g));
+      EXPECT_EQ(g.position.x, w[0]);
+      EXPECT_EQ(g.position.y, w[1]);
+      EXPECT_EQ(g.position.z, w[2]);
+      EXPECT_EQ(g.heading.x, w[3]);
+      EXPECT_EQ(g.heading.y, w[4]);
+      EXPECT_EQ(g.heading.z, w[5]);
+    }
+  }
   GridStart g;
-  ASSERT_TRUE(FindGridStart(0, 0, &g));
-  EXPECT_EQ(g.position.x, 12845.0f);
-  EXPECT_EQ(g.heading.z, 1.0f);
-  ASSERT_TRUE(FindGridStart(3, 1, &g));
-  EXPECT_EQ(g.position.y, -4958.0f);
-  EXPECT_EQ(g.heading.x, -0.654f);  // not normalised
-  ASSERT_TRUE(FindGridStart(13, 1, &g));
-  EXPECT_EQ(g.position.x, 215381.0f);
   EXPECT_FALSE(FindGridStart(14, 0, &g));
   EXPECT_FALSE(FindGridStart(-1, 0, &g));
   EXPECT_FALSE(FindGridStart(0, 2, &g));
+  const double lengths[14] = {7300, 8700, 6000, 7900, 5800, 5900, 6300, 4500, 7300, 7800, 7400, 5800, 6700, 13700};
+  const double refSpeeds[14] = {130, 110, 110, 110, 80, 80, 80, 70, 80, 80, 80, 70, 70, 130};
+  for (int course = 0; course < 14; ++course) {
+    EXPECT_EQ(CourseLengthMetres(course), lengths[course]) << "course " << course;
+    EXPECT_EQ(CourseRefSpeed(course), refSpeeds[course]) << "course " << course;
+  }
+  EXPECT_LT(CourseLengthMetres(14), 0);
+  EXPECT_LT(CourseRefSpeed(-1), 0);
 }
 
 class SetUpTest : public RaceTest {

@@ -217,6 +217,28 @@ TEST_F(RecorderTest, LightHoldCapsAtOneThousandAndSteeringHasOneSide) {
   }
 }
 
+// The shift keys are recorded in the frame they are pressed only: held on,
+// they record 0; released and pressed again, 1 once more. Accel and Brake
+// record every held frame.
+TEST_F(RecorderTest, ShiftKeysRecordOnlyTheirPressFrame) {
+  const int holds[] = {1, 2, 3, 0, 1, 5};
+  const int want[] = {1, 0, 0, 0, 1, 0};
+  for (int hold : holds) {
+    Input = KeyHoldCounters{};
+    Input.hold[RaceSettings.raceKeys[RaceKeyShiftUp]] = hold;
+    Input.hold[RaceSettings.raceKeys[RaceKeyShiftDown]] = hold;
+    Input.hold[RaceSettings.raceKeys[RaceKeyBrake]] = hold;
+    RecordInputFrame();
+    ++ReplayCursor.replayFrame;
+  }
+  const ReplayRecord& r = ReplayData.records[0];
+  for (int f = 0; f < 6; ++f) {
+    EXPECT_EQ(r.shiftUp[f], want[f]) << "frame " << f;
+    EXPECT_EQ(r.shiftDown[f], want[f]) << "frame " << f;
+    EXPECT_EQ(r.brake[f], holds[f] > 0 ? 1 : 0) << "frame " << f;
+  }
+}
+
 // From frame 18000 on the inputs go to the live slot: the stored arrays and
 // the headers keep their values, the car still reads the live inputs, and a
 // playback reads zero input there.

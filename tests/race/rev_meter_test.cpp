@@ -295,7 +295,7 @@ TEST(RevMeterZone, StepsWhileTheMeterWouldShowAndInAPlayback) {
     FreshMeter(0);
     RevMeter.needles[1].shownAngle = Rad(100);  // green
     StartSequence.startState = c.startState;
-    ResultPageState.pageState = c.pageState;
+    RaceTimers.resultPagesShown = c.pageState;
     PlayerCar.capturedByRival = c.caught;
     RaceResult = c.result;
     RaceSettings.playback = c.playback;

@@ -449,6 +449,26 @@ TEST_F(TargetSpeed, RivalsFourAndTenSpendWithoutCatchingUp) {
   EXPECT_EQ(RivalTuning.gapBudget, 7200 - 1);
 }
 
+// Rivals 6, 7 and 25 spend 2 of their budget per catch-up frame in phases 0
+// and 1 and 1 from phase 2 on.
+TEST_F(TargetSpeed, RivalsSixSevenAndTwentyFiveSpendByPhase) {
+  for (int id : {6, 7, 25}) {
+    for (int phase = 0; phase < TuningPhaseCount; ++phase) {
+      SCOPED_TRACE(::testing::Message() << "rival " << id << " phase " << phase);
+      Opponent(id, 0, 4, 0, 100, 50);
+      TuningPhase& r = RivalTuning.phases[phase];
+      r.flags |= TuneCatchUp;  // a catch-up frame whatever the row says
+      r.catchUpLead = 0.0f;
+      r.burstLead = -100.0f;
+      in.lead = 5.0;
+      OpponentDriver.phase = phase;
+      RivalTuning.gapBudget = 1000;
+      OpponentTargetSpeed(in);
+      EXPECT_EQ(RivalTuning.gapBudget, 1000 - (phase >= 2 ? 1 : 2));
+    }
+  }
+}
+
 TEST_F(TargetSpeed, BurstsNeedTheRunningActionAndCounterFrames) {
   Opponent(14, 0, 4, 0, 100, 50);
   in.lead = 5;

@@ -140,6 +140,7 @@ class MenuPageTest : public ResultTest {
     ResultMenuLoad(outcome, arcade, stage, opponent);
     ResultPageState.pageState = ResultPageMenu;
     ResultPageState.countdown = 0;
+    RaceTimers.resultPagesShown = 1;
   }
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);

@@ -1,7 +1,8 @@
 // The race HUD's frame: which elements show under which conditions and in
 // which order of the slide (the mini-map before the slide step, the rest
 // after it), the mirror by the view and the camera, time attack, the extra
-// round, a playback, the arcade booking at frame 470, the badges, the FPS
+// round, a playback, the arcade booking at frame 470 (the race's decision,
+// the outer loop's booking), the badges, the FPS
 // line, the replay-full square and the disconnect message.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "frontend/arcade.h"
+#include "game/race_session.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -242,6 +244,11 @@ TEST_F(HudFrame, APlaybackShowsTheDemoOverlayOnly) {
 
 TEST_F(HudFrame, TheArcadeStageIsBookedOnceInFrame470) {
   Start(0);
+  // The HUD books nothing; the race frame books what the race asks for.
+  const auto Frame = [this] {
+    HudFrame::Frame();
+    BookArcadeRace(ArcadeBookingDue());
+  };
   RaceSettings.arcade = 1;
   RaceSettings.arcadeStage = 1;
   ArcadeRun.runTotals[0] = 1000;
@@ -275,6 +282,13 @@ TEST_F(HudFrame, TheArcadeStageIsBookedOnceInFrame470) {
   }
   EXPECT_EQ(PlayerCar.mileage, 60);
   EXPECT_EQ(ArcadeRun.stagesBooked, 0);
+  // Nothing in a playback, nor outside an arcade run.
+  RaceTimers.framesSinceRetire = ArcadeBookingFrame;
+  RaceSettings.playback = 1;
+  EXPECT_EQ(ArcadeBookingDue(), ArcadeBookNone);
+  RaceSettings.playback = 0;
+  RaceSettings.arcade = 0;
+  EXPECT_EQ(ArcadeBookingDue(), ArcadeBookNone);
 }
 
 TEST_F(HudFrame, FpsReplayFullAndDisconnect) {

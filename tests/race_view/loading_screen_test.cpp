@@ -332,8 +332,8 @@ TEST_F(LoadingScreenTest, TheTextPulsesAndTheBandsSlideIn) {
 // track of the 17-track album is a track, not Random Select.
 TEST_F(LoadingScreenTest, TheBgmPlateCountsTheRaceAlbumsTracks) {
   Settings(1, 0, 0, 0, 0);
-  RaceSounds.bgmAlbum = 1;
-  RaceSounds.bgmTrack = 17;
+  RaceSettings.bgmAlbum = 1;
+  RaceSettings.bgmTrack = 17;
   RaceLoadInit();
   EXPECT_EQ(BgmSelection.album, 1);
   EXPECT_EQ(BgmSelection.trackCount, 17);

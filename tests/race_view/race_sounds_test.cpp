@@ -133,8 +133,9 @@ TEST(RaceSoundSqueal, PitchFollowsSpeedSteeringAndTheFactor) {
   EXPECT_EQ(SquealPitchFactor, 0.8);  // 0.9 - 0.1 while not drifting
   EXPECT_EQ(step.target[0], 100);
   EXPECT_EQ(step.target[1], 0);
-  EXPECT_EQ(step.pitchHz[0], static_cast<int>((80.0 * 80.0 * 1.2 + 48100) * 0.8));
-  EXPECT_EQ(step.pitchHz[1], static_cast<int>((80.0 * 80.0 * 1.2 + 50100) * 0.8));
+  // (80 x 80 x 1.2 + 48100) x 0.8 and (... + 50100) x 0.8, truncated.
+  EXPECT_EQ(step.pitchHz[0], 44624);
+  EXPECT_EQ(step.pitchHz[1], 46224);
   // Steering alone, below the effect volume: 300 x the steering amount.
   ASSERT_TRUE(StepSqueal(80, 0.5, 0, 0.5, 0, 0, 200, volume, &step));
   EXPECT_EQ(step.target[0], 150);
@@ -142,6 +143,8 @@ TEST(RaceSoundSqueal, PitchFollowsSpeedSteeringAndTheFactor) {
   SquealPitchFactor = 0.8;
   ASSERT_TRUE(StepSqueal(60, 0, 0.4, 1.25, 0, 1, 100, volume, &step));
   EXPECT_EQ(SquealPitchFactor, 0.8 + 0.001);  // drifting: +0.001 up to 1
+  EXPECT_EQ(step.pitchHz[0], 39681);  // (60 x 60 x 0.4 + 48100) x 0.801 = 39681.54
+  EXPECT_EQ(step.pitchHz[1], 41283);  // (60 x 60 x 0.4 + 50100) x 0.801
   EXPECT_EQ(step.target[0], 100);
   EXPECT_EQ(step.target[1], 100);
   SquealPitchFactor = 1.0;
@@ -170,8 +173,8 @@ class RaceSoundState : public RaceTest {
     RaceResult = RacePhase = AfterRaceAction = ExtraRace = 0;
     RaceSounds.seVolume = 200;
     RaceSounds.bgmVolume = 180;
-    RaceSounds.bgmAlbum = 0;
-    RaceSounds.bgmTrack = 1;
+    RaceSettings.bgmAlbum = 0;
+    RaceSettings.bgmTrack = 1;
   }
   void Load() {
     LoadRaceSounds();
@@ -310,12 +313,12 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   PlayerCar.shownSpeed = 60;
   UpdateRaceSounds();
   EXPECT_TRUE(Playing(r.gear));
-  EXPECT_EQ(PlayerCar.gearSound, 0);
+  EXPECT_EQ(PlayerCar.gearSound, 1);  // the car step ends the request
   EXPECT_TRUE(Playing(r.check));
   EXPECT_EQ(PlayerCar.checkpointSound, 2);
   EXPECT_TRUE(Playing(r.gutterOn));
   EXPECT_TRUE(Playing(r.gutterRun));
-  EXPECT_EQ(PlayerCar.gutterSound, 2);
+  EXPECT_EQ(PlayerCar.gutterSound, 1);  // the car step moves it on to running
   PlayerCar.shownSpeed = 30;
   UpdateRaceSounds();
   EXPECT_FALSE(Playing(r.gutterRun));
@@ -399,23 +402,35 @@ TEST_F(RaceSoundState, RequestsPlayOnTheResultPagesAndAStaleOneIsCleared) {
   EXPECT_FALSE(Playing(RaceSounds.result));
 }
 
+// The frame's closing steps and its sounds, in the race frame's order.
+void CloseAndSound() {
+  StepRaceClosing();
+  UpdateRaceSounds();
+}
+
 TEST_F(RaceSoundState, TheExtraRoundClosesWithItsEndingThemeAndHandsBack) {
   RaceSettings.extraRace = 1;
   RaceSettings.timeAttack = 1;
   Load();
+  SetEndingThemeLength(GetSoundLengthMs(RaceSounds.endingTheme));
+  ASSERT_GT(EndingThemeFrames, 2);
   PlayerCar.sceneBrightness = 1;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 1);
   EXPECT_TRUE(Playing(RaceSounds.endingTheme));
   EXPECT_FALSE(Playing(RaceSounds.engine[0])) << "no engine in the extra round";
-  UpdateRaceSounds();
+  // The theme is heard for its length in frames, then the scene fades out.
+  for (int f = 1; f < EndingThemeFrames; ++f) CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 1);
-  KitHeadlessAdvanceClock(41000);
-  UpdateRaceSounds();
+  EXPECT_EQ(PlayerCar.endingThemeRequest, 0);
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 2);
   EXPECT_EQ(AfterRaceAction, 0);
+  const int b = PlayerCar.sceneBrightness;
+  CloseAndSound();
+  EXPECT_EQ(PlayerCar.sceneBrightness, b - 1);
   PlayerCar.sceneBrightness = 0;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(PlayerCar.closingState, 3);
   EXPECT_EQ(AfterRaceAction, 3);
 }
@@ -423,39 +438,51 @@ TEST_F(RaceSoundState, TheExtraRoundClosesWithItsEndingThemeAndHandsBack) {
 TEST_F(RaceSoundState, APlaybackFadesOutOnAccelFromFrame180OrAtItsResult) {
   RaceSettings.playback = 1;
   Load();
+  PlayerCar.sceneBrightness = 255;
   Input.hold[5] = 1;
   RaceTimers.raceFrameCount = 179;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 180);
   EXPECT_EQ(PlayerCar.closingState, 0);
   EXPECT_TRUE(Playing(RaceSounds.raceBgm));
   RaceTimers.raceFrameCount = 180;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 177);
   EXPECT_EQ(PlayerCar.closingState, 2);
   Input.hold[5] = 0;
-  UpdateRaceSounds();
+  CloseAndSound();
   EXPECT_EQ(RaceSounds.fadeVolume, 174);
   EXPECT_EQ(State(RaceSounds.raceBgm).level, 177) << "the level of the frame before";
   // No engine sounds in a playback.
   EXPECT_FALSE(Playing(RaceSounds.engine[0]));
+  // A decided race closes it without Accel.
+  PlayerCar.closingState = 0;
+  RaceTimers.raceFrameCount = 10;
+  RaceResult = RaceLose;
+  StepRaceClosing();
+  EXPECT_EQ(PlayerCar.closingState, 2);
 }
 
 TEST_F(RaceSoundState, MusicOutsideTheTablesLoadsNothingAndRandomSelectDrawsATrack) {
-  RaceSounds.bgmTrack = 99;  // a peer's word
+  RaceSettings.bgmTrack = 99;  // a peer's word
+  DrawRaceMusicTrack();
+  EXPECT_EQ(RaceSettings.bgmTrack, 99);
   LoadRaceSounds();
   EXPECT_EQ(RaceSounds.raceBgm, -1);
   SetRaceSoundVolumes();
-  RaceSounds.bgmAlbum = 7;
-  RaceSounds.bgmTrack = 1;
+  RaceSettings.bgmAlbum = 7;
+  RaceSettings.bgmTrack = 1;  // Random Select of an album with no tracks
+  DrawRaceMusicTrack();
+  EXPECT_EQ(RaceSettings.bgmTrack, 1);
   LoadRaceSounds();
   EXPECT_EQ(RaceSounds.raceBgm, -1);
+  // The race draws the track of Random Select.
   for (int i = 0; i < 20; ++i) {
-    RaceSounds.bgmAlbum = 3;
-    RaceSounds.bgmTrack = 13;  // Random Select of album 3
-    LoadRaceSounds();
-    EXPECT_GE(RaceSounds.bgmTrack, 1);
-    EXPECT_LE(RaceSounds.bgmTrack, 12);
+    RaceSettings.bgmAlbum = 3;
+    RaceSettings.bgmTrack = 13;  // Random Select of album 3
+    DrawRaceMusicTrack();
+    EXPECT_GE(RaceSettings.bgmTrack, 1);
+    EXPECT_LE(RaceSettings.bgmTrack, 12);
   }
 }
 

@@ -34,16 +34,20 @@ class FlowTest : public ResultTest {
     RaceSettings.arcadeStage = k.stage;
     RaceResult = k.result;
     PlayerCar.retireState = k.retired ? RetireDone : RetireNone;
+    RaceTimers.resultPagesShown = 0;
     ArcadeRun.runFlag = k.arcade;
     ArcadeRun.stage = k.stage;
     ResultInit();
   }
 
-  // One race frame of the flow with `bits` held: input, the pages, the
-  // end-of-race records when the menu was reached, present.
+  // One race frame of the flow with `bits` held: input, the race's start of
+  // the pages, the pages, the end-of-race records when the menu was reached,
+  // present.
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
+    RaceTimers.framesSinceResult = RaceTimers.framesSinceRetire = f_;
+    StepResultPagesGate();
     if (kind_.retired) {
       RunRetireResultPages(RetireDone, f_, kind_.timeAttack);
     } else {

@@ -108,6 +108,7 @@ Shot RunRace(const Options& o, const std::string& name) {
       ++settled;
     }
     DrawRaceFrame();
+    StepRaceClosing();
     DrawImageRotated(kW / 2, 50, 1.0, 0.0, CourseEnv.mirrorImage, 0, 0);
     PresentFrame();
   }

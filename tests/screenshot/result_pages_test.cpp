@@ -46,6 +46,8 @@ void Frame(bool accel) {
   ClearDrawTarget();
   const int code = RaceSettings.raceKeys[RaceKeyAccel];
   Input.hold[code] = accel ? Input.hold[code] + 1 : 0;
+  RaceTimers.framesSinceResult = g_frame;
+  StepResultPagesGate();
   RunResultPages(0, RaceLose, g_frame, 0, 0);
   if (RaceSettings.endState == RaceEndMenuReached) RaceSettings.endState = RaceEndSaved;
   PresentFrame();
