@@ -260,8 +260,11 @@ void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int 
 
 void SetPlayerName(const char* name) {
   if (!name) return;
-  std::memcpy(Profile.playerName, name, PlayerNameBytes);
-  Profile.playerName[PlayerNameBytes - 1] = 0;
+  // Reads no further than the name's terminator: a short name is copied
+  // whole and the rest of the field is zeroed.
+  const size_t length = strnlen(name, PlayerNameBytes - 1);
+  std::memset(Profile.playerName, 0, PlayerNameBytes);
+  std::memcpy(Profile.playerName, name, length);
 }
 
 // The gauge step of a challenge win, falling with the driver rank.

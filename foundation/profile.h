@@ -268,7 +268,8 @@ void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int 
                   int unused, int handlingSetting, int meterVariant, int specialTune,
                   int paintType, int completeAero, int wheelBrand, int meterDesign);
 
-// Copies 13 bytes of name (CP932) and ends the field with a zero.
+// Copies the name (CP932) up to its terminator, at most 12 bytes, and zeroes
+// the rest of the field.
 void SetPlayerName(const char* name);
 
 // End-of-race bookkeeping. Out-of-range cars, courses or directions are ignored.

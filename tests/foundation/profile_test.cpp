@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/input_pacing.h"
@@ -362,6 +363,12 @@ TEST_F(ProfileFile, SetGarageCarKeepsTheUntouchedFields) {
 TEST_F(ProfileFile, PlayerNameIsAlwaysEnded) {
   SetPlayerName("ABCDEFGHIJKLMNOP");
   EXPECT_STREQ(Profile.playerName, "ABCDEFGHIJKL");
+  // A short name is read only up to its end (a heap copy of its own, so a
+  // read past it shows under the sanitizers) and leaves no old bytes behind.
+  std::unique_ptr<char[]> shortName(new char[3]{'A', 'B', 0});
+  SetPlayerName(shortName.get());
+  EXPECT_STREQ(Profile.playerName, "AB");
+  for (int i = 2; i < PlayerNameBytes; ++i) EXPECT_EQ(Profile.playerName[i], 0) << i;
 }
 
 TEST_F(ProfileFile, ImportOldSaveOfAnEmptyOldSave) {
