@@ -25,8 +25,8 @@ int OpenUdpSocket(int port);
 // crowds the peer out). Datagrams that were already waiting stay, so a
 // receiver still checks each sender. Sends to other destinations still go.
 // Connecting again moves the socket to the new peer; closing it ends the tie.
-// A socket bound to every interface keeps, from its first connection on, the
-// one local address the system reaches the peer from. 0, or -1 for a bad
+// A socket bound to every interface is, from its first connection on, bound
+// to the one local address the system reaches the peer from. 0, or -1 for a bad
 // handle, a port outside 1..65535, the peers 0.0.0.0 and 255.255.255.255, or a
 // peer the system cannot reach (the socket is then left as it was).
 //
