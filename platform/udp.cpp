@@ -30,6 +30,11 @@ struct UdpSocket {
   int port = 0;
   uint32_t boundAddress = 0;          // host order; 0 = every interface
   std::vector<uint32_t> hostAddresses;  // host order; the interfaces' addresses when bound to every one
+  // Virtual sockets: the connected peer, and the frame from which datagrams of
+  // other senders are dropped (-1 while not connected).
+  Ipv4Address peer{};
+  int peerPort = 0;
+  int connectFrame = -1;
 };
 
 struct VirtualDatagram {
@@ -113,12 +118,25 @@ std::vector<uint32_t> HostAddresses() {
 
 uint32_t HostOrder(Ipv4Address a) { return ntohl(ToNetwork(a)); }
 
-// The oldest datagram of a virtual port that is due, or null.
-VirtualDatagram* DueDatagram(int port) {
-  auto it = N().queues.find(port);
-  if (it == N().queues.end() || it->second.empty()) return nullptr;
-  VirtualDatagram& d = it->second.front();
-  return d.frame <= CurrentFrame() ? &d : nullptr;
+// True when a connected virtual socket never takes `d`: it arrives from
+// another sender once the socket is connected (the system would have dropped
+// it on arrival).
+bool DroppedByConnection(const UdpSocket& s, const VirtualDatagram& d) {
+  return s.connectFrame >= 0 && d.frame >= s.connectFrame &&
+         (HostOrder(d.from) != HostOrder(s.peer) || d.fromPort != s.peerPort);
+}
+
+// The oldest datagram of a virtual socket's port that is due, or null. Those
+// the socket's connection drops on the way are discarded.
+VirtualDatagram* DueDatagram(const UdpSocket& s) {
+  auto it = N().queues.find(s.port);
+  if (it == N().queues.end()) return nullptr;
+  std::deque<VirtualDatagram>& q = it->second;
+  while (!q.empty() && q.front().frame <= CurrentFrame()) {
+    if (!DroppedByConnection(s, q.front())) return &q.front();
+    q.pop_front();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -179,9 +197,32 @@ int SendUdpDatagram(int socket, Ipv4Address address, int port, const void* data,
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = ToNetwork(address);
   to.sin_port = htons(uint16_t(port));
-  ssize_t n = sendto(s->fd, data, size_t(size), MSG_DONTWAIT | MSG_NOSIGNAL,
-                     reinterpret_cast<sockaddr*>(&to), sizeof to);
+  // A connected socket hears of a peer that was not listening (ICMP) in the
+  // error of its next call; that report is not this send's fault, so the
+  // send is tried again once.
+  ssize_t n = -1;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    n = sendto(s->fd, data, size_t(size), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    if (n >= 0 || errno != ECONNREFUSED) break;
+  }
   return n < 0 ? -1 : int(n);
+}
+
+int ConnectUdpSocket(int socket, Ipv4Address address, int port) {
+  auto* s = KitLookup<UdpSocket>(socket, HandleType::Socket);
+  if (!s || port <= 0 || port > 65535 || Refused(address)) return -1;
+  if (s->fd < 0) {
+    std::lock_guard<std::mutex> lock(N().mu);
+    s->peer = address;
+    s->peerPort = port;
+    s->connectFrame = CurrentFrame();
+    return 0;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = ToNetwork(address);
+  to.sin_port = htons(uint16_t(port));
+  return connect(s->fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ? 0 : -1;
 }
 
 int HasUdpDatagram(int socket) {
@@ -189,7 +230,7 @@ int HasUdpDatagram(int socket) {
   if (!s) return -1;
   if (s->fd < 0) {
     std::lock_guard<std::mutex> lock(N().mu);
-    return DueDatagram(s->port) ? 1 : 0;
+    return DueDatagram(*s) ? 1 : 0;
   }
   for (int attempt = 0; attempt < 8; ++attempt) {
     unsigned char byte;
@@ -208,7 +249,7 @@ int ReceiveUdpDatagram(int socket, Ipv4Address* senderAddress, int* senderPort, 
   Net& net = N();
   std::lock_guard<std::mutex> lock(net.mu);
   if (s->fd < 0) {
-    VirtualDatagram* d = DueDatagram(s->port);
+    VirtualDatagram* d = DueDatagram(*s);
     if (!d) return -3;
     int n = int(d->bytes.size());
     if (senderAddress) *senderAddress = d->from;

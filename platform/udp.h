@@ -19,6 +19,21 @@ struct Ipv4Address {
 // does not parse (the log says so), every interface.
 int OpenUdpSocket(int port);
 
+// Ties the socket to one peer: from then on the system takes into its
+// queue only datagrams that come from `address`:`port`, and drops every other
+// sender's before they can take a place in it (a third host's flood no longer
+// crowds the peer out). Datagrams that were already waiting stay, so a
+// receiver still checks each sender. Sends to other destinations still go.
+// Connecting again moves the socket to the new peer; closing it ends the tie.
+// A socket bound to every interface is, from its first connection on, bound
+// to the one local address the system reaches the peer from. 0, or -1 for a bad
+// handle, a port outside 1..65535, the peers 0.0.0.0 and 255.255.255.255, or a
+// peer the system cannot reach (the socket is then left as it was).
+//
+// Headless, a virtual socket drops in the same way every datagram from
+// another sender that waits from the frame of the connection on.
+int ConnectUdpSocket(int socket, Ipv4Address address, int port);
+
 // 1 when a datagram that came from `address`:`port` was sent by this very
 // socket (looped back to itself), 0 otherwise or for a bad handle. A socket
 // bound to every interface holds its port on every local address, so a

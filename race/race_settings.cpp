@@ -203,6 +203,11 @@ void InitRaceSettings() {
   if (s.network) {
     s.peerAddress = r.peerAddress;
     s.socket = OpenUdpSocket(RacePort);
+    // Tied to the peer before any race datagram moves, so a third host's
+    // flood is dropped before it can crowd the peer out of the queue. The
+    // receive still checks every sender: what came before the tie stays.
+    if (s.socket >= 0 && ConnectUdpSocket(s.socket, s.peerAddress, RacePort) != 0)
+      WriteLogLine("the race socket could not be tied to the peer; every sender is still checked");
   }
   // 5.
   s.arcade = r.arcade;

@@ -82,7 +82,7 @@ struct RaceSettingsRecord {
   int arcade, arcadeStage;
   int network;
   Ipv4Address peerAddress;
-  int socket;          // the race's UDP socket, -1 none
+  int socket;          // the race's UDP socket tied to the peer (ConnectUdpSocket), -1 none
   int extraRace;       // ExtraRace at set-up
   int playback;        // 1 = replays the ReplayData instead of recording it
   int carId, colorSlot, paintType;
@@ -126,7 +126,8 @@ extern CarAura PlayerAuras[2];
 
 // The start-up copy of the request, the profile, the selected car and the
 // key bindings into RaceSettings; loads a replay in playback, opens the
-// socket of a network race, loads the course and opponent lines and sets up
+// socket of a network race and connects it to the peer's address and port
+// 57737 (a fresh socket each session: a later battle ties its own), loads the course and opponent lines and sets up
 // the opponent.
 void InitRaceSettings();
 // Random Select of the race music becomes a track drawn now (GetRandomUpTo),

@@ -115,9 +115,14 @@ TEST_F(UdpLoopbackTest, RefusalsAndBadHandles) {
   EXPECT_EQ(SendUdpDatagram(a_, Ipv4Address{{255, 255, 255, 255}}, portB_, data, 4), -1);
   EXPECT_EQ(SendUdpDatagram(a_, kLocal1, 0, data, 4), -1);
   EXPECT_EQ(SendUdpDatagram(a_, kLocal1, portB_, nullptr, 4), -1);
+  EXPECT_EQ(ConnectUdpSocket(a_, Ipv4Address{{0, 0, 0, 0}}, portB_), -1);
+  EXPECT_EQ(ConnectUdpSocket(a_, Ipv4Address{{255, 255, 255, 255}}, portB_), -1);
+  EXPECT_EQ(ConnectUdpSocket(a_, kLocal1, 0), -1);
+  EXPECT_EQ(ConnectUdpSocket(a_, kLocal1, 70000), -1);
   char buffer[4];
   for (int bad : {-1, 0, 12345}) {
     EXPECT_EQ(OpenUdpSocket(70000), -1);
+    EXPECT_EQ(ConnectUdpSocket(bad, kLocal1, portB_), -1);
     EXPECT_EQ(SendUdpDatagram(bad, kLocal1, portB_, data, 4), -1);
     EXPECT_EQ(HasUdpDatagram(bad), -1);
     EXPECT_EQ(ReceiveUdpDatagram(bad, nullptr, nullptr, buffer, 4, 0), -1);
@@ -126,6 +131,25 @@ TEST_F(UdpLoopbackTest, RefusalsAndBadHandles) {
   ASSERT_EQ(DeleteHandle(a_), 0);
   a_ = OpenUdpSocket(portA_);
   EXPECT_NE(a_, -1);
+}
+
+// A connected socket whose peer is not listening (yet) hears of it from the
+// system in its next call: its sends still go, and its receives find nothing
+// waiting rather than an error.
+TEST_F(UdpLoopbackTest, AConnectedSocketGoesOnWhileItsPeerIsAway) {
+  const int gone = OpenUdpSocket(0);
+  ASSERT_NE(gone, -1);
+  const int port = KitUdpLocalPort(gone);
+  DeleteHandle(gone);
+  ASSERT_EQ(ConnectUdpSocket(a_, kLocal1, port), 0);
+  char buffer[4];
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(SendUdpDatagram(a_, kLocal1, port, "x", 1), 1) << i;
+    EXPECT_EQ(SendUdpDatagram(a_, kLocal1, port, "y", 1), 1) << i;
+    EXPECT_EQ(HasUdpDatagram(a_), 0) << i;
+    EXPECT_EQ(SendUdpDatagram(a_, kLocal1, port, "z", 1), 1) << i;
+    EXPECT_EQ(ReceiveUdpDatagram(a_, nullptr, nullptr, buffer, 4, 0), -3) << i;
+  }
 }
 
 // ---- the headless virtual network -------------------------------------------------
@@ -176,6 +200,44 @@ TEST_F(UdpVirtualTest, ScriptedQueuesAndSendLog) {
   EXPECT_TRUE(Same(log[0].to, peer));
   EXPECT_EQ(log[0].bytes, buffer);
   EXPECT_EQ(log[0].frame, 3);
+}
+
+// From the frame of its connection on, a virtual socket takes only its
+// peer's datagrams, as the system would; what was waiting before stays.
+// Connecting again moves it to the new peer.
+TEST_F(UdpVirtualTest, AConnectedSocketTakesOnlyItsPeerFromThenOn) {
+  const int s = OpenUdpSocket(57737);
+  ASSERT_NE(s, -1);
+  const Ipv4Address peer{{192, 168, 1, 20}}, stranger{{192, 168, 1, 99}};
+  KitUdpScript(57737, 0, stranger, 57737, "early");
+  PresentFrame();
+  PresentFrame();
+  ASSERT_EQ(ConnectUdpSocket(s, peer, 57737), 0);
+  KitUdpScript(57737, 2, stranger, 57737, "stranger");
+  KitUdpScript(57737, 2, peer, 40000, "peer, other port");
+  KitUdpScript(57737, 2, peer, 57737, "peer");
+  KitUdpScript(57737, 3, stranger, 57737, "new peer");
+  KitUdpScript(57737, 3, peer, 57737, "old peer");
+  char buffer[32];
+  auto next = [&]() {
+    const int n = ReceiveUdpDatagram(s, nullptr, nullptr, buffer, sizeof buffer, 0);
+    return n < 0 ? std::to_string(n) : std::string(buffer, size_t(n));
+  };
+  EXPECT_EQ(next(), "early");
+  EXPECT_EQ(HasUdpDatagram(s), 1);
+  EXPECT_EQ(next(), "peer");
+  EXPECT_EQ(next(), "-3");
+  PresentFrame();
+  ASSERT_EQ(ConnectUdpSocket(s, stranger, 57737), 0);
+  EXPECT_EQ(next(), "new peer");
+  EXPECT_EQ(HasUdpDatagram(s), 0);
+  // Refused peers leave the tie as it was.
+  EXPECT_EQ(ConnectUdpSocket(s, Ipv4Address{{0, 0, 0, 0}}, 57737), -1);
+  EXPECT_EQ(ConnectUdpSocket(s, peer, 0), -1);
+  KitUdpScript(57737, 3, peer, 57737, "old peer");
+  KitUdpScript(57737, 3, stranger, 57737, "new peer");
+  EXPECT_EQ(next(), "new peer");
+  EXPECT_EQ(ConnectUdpSocket(-1, peer, 57737), -1);
 }
 
 TEST_F(UdpVirtualTest, LocalDeliveryPairsTwoSockets) {
@@ -248,5 +310,78 @@ TEST(UdpBindAddress, TheSettingBindsOneAddressAndABadOneBindsEvery) {
   ASSERT_FALSE(KitHeadlessLogLines().empty());
   EXPECT_NE(KitHeadlessLogLines().back().find("MVKR_BIND_ADDRESS"), std::string::npos);
   DeleteHandle(every);
+  KitUdpUseRealSockets(false);
+}
+
+namespace {
+
+// A third host's flood: far more datagrams a frame than a socket's queue
+// holds (about what 250,000 a second make at 60 frames a second).
+constexpr int kFloodPerFrame = 4000;
+constexpr int kFloodFrames = 30;
+constexpr int kDrainPerFrame = 256;  // as the race reads its socket
+
+// One frame on the loopback: the flood, then the peer's datagram carrying
+// `frame`, then one bounded drain of the receiver. True when the peer's
+// datagram of this frame was taken.
+bool PeerHeardThroughFlood(int receiver, int flooder, int peer, int frame) {
+  const int to = KitUdpLocalPort(receiver);
+  const std::string junk = Bytes(64, 'f');
+  for (int i = 0; i < kFloodPerFrame; ++i) SendUdpDatagram(flooder, kLocal1, to, junk.data(), 64);
+  const std::string tag = "peer " + std::to_string(frame);
+  if (SendUdpDatagram(peer, kLocal1, to, tag.data(), int(tag.size())) != int(tag.size())) return false;
+  WaitForDatagram(receiver);
+  bool heard = false;
+  for (int n = 0; n < kDrainPerFrame; ++n) {
+    char buffer[64];
+    Ipv4Address from{};
+    int fromPort = 0;
+    const int size = ReceiveUdpDatagram(receiver, &from, &fromPort, buffer, sizeof buffer, 0);
+    if (size < 0) break;
+    if (Same(from, kLocal2) && fromPort == KitUdpLocalPort(peer) && std::string(buffer, size_t(size)) == tag)
+      heard = true;
+  }
+  return heard;
+}
+
+int OpenBoundTo(const char* address) {
+  setenv("MVKR_BIND_ADDRESS", address, 1);
+  const int socket = OpenUdpSocket(0);
+  unsetenv("MVKR_BIND_ADDRESS");
+  return socket;
+}
+
+}  // namespace
+
+// Connected to its peer, a socket hears it every frame while a third
+// address floods it; connected to the flooder instead, it hears the flooder
+// and no longer the old peer.
+TEST(UdpFlood, AConnectedSocketHearsItsPeerEveryFrameThroughAThirdHostsFlood) {
+  KitSetHeadless(true);
+  KitHeadlessReset();
+  KitUdpUseRealSockets(true);
+  const int receiver = OpenBoundTo("127.0.0.1");
+  const int peer = OpenBoundTo("127.0.0.2");
+  const int flooder = OpenBoundTo("127.0.0.3");
+  ASSERT_NE(receiver, -1);
+  ASSERT_NE(peer, -1);
+  ASSERT_NE(flooder, -1);
+  ASSERT_EQ(ConnectUdpSocket(receiver, kLocal2, KitUdpLocalPort(peer)), 0);
+  int heard = 0;
+  for (int frame = 0; frame < kFloodFrames; ++frame) heard += PeerHeardThroughFlood(receiver, flooder, peer, frame);
+  EXPECT_EQ(heard, kFloodFrames);
+
+  const Ipv4Address third{{127, 0, 0, 3}};
+  ASSERT_EQ(ConnectUdpSocket(receiver, third, KitUdpLocalPort(flooder)), 0);
+  ASSERT_EQ(SendUdpDatagram(peer, kLocal1, KitUdpLocalPort(receiver), "p", 1), 1);
+  ASSERT_EQ(SendUdpDatagram(flooder, kLocal1, KitUdpLocalPort(receiver), "f", 1), 1);
+  ASSERT_EQ(WaitForDatagram(receiver), 1);
+  char got = 0;
+  Ipv4Address from{};
+  EXPECT_EQ(ReceiveUdpDatagram(receiver, &from, nullptr, &got, 1, 0), 1);
+  EXPECT_EQ(got, 'f');
+  EXPECT_TRUE(Same(from, third));
+  EXPECT_EQ(HasUdpDatagram(receiver), 0);  // "p", sent first, never came
+  for (int socket : {receiver, peer, flooder}) DeleteHandle(socket);
   KitUdpUseRealSockets(false);
 }

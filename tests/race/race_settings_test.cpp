@@ -12,6 +12,8 @@
 #include "race/driving_line.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
+#include "platform/udp_probe.h"
+#include "race/race_datagram.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
@@ -153,6 +155,36 @@ TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
     EXPECT_EQ(RaceSettings.raceKeys[RaceKeyAccel], ActiveKeyBindings[ActionAccel]);
     EXPECT_EQ(AfterRaceAction, 0);
     if (RaceSettings.socket != -1) DeleteHandle(RaceSettings.socket);
+  }
+}
+
+// A network race's socket is tied to its peer: datagrams of other senders,
+// the last battle's peer among them, never reach it (not even as refusals),
+// and the next battle ties its own socket to its own peer.
+TEST_F(SetUpTest, ANetworkRaceSocketTakesOnlyItsPeer) {
+  const Ipv4Address peers[2] = {{{192, 168, 0, 20}}, {{192, 168, 0, 30}}};
+  unsigned char record[NetRaceRecordBytes];
+  EncodeNetRaceRecord(NetRaceRecord{}, record);
+  const std::string bytes(reinterpret_cast<const char*>(record), sizeof record);
+  RaceRequest.mode = -1;
+  RaceRequest.network = 1;
+  for (int battle = 0; battle < 2; ++battle) {
+    SCOPED_TRACE(battle);
+    const Ipv4Address peer = peers[battle], other = peers[1 - battle];
+    RaceRequest.peerAddress = peer;
+    InitRaceSettings();
+    ASSERT_NE(RaceSettings.socket, -1);
+    NetLink = NetLinkState{};
+    const int now = KitHeadlessFrameIndex();
+    KitUdpScript(RacePort, now, other, RacePort, bytes);
+    KitUdpScript(RacePort, now, Ipv4Address{{10, 0, 0, 9}}, RacePort, bytes);
+    KitUdpScript(RacePort, now, peer, RacePort + 1, bytes);
+    KitUdpScript(RacePort, now, peer, RacePort, bytes);
+    EXPECT_EQ(NetReceiveNewest(), 1);
+    EXPECT_EQ(NetLink.refused, 0);
+    DeleteHandle(RaceSettings.socket);  // as the session's release does
+    RaceSettings.socket = -1;
+    PresentFrame();
   }
 }
 
