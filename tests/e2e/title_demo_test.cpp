@@ -183,9 +183,9 @@ TEST_F(TitleDemoTest, ThirtySecondsWithoutInputRunTheDemoUntilAKeyReturnsToTheTi
   RunProgram();
   ASSERT_GE(g.keyOnTitle, 0);
   EXPECT_EQ(g.races, 1);
-  // The key's frame, then 1800 frames without input; the frame that sets the
-  // idle flag presents before the title hands over.
-  EXPECT_EQ(g.demoStart - g.keyOnTitle, TitleIdleFrames + 1);
+  // The key's frame, then 30 seconds (1800 frames) without input; the frame
+  // that sets the idle flag presents before the title hands over.
+  EXPECT_EQ(g.demoStart - g.keyOnTitle, 1800 + 1);
   EXPECT_EQ(g.idleAtStart, 1);
   EXPECT_EQ(g.request.demo, 1);
   EXPECT_EQ(g.request.network, 0);
