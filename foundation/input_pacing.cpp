@@ -10,6 +10,13 @@ FramePacerState FramePacer;
 
 bool ActionPressed(int action) { return ActionHold(action) == 1; }
 
+bool AnyInputHeld() {
+  for (int code = 0; code < InputCodeCount; ++code) {
+    if (Input.hold[code] > 0) return true;
+  }
+  return false;
+}
+
 int ActionHold(int action) {
   if (action < 0 || action >= 12) return 0;
   int code = ActiveKeyBindings[action];

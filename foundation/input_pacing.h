@@ -51,6 +51,8 @@ extern int ActiveKeyBindings[12];
 int ActionHold(int action);
 // True in the frame the action was pressed (its hold counter is 1).
 bool ActionPressed(int action);
+// True while any input code is held (a key, a pad button or the stick).
+bool AnyInputHeld();
 
 // Reads pad 1 merged with the keyboard into the hold counters and the analog
 // axes. Returns 0.

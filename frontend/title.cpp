@@ -119,6 +119,21 @@ void TitleMenuStep(int w, int h) {
   if (exiting) MenuSoundRelease();
 }
 
+// The idle count, and the demo race it asks for once it runs out.
+void StepTitleIdle() {
+  if (Title.phase > 1 || AnyInputHeld()) {
+    Title.idleFrames = 0;
+    return;
+  }
+  if (++Title.idleFrames < TitleIdleFrames) return;
+  Title.idle = 1;
+  RaceRequest.demo = 1;
+  RaceRequest.replaySource = 0;
+  RaceRequest.network = 0;
+  RaceRequest.arcade = 0;
+  RaceRequest.arcadeStage = 0;
+}
+
 // The wipe between the screens: every picture goes, the digit strips come back.
 void WipeImages() {
   DeleteAllImages();
@@ -233,6 +248,7 @@ void TitleInit() {
   Title.width = Profile.screenWidth;
   Title.height = Profile.screenHeight;
   Title.idle = 0;
+  Title.idleFrames = 0;
   Title.phase = 0;
   Title.boxOpening = 30;
   Title.promptBrightness = 0;
@@ -240,6 +256,7 @@ void TitleInit() {
   Title.selectorOffset = 0;
   Title.cursor = 0;
   RaceRequest.replaySource = 0;
+  RaceRequest.demo = 0;
   Title.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   Title.selector = -1;
   Title.prompt = -1;
@@ -265,6 +282,7 @@ void TitleFrame() {
     }
   }
   if (Title.phase == 1) TitleMenuStep(w, h);
+  StepTitleIdle();
 }
 
 void TitleEnd() {
@@ -274,7 +292,12 @@ void TitleEnd() {
 }
 
 void RunTitleSequence() {
-  CautionInit();
+  // Back from the demo race the caution pages are not shown again.
+  if (Title.idle == 1) {
+    Caution.phase = 5;
+  } else {
+    CautionInit();
+  }
   while (Caution.phase != 5) {
     if (PumpMessages() != 0) break;
     SetDrawTarget(DrawTargetBackBuffer);

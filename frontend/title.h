@@ -21,6 +21,7 @@ struct TitleState {
   int phase;   // 0 press enter, 1 menu, 2 decided
   int cursor;  // 0 main mode, 1 options, 2 exit
   int idle;    // set: the title ends and a demo race runs
+  int idleFrames;  // title frames since the last input; TitleIdleFrames of them set idle
   int boxOpening;        // 30 at init and after cancel, -5 per menu frame to 0
   int promptBrightness;  // 0..255, one pulse for the prompt and the selector
   int promptFalling;
@@ -40,21 +41,30 @@ struct TitleLogoState {
   int glowAlpha;
 };
 
+// The title idles into its demo race after 30 seconds without input.
+constexpr int TitleIdleFrames = 1800;
+
 extern CautionState Caution;
 extern TitleState Title;
 extern TitleLogoState TitleLogo;
 
 // Runs the caution screen and the title in their own frame loops; returns
 // when the title menu has decided (Title.phase 2), the window closes, or
-// the idle flag asks for the demo race (which the outer loop runs).
+// the idle flag asks for the demo race (which the outer loop runs). Back
+// from the demo race (the idle flag still set) it opens on the title at once.
 void RunTitleSequence();
 
 void CautionInit();
 void CautionFrame();
 
-// Resets the title (phase 0, cursor 0), deletes every sound (the menu music
-// stops) and loads the title's pictures.
+// Resets the title (phase 0, cursor 0, no demo asked for), deletes every
+// sound (the menu music stops) and loads the title's pictures.
 void TitleInit();
+// One title frame. Any input restarts the idle count; the TitleIdleFrames-th
+// frame without one sets the idle flag and asks the race for the demo: a
+// playback of the saved replay file, or of a demo replay of the pack when
+// there is none (RaceRequest demo 1, replay source 0; no network, no
+// arcade stage).
 void TitleFrame();
 // Releases the title logo pictures.
 void TitleEnd();

@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
   for (const fs::path& p : Smallest(data / "0001", ".txt", 100000))
     if (p.filename().string().rfind("Story", 0) == 0) Seed("story_script", p.filename().string(), Read(p));
 
-  // Replays: the demo replays of the demo set, read and played.
-  for (const fs::path& p : Smallest(data / "0001", ".dat", 3)) {
+  // Replays: the demo replays of the demo set (recorded by the build beside
+  // the generator's output), read and played.
+  for (const fs::path& p : Smallest(data / "replays", ".dat", 3)) {
     Seed("replay", p.filename().string(), Read(p));
     Seed("replay_play", p.filename().string(), Read(p));
   }

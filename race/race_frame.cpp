@@ -202,10 +202,9 @@ void StepRaceClosing() {
   }
   if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
   if (c.closingState == 3) AfterRaceAction = 3;
+  // A viewer's key (any of them) closes the playback, as its decided race does.
   if (s.playback) {
-    const int code = s.raceKeys[RaceKeyAccel];
-    const int accel = code >= 0 && code < InputCodeCount ? Input.hold[code] : 0;
-    if (RaceResult != RaceUndecided || (accel > 0 && RaceTimers.raceFrameCount >= PlaybackFadeFrames)) {
+    if (RaceResult != RaceUndecided || (AnyInputHeld() && RaceTimers.raceFrameCount >= PlaybackFadeFrames)) {
       c.closingState = 2;
     }
   }

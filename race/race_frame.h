@@ -118,7 +118,7 @@ int ArcadeBookingDue();
 // scene brightness of the next frame (NextSceneBrightness); the extra
 // round's ending theme, asked for in its first frame (endingThemeRequest)
 // and heard for EndingThemeFrames; a playback's close once its race is
-// decided or Accel is held from race frame PlaybackFadeFrames on; the
+// decided or any input is held from race frame PlaybackFadeFrames on; the
 // hand-back (AfterRaceAction 3) once the scene has faded out.
 void StepRaceClosing();
 
@@ -127,7 +127,7 @@ void StepRaceClosing();
 extern int EndingThemeFrames;
 void SetEndingThemeLength(int lengthMs);
 
-// Accel ends a playback from this race frame on.
+// A key ends a playback from this race frame on.
 constexpr int PlaybackFadeFrames = 180;
 
 // The scene brightness of the next frame from this frame's (the capture

@@ -4,7 +4,8 @@
 //                [--shaders data/shaders] [--jobs N]
 //
 // Every manifest line becomes one file <out>/000N/<bare name>, where N is its
-// pack; the files of data/shaders (when the folder exists) go into 0001 under
+// pack, but the demo replays (kind replay), which the build records with the
+// race once the packs exist (demo_replays.cmake); the files of data/shaders (when the folder exists) go into 0001 under
 // their own names. Files left over from earlier runs are removed, and
 // <out>/000N.list names the files of each pack, one per line, sorted.
 // <out>/keys.txt keeps what each file was made from (the generator, its
@@ -31,7 +32,6 @@
 #include "tools/datagen/course_files.h"
 #include "tools/datagen/manifest.h"
 #include "tools/datagen/pictures.h"
-#include "tools/datagen/replays.h"
 #include "tools/datagen/sounds.h"
 #include "tools/datagen/story_texts.h"
 #include "tools/datagen/texts.h"
@@ -120,10 +120,6 @@ std::string MakeEntry(const ManifestEntry& e, const Options& opt, Font& font) {
     std::string utf8, bytes;
     if (!ReadWhole(opt.data / src->second, utf8)) return "cannot read " + (opt.data / src->second).string();
     if (!ToGameText(utf8, bytes)) return "text that has no CP932 form in " + src->second;
-    return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
-  }
-  if (e.kind == "replay") {
-    const std::string bytes = MakeDemoReplay(e.settings);
     return WriteWhole(dest, bytes.data(), bytes.size()) ? "" : "cannot write " + dest.string();
   }
   if (e.kind == "font" || e.kind == "copy") {
@@ -221,6 +217,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mvkr-datagen: the manifest names no font (kind font, src=...)\n");
     return 1;
   }
+
+  // The demo replays are races the race itself records once the packs are
+  // built (tools/datagen/demo_replays.cmake): nothing to make here.
+  std::erase_if(entries, [](const ManifestEntry& e) { return e.kind == "replay"; });
 
   for (int pack = 1; pack <= 3; ++pack) fs::create_directories(opt.out / PackFolder(pack));
 
