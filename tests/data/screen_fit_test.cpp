@@ -112,19 +112,21 @@ TEST_F(ScreenFit, TheSpeedsDigitsSitOnTheMetersPlainGround) {
                                        digits.pixels.w / 10, digits.pixels.h, DigitFonts.Num, 1, 0, nullptr),
             0);
   struct Case {
+    int design;
     const char* base;
     const char* face;
   };
-  const Case cases[] = {{"meterbase.png", "meter1_meter1.png"},   {"meterbase1-2.png", "meter1_meter1.png"},
-                        {"meterbase.png", "meter1_meter2.png"},   {"meterbase.png", "meter1_meter3.png"},
-                        {"meterbase1-2.png", "meter1_meter13.png"}};
+  const Case cases[] = {{0, "meterbase.png", "meter1_meter1.png"},   {0, "meterbase1-2.png", "meter1_meter1.png"},
+                        {0, "meterbase.png", "meter1_meter2.png"},   {0, "meterbase.png", "meter1_meter3.png"},
+                        {0, "meterbase1-2.png", "meter1_meter13.png"}, {2, "meterbase3.png", "meter3_meter.png"},
+                        {2, "meterbase3-2.png", "meter3_meter.png"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.base << " " << c.face);
+    SCOPED_TRACE(testing::Message() << "design " << c.design << " " << c.base << " " << c.face);
     KitPicture base(c.base), face(c.face);
     ASSERT_NE(base.handle, -1);
     ASSERT_NE(face.handle, -1);
     MeterImages = MeterPictures{};
-    MeterImages.design = 0;
+    MeterImages.design = c.design;
     MeterImages.base = base.handle;
     MeterImages.face = face.handle;
     for (int screen : {960, 1920}) {

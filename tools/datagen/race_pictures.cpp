@@ -311,6 +311,25 @@ void Gauge(const ManifestEntry& e, Font& font, Image& img) {
       FillRoundRect(img, x0 + R * 0.03f, y0 + R * 0.03f, x1 - R * 0.03f, y1 - R * 0.03f, round, c2, c2);
     }
     FillDisc(img, hx, hy, R * 0.08f, Rgba{0.3f, 0.3f, 0.32f, 1});
+  } else if (shape == "hscale") {
+    // A straight scale along a bar meter: ticks from x0 to x1 standing on the
+    // line y, their numbers just below, the top of the scale red.
+    float x0 = Number(e, "x0", W * 0.1f), x1 = Number(e, "x1", W * 0.9f), y = Number(e, "y", H * 0.5f);
+    float red = Number(e, "red", 0.8f), tall = Number(e, "tall", H * 0.05f);
+    int marks = int(Number(e, "marks", 9));
+    TextStyle st;
+    st.fill = st.fill2 = c;
+    st.edgeWidth = 2;
+    st.bold = 1;
+    st.size = int(tall * 2);
+    for (int i = 0; i <= marks * 2; ++i) {
+      float t = float(i) / float(marks * 2), x = x0 + (x1 - x0) * t;
+      bool major = i % 2 == 0;
+      StrokeLine(img, x, y - (major ? tall : tall * 0.5f), x, y, major ? 3.f : 2.f,
+                 t >= red ? Rgba{1, 0.15f, 0.1f, 1} : c);
+      if (major)
+        DrawTextLine(img, font, std::to_string(i / 2), x, y + tall * 1.6f, int(tall * 2.4f), int(tall * 2.2f), st);
+    }
   } else if (shape == "ring") {
     // The rev bar: a full band that the game tints and cuts.
     ArcBand(img, hx, hy, R * 0.9f, R, start, start + range, c);
