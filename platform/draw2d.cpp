@@ -93,6 +93,9 @@ void KitStampDrawState(DrawRecord& r) {
   r.brightG = g_state.brightG;
   r.brightB = g_state.brightB;
   r.filter = g_state.filter;
+  r.clipX = g_state.clipX;
+  r.clipY = g_state.clipY;
+  r.clipRadius = g_state.clipRadius;
 }
 
 int KitSetDrawTargetFace(int target, int face) {
@@ -129,6 +132,19 @@ int SetDrawBlend(int mode, int factor) {
   if (mode < BlendNone || mode > BlendSubtract) return -1;
   g_state.blend = mode;
   g_state.factor = Clamp255(factor);
+  return 0;
+}
+
+int SetDrawClipCircle(int cx, int cy, int radius) {
+  if (radius <= 0) return -1;
+  g_state.clipX = cx;
+  g_state.clipY = cy;
+  g_state.clipRadius = radius;
+  return 0;
+}
+
+int ClearDrawClip() {
+  g_state.clipX = g_state.clipY = g_state.clipRadius = 0;
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // 2D drawing: pictures, boxes, gauges, blend, brightness, filter, render targets, filters, masks.
 //
-// The draw state (blend mode and factor, brightness, filter, draw target) is
-// global: it persists across draws, targets and presents, and 3D drawing
+// The draw state (blend mode and factor, brightness, filter, clip circle, draw
+// target) is global: it persists across draws, targets and presents, and 3D drawing
 // reads it too. Positions are target pixels with y pointing down; angles are
 // radians, a positive angle turning clockwise on screen. Every draw returns 0,
 // or -1 without drawing for a bad handle.
@@ -34,6 +34,13 @@ int ClearDrawTarget();
 // mode BlendNone / BlendAlpha / BlendAdd / BlendSubtract; factor clamped to
 // 0..255. An unknown mode gives -1 and changes nothing.
 int SetDrawBlend(int mode, int factor);
+// Clips the following 2D draws (pictures, gauges, boxes, text) to the circle
+// of `radius` pixels about (cx, cy) on whatever target they go to: a pixel
+// shows when its centre lies inside, the rim pixel by how much of it does.
+// 3D draws ignore it. 0; -1 for a radius <= 0 (the clip stays as it was).
+int SetDrawClipCircle(int cx, int cy, int radius);
+// Ends the clip: the following draws show wherever they land. 0.
+int ClearDrawClip();
 // Multiplies pictures, boxes and text; each component clamped to 0..255.
 int SetDrawBrightness(int r, int g, int b);
 // 0 nearest, 1 bilinear.

@@ -53,6 +53,9 @@ struct DrawRecord {
   int filter = 1;    // 0 nearest, 1 bilinear
   bool transparent = false;
   bool mirror = false;
+  // The clip circle on the target (SetDrawClipCircle): a 2D draw shows only
+  // inside it. Radius 0: no clip.
+  int clipX = 0, clipY = 0, clipRadius = 0;
 
   // Boxes and text.
   unsigned colour = 0;  // MakeScreenColor value

@@ -166,6 +166,7 @@ struct KitDrawStateValues {
   int filter = 0;   // 0 nearest, 1 bilinear
   int target = -2;  // image handle or -2 (back buffer)
   std::shared_ptr<PixelStore> targetStore;  // null for the back buffer
+  int clipX = 0, clipY = 0, clipRadius = 0;  // clip circle, radius 0 none
 };
 const KitDrawStateValues& KitDrawState();
 
@@ -178,7 +179,7 @@ bool KitFilterCpu(int kind, int p1, int p2, int p3, const uint8_t* src, int sw, 
                   uint8_t* dst, int dw, int dh);
 std::vector<float> KitGaussianWeights(int width);
 
-// Copies the draw state into a record (target, blend, factor, brightness, filter).
+// Copies the draw state into a record (target, blend, factor, brightness, filter, clip).
 void KitStampDrawState(DrawRecord& record);
 
 // Payload of 2D records (DrawRecord::detail) for the renderer, from a pool

@@ -23,37 +23,51 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aCol;
 layout(location = 3) in vec4 aClamp;
 layout(location = 4) in float aKind;
+layout(location = 5) in vec3 aCircle;
 uniform vec2 uTarget;
 out vec2 vUv;
 out vec4 vCol;
+out vec2 vPos;
 flat out vec4 vClamp;
 flat out float vKind;
+flat out vec3 vCircle;
 void main() {
   gl_Position = vec4(aPos.x / uTarget.x * 2.0 - 1.0, aPos.y / uTarget.y * 2.0 - 1.0, 0.0, 1.0);
   vUv = aUv;
   vCol = aCol;
+  vPos = aPos;
   vClamp = aClamp;
   vKind = aKind;
+  vCircle = aCircle;
 }
 )";
 
 // kind 0 solid colour, 1 picture with alpha, 2 picture drawn opaque, 3 glyph coverage.
-// Pictures are premultiplied; the output is premultiplied.
+// Pictures are premultiplied; the output is premultiplied. A clip circle
+// (centre, radius in target pixels; radius 0 none) keeps the pixels whose
+// centre lies inside it, the rim pixel by its coverage.
 const char* kSpriteFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vCol;
+in vec2 vPos;
 flat in vec4 vClamp;
 flat in float vKind;
+flat in vec3 vCircle;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
+  float keep = 1.0;
+  if (vCircle.z > 0.0) {
+    keep = clamp(vCircle.z - length(vPos - vCircle.xy) + 0.5, 0.0, 1.0);
+    if (keep <= 0.0) discard;
+  }
   vec4 t = vec4(1.0);
   if (vKind > 0.5) {
     t = texture(uTex, clamp(vUv, vClamp.xy, vClamp.zw));
     if (vKind > 2.5) t = vec4(t.r);
     else if (vKind > 1.5) t.a = 1.0;
   }
-  oColor = vec4(t.rgb * vCol.rgb, t.a) * vCol.a;
+  oColor = vec4(t.rgb * vCol.rgb, t.a) * vCol.a * keep;
 }
 )";
 
@@ -154,6 +168,7 @@ struct Vertex {
   float r, g, b, a;
   float c0, c1, c2, c3;
   float kind;
+  float clipX, clipY, clipR;  // the record's clip circle (radius 0: none)
 };
 
 struct FilterUniforms {
@@ -282,13 +297,16 @@ void Use(PixelStore* store, int page, int blend, int filter) {
 // The vertices pushed since Use belong to its run.
 void EndUse() { g_r.commands.back().count = static_cast<uint32_t>(g_r.verts.size()) - g_r.commands.back().first; }
 
+// How a record paints: its colour and factor, and the circle it is clipped to.
 struct Paint {
   float r, g, b, a;
+  float clipX, clipY, clipR;
 };
 
 Paint PaintOf(const DrawRecord& rec, float cr, float cg, float cb) {
   float f = rec.blend == BlendNone ? 1.0f : rec.factor / 255.0f;
-  return {cr * rec.brightR / 255.0f, cg * rec.brightG / 255.0f, cb * rec.brightB / 255.0f, f};
+  return {cr * rec.brightR / 255.0f, cg * rec.brightG / 255.0f, cb * rec.brightB / 255.0f, f,
+          static_cast<float>(rec.clipX), static_cast<float>(rec.clipY), static_cast<float>(rec.clipRadius)};
 }
 
 // A draw whose blend factor is 0 leaves the target as it was.
@@ -302,7 +320,7 @@ void PushTri(const Vertex& a, const Vertex& b, const Vertex& c) {
 
 Vertex MakeVertex(float x, float y, float u, float v, const Paint& p, const float* clampRect, float kind) {
   return Vertex{x, y, u, v, p.r, p.g, p.b, p.a,
-                clampRect[0], clampRect[1], clampRect[2], clampRect[3], kind};
+                clampRect[0], clampRect[1], clampRect[2], clampRect[3], kind, p.clipX, p.clipY, p.clipR};
 }
 
 void PushQuad(const float* qx, const float* qy, const float* qu, const float* qv, const Paint& p,
@@ -870,6 +888,8 @@ int KitRendererInit(int w, int h) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, c0)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, kind)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, clipX)));
 
   glGenVertexArrays(1, &g_r.filterVao);
   glGenBuffers(1, &g_r.filterVbo);

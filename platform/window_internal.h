@@ -139,7 +139,7 @@ void KitAsyncShutdown();
 
 // Each module back to its state at program start (handles are released by
 // the caller, KitHeadlessFullReset).
-void KitDrawStateResetHeadless();   // blend, factor, brightness, filter, target
+void KitDrawStateResetHeadless();   // blend, factor, brightness, filter, target, clip
 void KitSceneResetHeadless();       // camera, default light, fog, depth, material, vertex-colour flags
 void KitShaderResetHeadless();      // active pair, user-shader flag, registers, texture stages, cube target
 void KitSoundResetHeadless();       // the 3D-load flag, units per metre, listener, sound log

@@ -25,6 +25,12 @@ bool ValidCourse(int course) { return course >= 0 && course < 14; }
 
 int Whole(float v) { return static_cast<int>(v); }
 
+// The radius on screen that the window and the markers are clipped to: the
+// round frame's window (its inner rim lies 92 frame pixels from the centre,
+// 73.6 at the frame's scale 0.8), no wider than the square map window's half
+// side at scale 1.2, so that the circle is map all round at every turn.
+constexpr int kMapClipRadius = 72;
+
 }  // namespace
 
 bool CourseMapPixel(int course, float worldX, float worldZ, MapPixel* out) {
@@ -90,7 +96,9 @@ void CourseMiniMap(int timeAttack, int course, float playerX, float playerZ, flo
   const double angle = -heading;
   // 1. The round frame.
   DrawImageRotatedAboutPoint(cx, cy, 100, 100, 0.8, angle, p.mapFrame, 1);
-  // 2. The window around the player, cut out afresh every frame.
+  // 2. The window around the player, cut out afresh every frame, and the
+  // markers over it, inside the frame's circle.
+  SetDrawClipCircle(cx, cy, kMapClipRadius);
   MapPixel at;
   if (CourseMapPixel(course, playerX, playerZ, &at)) {
     const int w = CourseMapWindow(course);
@@ -107,4 +115,5 @@ void CourseMiniMap(int timeAttack, int course, float playerX, float playerZ, flo
   }
   // 4. The player's marker.
   DrawImageRotatedAboutPoint(cx, cy, 60, 60, 1.2, angle, p.playerDot, 1);
+  ClearDrawClip();
 }

@@ -10,7 +10,9 @@
 // truncating toward zero. The opponent's marker uses the difference of the
 // two transforms, with constants of their own on courses 2, 6, 7, 8 and 12.
 // The window may reach beyond the picture: the kit shows the texels outside
-// it as transparent and never reads outside the picture.
+// it as transparent and never reads outside the picture. The window and the
+// markers are clipped to the round frame's circle (radius 72 about the
+// centre), so the turned square never pokes out of the frame.
 #pragma once
 
 struct MapPixel {

@@ -84,6 +84,40 @@ TEST_F(Draw2DTest, BrightnessFilterAndScreenColourClamp) {
   EXPECT_EQ(MakeScreenColor(-4, 999, 1), 0x00FF01);
 }
 
+TEST_F(Draw2DTest, AClipCircleIsStampedOnEvery2DDrawUntilCleared) {
+  ClearDrawClip();
+  DrawImageRotated(0, 0, 1.0, 0.0, pic_, 1);
+  EXPECT_EQ(Last().clipRadius, 0) << "no clip at first";
+  ASSERT_EQ(SetDrawClipCircle(130, 400, 72), 0);
+  // Pictures, boxes and gauges alike, on another target too.
+  int target = CreateRenderTargetImage(16, 16, 1);
+  SetDrawTarget(target);
+  DrawBoxArea(0, 0, 4, 4, 0, 1);
+  EXPECT_EQ(Last().clipRadius, 72);
+  SetDrawTarget(DrawTargetBackBuffer);
+  DeleteHandle(target);
+  DrawImageCircularGauge(10, 10, 50, pic_);
+  EXPECT_EQ(Last().clipRadius, 72);
+  DrawImageRotatedAboutPoint(5, 5, 1, 1, 2.0, 0.5, pic_, 1);
+  EXPECT_EQ(Last().clipX, 130);
+  EXPECT_EQ(Last().clipY, 400);
+  EXPECT_EQ(Last().clipRadius, 72);
+  // A radius of 0 or less is refused and keeps the clip.
+  EXPECT_EQ(SetDrawClipCircle(1, 2, 0), -1);
+  EXPECT_EQ(SetDrawClipCircle(1, 2, -5), -1);
+  KitDrawLogClose(0, 0);
+  DrawImageRotated(0, 0, 1.0, 0.0, pic_, 1);
+  EXPECT_EQ(Last().clipRadius, 72) << "kept across a present";
+  EXPECT_EQ(ClearDrawClip(), 0);
+  DrawImageRotated(0, 0, 1.0, 0.0, pic_, 1);
+  EXPECT_EQ(Last().clipRadius, 0);
+  // The headless reset ends a clip left on.
+  SetDrawClipCircle(1, 2, 3);
+  KitHeadlessFullReset();
+  DrawBoxArea(0, 0, 4, 4, 0, 1);
+  EXPECT_EQ(Last().clipRadius, 0);
+}
+
 TEST_F(Draw2DTest, RotatedDrawsAreCentredMirroredAndTurnedClockwise) {
   const double kPi = 3.14159265358979323846;
   struct Case {

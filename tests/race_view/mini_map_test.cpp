@@ -160,6 +160,45 @@ TEST_F(MiniMapFrame, BothCarsAtTheirPlacesOnEveryCourseAndDirection) {
   }
 }
 
+// The window and both markers are clipped to a circle about the map centre
+// that lies inside the frame's round window and inside the square window's
+// inscribed circle (so it is map all round); the frame itself is not clipped,
+// and the clip ends with the map.
+TEST_F(MiniMapFrame, WindowAndMarkersAreClippedToTheFramesCircle) {
+  for (int course : {0, 2}) {
+    for (int slide : {0, 150}) {
+      SCOPED_TRACE(testing::Message() << "course " << course << " slide " << slide);
+      RaceHud.hudSlide = slide;
+      KitDrawLogCurrent().clear();
+      MapPixel p;
+      ASSERT_TRUE(CourseMapPixel(course, 13000, -1000, &p));
+      CourseMiniMap(0, course, 13000, -1000, 0.7f, 13000, -900);
+      const int cx = 130 - slide, cy = 400;
+      const DrawRecord* w = Window();
+      ASSERT_NE(w, nullptr);
+      const auto frame = DrawsOf(RaceHud.pictures.mapFrame);
+      const auto me = DrawsOf(RaceHud.pictures.playerDot);
+      const auto dots = DrawsOf(RaceHud.pictures.opponentDot);
+      ASSERT_EQ(frame.size(), 1u);
+      ASSERT_EQ(me.size(), 1u);
+      ASSERT_EQ(dots.size(), 1u);
+      EXPECT_EQ(frame[0].clipRadius, 0) << "the frame shows whole";
+      // The frame's round window: 92 of its pixels from its centre, at its scale.
+      const double frameScale = std::hypot(frame[0].x[1] - frame[0].x[0], frame[0].y[1] - frame[0].y[0]) / frame[0].srcW;
+      const double windowHalf = std::hypot(w->x[1] - w->x[0], w->y[1] - w->y[0]) / 2;
+      for (const DrawRecord* r : {w, &me[0], &dots[0]}) {
+        EXPECT_EQ(r->clipX, cx);
+        EXPECT_EQ(r->clipY, cy);
+        EXPECT_GT(r->clipRadius, 0);
+        EXPECT_LE(r->clipRadius + 0.5, 92 * frameScale);
+        EXPECT_LE(r->clipRadius, windowHalf + 0.01);
+      }
+      DrawBoxArea(0, 0, 4, 4, 0, 1);
+      EXPECT_EQ(KitDrawLogCurrent().back().clipRadius, 0) << "what follows the map is not clipped";
+    }
+  }
+}
+
 TEST_F(MiniMapFrame, OpponentMarkerOnlyNearVisibleAndAgainstAnOpponent) {
   // Course 6 in whole map pixels: 105 world units per pixel across.
   auto marker = [&](int timeAttack, float ox, float oz) {

@@ -166,8 +166,8 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
   EXPECT_GT(Difference(hud, scene, W - 170, H - 150, W - 50, H - 30), 25) << "the meter";
   // The total time in the upper left, its digits about (66, 65).
   EXPECT_GT(Difference(hud, scene, 10, 40, 250, 85), 15) << "the total time";
-  // The mini-map about (130, H - 140).
-  EXPECT_GT(Difference(hud, scene, 80, H - 190, 180, H - 90), 25) << "the mini-map";
+  // The mini-map about (130, H - 140) (its small car markers add little).
+  EXPECT_GT(Difference(hud, scene, 80, H - 190, 180, H - 90), 15) << "the mini-map";
   // The player's plate on the right, 125 to 45 above the centre.
   EXPECT_GT(Difference(hud, scene, W - 220, H / 2 - 120, W - 20, H / 2 - 50), 25) << "the player's plate";
   // Nothing between them: the middle of the lower half, left of centre.

@@ -247,3 +247,43 @@ TEST_F(RendererTest, AKnownFrame) {
 }
 
 }  // namespace
+
+// A clip circle keeps a picture, a box and text inside it, on the back
+// buffer and on a render target; the draws after ClearDrawClip show whole.
+TEST_F(RendererTest, AClipCircleKeepsDrawsInsideIt) {
+  const std::string white = Png(100, 100, [](int, int) -> uint32_t { return 0xFFFFFFFF; });
+  int w = CreateImageFromMemory(white.data(), static_cast<int>(white.size()), nullptr, 0, 1, 0);
+  ASSERT_NE(w, -1);
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SetDrawBlend(BlendNone, 255);
+  ASSERT_EQ(SetDrawClipCircle(60, 60, 30), 0);
+  DrawImageRotated(60, 60, 1.0, 0.7, w, 1);                                    // a turned picture
+  DrawBoxArea(130, 20, 230, 100, MakeScreenColor(0, 255, 0), 1);               // wholly outside: nothing
+  int target = CreateRenderTargetImage(64, 64, 1);
+  ASSERT_NE(target, -1);
+  SetDrawTarget(target);
+  ClearDrawTarget();
+  SetDrawClipCircle(32, 32, 16);                                               // target pixels
+  DrawBoxArea(0, 0, 64, 64, MakeScreenColor(255, 0, 0), 1);
+  ClearDrawClip();
+  SetDrawTarget(DrawTargetBackBuffer);
+  DrawImageStretched(240, 20, 304, 84, target, 1);
+  DrawBoxArea(0, 150, 40, 190, MakeScreenColor(0, 0, 255), 1);                 // after the clip: whole
+  Present();
+
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 130; ++x) {
+      const double d = std::hypot(x + 0.5 - 60, y + 0.5 - 60);
+      const bool lit = At(x, y)[0] > 128;
+      if (d < 29 && lit) ++inside;
+      if (d > 31 && lit) ++outside;
+    }
+  EXPECT_GT(inside, 2500);  // about pi 29^2
+  EXPECT_EQ(outside, 0);
+  ExpectRgb(180, 60, 0, 0, 0);                                                 // the box outside the circle
+  ExpectRgb(272, 52, 255, 0, 0);                                               // the target's centre
+  ExpectRgb(244, 24, 0, 0, 0);                                                 // its corner, clipped there
+  ExpectRgb(20, 170, 0, 0, 255);
+}

@@ -376,6 +376,13 @@ void DrawCourseMap(const CourseBuild& b, Image& img) {
   }
   float W = float(img.w), H = float(img.h);
   double k = std::min((W * 0.84) / std::max(1.0, maxX - minX), (H * 0.84) / std::max(1.0, maxZ - minZ));
+  // The screens turn and scale the map about its centre (the loading screen
+  // up to scale 1 with its centre 180 pixels below the top): the road and its
+  // marks keep inside the disc of 0.68 of the half side, at any turn.
+  double far = 1.0;
+  for (const RoadPoint& p : trace)
+    far = std::max(far, std::hypot(p.x - (minX + maxX) / 2, p.z - (minZ + maxZ) / 2));
+  k = std::min(k, (std::min(W, H) * 0.5 * 0.68 - W / 30) / far);
   auto px = [&](double x) { return float(W / 2 + (x - (minX + maxX) / 2) * k); };
   auto py = [&](double z) { return float(H / 2 - (z - (minZ + maxZ) / 2) * k); };
   std::vector<std::pair<float, float>> pts;

@@ -224,7 +224,9 @@ void Portrait(const ManifestEntry& e, Font& font, Image& img) {
     DrawTextLine(img, font, text, W * 0.7f, H * 0.65f, int(W * 0.5f), int(H * 0.12f), st);
   } else {
     st.size = int(H * (style == "stand" ? 0.06f : 0.07f));
-    DrawTextLine(img, font, text, W / 2, H * 0.93f, int(W * 0.8f), int(H * 0.09f), st);
+    // A standing picture stands on the bottom of the screen, where the
+    // screens put their button guide: its name goes on the chest.
+    DrawTextLine(img, font, text, W / 2, H * (style == "stand" ? 0.52f : 0.93f), int(W * 0.8f), int(H * 0.09f), st);
   }
 }
 
@@ -283,12 +285,51 @@ void Gauge(const ManifestEntry& e, Font& font, Image& img) {
     }
     st.size = int(R * 0.12f);
     DrawTextLine(img, font, Get(e, "text", "x1000rpm"), hx, hy + R * 0.42f, int(R), int(R * 0.15f), st);
+    if (e.settings.count("winx0")) {
+      // The plate's read-out window lies over this part of the scale.
+      float pad = R * 0.03f;
+      int x0 = int(Number(e, "winx0", 0) - pad), y0 = int(Number(e, "winy0", 0) - pad);
+      int x1 = int(Number(e, "winx1", 0) + pad), y1 = int(Number(e, "winy1", 0) + pad);
+      for (int y = std::max(0, y0); y < std::min(img.h, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.w, x1); ++x) img.at(x, y) = Rgba{0, 0, 0, 0};
+    }
   } else if (shape == "plate") {
     Rgba c2 = Colour(e, "c2", "101418");
     FillDisc(img, hx, hy, R, Rgba{0, 0, 0, 0.85f});
     FillDisc(img, hx, hy, R * 0.96f, c2);
     StrokeRoundRect(img, hx - R * 0.96f, hy - R * 0.96f, hx + R * 0.96f, hy + R * 0.96f, R * 0.96f, R * 0.03f, c);
+    if (e.settings.count("winx0")) {
+      // A read-out window joined to the dial: one outline round both, plain
+      // ground inside, so digits printed there never sit on a rim.
+      float x0 = Number(e, "winx0", 0), y0 = Number(e, "winy0", 0), x1 = Number(e, "winx1", 0),
+            y1 = Number(e, "winy1", 0), round = (y1 - y0) * 0.18f;
+      FillRoundRect(img, x0 - R * 0.04f, y0 - R * 0.04f, x1 + R * 0.04f, y1 + R * 0.04f, round, Rgba{0, 0, 0, 0.85f},
+                    Rgba{0, 0, 0, 0.85f});
+      FillRoundRect(img, x0, y0, x1, y1, round, c2, c2);
+      StrokeRoundRect(img, x0, y0, x1, y1, round, R * 0.03f, c);
+      FillDisc(img, hx, hy, R * 0.945f, c2);
+      FillRoundRect(img, x0 + R * 0.03f, y0 + R * 0.03f, x1 - R * 0.03f, y1 - R * 0.03f, round, c2, c2);
+    }
     FillDisc(img, hx, hy, R * 0.08f, Rgba{0.3f, 0.3f, 0.32f, 1});
+  } else if (shape == "hscale") {
+    // A straight scale along a bar meter: ticks from x0 to x1 standing on the
+    // line y, their numbers just below, the top of the scale red.
+    float x0 = Number(e, "x0", W * 0.1f), x1 = Number(e, "x1", W * 0.9f), y = Number(e, "y", H * 0.5f);
+    float red = Number(e, "red", 0.8f), tall = Number(e, "tall", H * 0.05f);
+    int marks = int(Number(e, "marks", 9));
+    TextStyle st;
+    st.fill = st.fill2 = c;
+    st.edgeWidth = 2;
+    st.bold = 1;
+    st.size = int(tall * 2);
+    for (int i = 0; i <= marks * 2; ++i) {
+      float t = float(i) / float(marks * 2), x = x0 + (x1 - x0) * t;
+      bool major = i % 2 == 0;
+      StrokeLine(img, x, y - (major ? tall : tall * 0.5f), x, y, major ? 3.f : 2.f,
+                 t >= red ? Rgba{1, 0.15f, 0.1f, 1} : c);
+      if (major)
+        DrawTextLine(img, font, std::to_string(i / 2), x, y + tall * 1.6f, int(tall * 2.4f), int(tall * 2.2f), st);
+    }
   } else if (shape == "ring") {
     // The rev bar: a full band that the game tints and cuts.
     ArcBand(img, hx, hy, R * 0.9f, R, start, start + range, c);
@@ -307,6 +348,11 @@ void Gauge(const ManifestEntry& e, Font& font, Image& img) {
     FillPolygon(img, {hx - len + 2, hy, hx, hy - width * 0.7f, hx + len * 0.13f, hy, hx, hy + width * 0.7f}, c);
     FillDisc(img, hx, hy, width * 1.3f, Rgba{0.15f, 0.15f, 0.15f, 1});
     FillDisc(img, hx, hy, width * 0.8f, Rgba{0.6f, 0.6f, 0.62f, 1});
+  } else if (shape == "dot") {
+    // A small round marker with a dark rim, the same at every turn.
+    FillDisc(img, hx, hy, R + 2, Rgba{0, 0, 0, 0.9f});
+    FillDisc(img, hx, hy, R, c);
+    FillDisc(img, hx - R * 0.3f, hy - R * 0.3f, R * 0.35f, Mix(c, Rgba{1, 1, 1, 1}, 0.6f));
   } else if (shape == "icon") {
     SoftBlob(img, WithAlpha(c, 1), 1.2f);
     FillDisc(img, hx, hy, R * 0.45f, c);
