@@ -323,7 +323,11 @@ void PaintOpponentCar() {
     if (t != -1) DeleteHandle(t);
     t = CreateRenderTargetImage(RaceSettings.screenWidth, RaceSettings.screenHeight, 0);
   }
-  SetupModelCollision(o.bodyModel, 4, 8, 8, 8);
+  // The hull the rival collision queries: the body's copy (with its scale),
+  // which the race poses and the drawing never touches.
+  if (o.hullModel != -1) DeleteModel(o.hullModel);
+  o.hullModel = DuplicateModel(o.bodyModel);
+  SetupModelCollision(o.hullModel, 4, 8, 8, 8);
   LoadCharaAction(o.characterId, &OpponentLine, RaceSettings.course, RaceSettings.direction);
 }
 

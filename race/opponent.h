@@ -36,6 +36,9 @@ struct OpponentDriverRecord {
   int swatchImage = -1;                   // first colour swatch of the colour slot
   int secondSwatchImage = -1;
   int shadowModel = -1;
+  // The rival's collision hull: a copy of the body model that only the race
+  // poses (the drawing poses the body), made by PaintOpponentCar.
+  int hullModel = -1;
   int extraPaintCount = 0;  // 0..2, from the car's CarParams
 
   // Course progress and drive state.

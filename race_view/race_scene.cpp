@@ -6,7 +6,9 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "platform/kit.h"
+#include "race/afterfire.h"
 #include "race/car_goal.h"
+#include "race/car_pose.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/opponent_motion.h"
@@ -131,8 +133,8 @@ void DrawCars(const SceneConditions& c, bool grid) {
     DrawWholeModel(PlayerModels.bodyModel);
   }
   // Turbo flames.
-  if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1]);
-  if (PlayerCar.carSpec.afterfire >= 1) DrawTurboFire(&CarEffects[0]);
+  if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1], &Afterfires[1]);
+  if (PlayerCar.carSpec.afterfire >= 1) DrawTurboFire(&CarEffects[0], &Afterfires[0]);
   // Skid marks.
   if (level2) {
     if (opponent && opponentSolid) DrawSkidMarks(&CarEffects[1], eye);
@@ -173,7 +175,26 @@ void DrawWithoutFogAndShaders(int model, bool userShaders) {
   if (userShaders) SetModelUseUserShaders(1);
 }
 
+// One car's wheel and body models posed as the race left them.
+void PoseCar(const CarPoseRecord& pose, int body, const int wheels[4]) {
+  for (int w = 0; w < 4; ++w) {
+    SetModelRotationXYZ(wheels[w], pose.wheelTurn[w]);
+    SetModelPosition(wheels[w], pose.wheelCentre[w]);
+  }
+  SetModelPosition(body, pose.bodyPosition);
+  SetModelMatrix(body, CarBodyMatrix(GetModelScale(body), pose));
+}
+
 }  // namespace
+
+void PoseRaceCars() {
+  PoseCar(CarPoses[0], PlayerModels.bodyModel, PlayerModels.wheelModels);
+  if (PlayerCar.carSpec.afterfire > 0) PoseTurboFire(&CarEffects[0], &Afterfires[0]);
+  if (RaceSettings.timeAttack) return;
+  const OpponentDriverRecord& o = OpponentDriver;
+  PoseCar(CarPoses[1], o.bodyModel, o.wheelModels);
+  if (o.afterfire >= 1) PoseTurboFire(&CarEffects[1], &Afterfires[1]);
+}
 
 void SelectRaceShaders() {
   const RaceSettingsRecord& s = RaceSettings;
@@ -291,8 +312,10 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
-  // What the simulation left to draw: the player's lamps, the paint-shade
-  // passes it aimed this frame, the player's first.
+  // What the simulation left to draw: both cars' poses and flames, the
+  // player's lamps, the paint-shade passes it aimed this frame, the player's
+  // first.
+  PoseRaceCars();
   PosePlayerLamps();
   RenderPaintShade();
   if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
