@@ -10,7 +10,6 @@
 #include "foundation/car_params.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
-#include "foundation/number_plate.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "platform/kit.h"
@@ -391,14 +390,11 @@ void UpdateOpponent(int racePhase) {
   MoveOpponentAndWheels();
   CheckOpponentGates(RaceSettings.direction);
   PlaybackLineIndex();
-  // Tail lamps (material 0) and headlamp glass (material 2).
+  // Tail lamps and headlamp glass, as the drawing lights them.
   const bool lit = HeadlightOn();
-  const float tail = o.braking == 1 ? 1.0f : (lit ? 0.5f : 0.1f);
-  SetModelMaterialEmissive(o.bodyModel, 0, {tail, 0.0f, 0.0f, 0.0f});
+  o.tailLampGlow = o.braking == 1 ? 1.0f : (lit ? 0.5f : 0.1f);
   const bool dark = RivalTuning.characterId == 20 || RivalTuning.characterId == 21 || !lit;
-  const float glass = dark ? 0.1f : 1.0f;
-  SetModelMaterialEmissive(o.bodyModel, 2, {glass, glass, glass, 0.0f});
-  SetModelTextureImage(o.bodyModel, PlateTextureIndex(o.extraPaintCount), PlateViews[1].renderTarget, 0);
+  o.headlampGlow = dark ? 0.1f : 1.0f;
 }
 
 void StepOpponentDrive(int racePhase) {

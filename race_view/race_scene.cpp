@@ -312,11 +312,11 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
-  // What the simulation left to draw: both cars' poses and flames, the
-  // player's lamps, the paint-shade passes it aimed this frame, the player's
-  // first.
+  // What the simulation left to draw: both cars' poses, flames and lamps,
+  // the paint-shade passes it aimed this frame, the player's first.
   PoseRaceCars();
   PosePlayerLamps();
+  if (!s.timeAttack) PoseOpponentLamps();
   RenderPaintShade();
   if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
   // 1. The skies follow the eye.

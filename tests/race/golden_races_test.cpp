@@ -142,7 +142,8 @@ std::vector<int> PosedModels() {
   return models;
 }
 
-// Every transform word of those models, in one list.
+// Every transform word of those models and the glow of their lamp
+// materials, in one list.
 std::vector<float> ModelPoses(const std::vector<int>& models) {
   std::vector<float> words;
   for (int handle : models) {
@@ -151,6 +152,10 @@ std::vector<float> ModelPoses(const std::vector<int>& models) {
     for (Vec3f v : {m->position, m->rotation, m->scale}) words.insert(words.end(), {v.x, v.y, v.z});
     words.push_back(m->matrixMode ? 1.0f : 0.0f);
     for (const auto& row : m->matrix.m) words.insert(words.end(), row, row + 4);
+    for (int material : {0, 2}) {  // the lamps
+      const ColorF e = GetModelMaterialEmissive(handle, material);
+      words.insert(words.end(), {e.r, e.g, e.b, e.a});
+    }
   }
   return words;
 }
@@ -185,7 +190,7 @@ Mat4f PlayerBodyWorld() {
 // line, into the wall for a while and back to the line, with its shifts and
 // both cars' afterfires. Each frame's StepRaceSimulation appends no draw
 // record, starts no sound and leaves every transform of the cars' bodies,
-// wheels, shadows and flames as it was; the passes it aims, the hits and
+// wheels, shadows and flames and their lamps as they were; the passes it aims, the hits and
 // bursts it hears are drawn and played by the frame's drawing and sounds, and
 // the drawing draws each body and wheel with the car's pose.
 TEST(RaceSimulation, DrawsNothingPlaysNothingAndPosesNothing) {
