@@ -509,9 +509,6 @@ void DrawOpponentModels() {
 void DrawOpponentShadow() {
   const OpponentDriverRecord& o = OpponentDriver;
   SetDrawFilter(0);
-  SetModelPosition(o.shadowModel,
-                   {o.position.x, static_cast<float>(o.position.y + o.shadowHeight), o.position.z});
-  SetModelRotationXYZ(o.shadowModel, {static_cast<float>(o.pitch - 1.57), static_cast<float>(o.yaw + kPi), 0.0f});
   DrawWholeModel(o.shadowModel);
   SetDrawFilter(1);
 }

@@ -27,6 +27,7 @@ PaintMeshSlotsRecord PaintMeshSlots[2];
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kRival21 = 21;
 constexpr int kRival22 = 22;
 constexpr float kNearClip = 10.0f;
@@ -188,12 +189,20 @@ void PoseCar(const CarPoseRecord& pose, int body, const int wheels[4]) {
 }  // namespace
 
 void PoseRaceCars() {
+  const PlayerCarRecord& c = PlayerCar;
   PoseCar(CarPoses[0], PlayerModels.bodyModel, PlayerModels.wheelModels);
-  if (PlayerCar.carSpec.afterfire > 0) PoseTurboFire(&CarEffects[0], &Afterfires[0]);
+  if (c.carSpec.afterfire > 0) PoseTurboFire(&CarEffects[0], &Afterfires[0]);
+  // The shadow under the car, tilted by its pitch.
+  const int shadow = PlayerModels.shadowModel;
+  SetModelPosition(shadow, Vec3f{c.position.x, static_cast<float>(c.position.y + c.carSpec.shadowHeight), c.position.z});
+  SetModelRotationXYZ(shadow, Vec3f{static_cast<float>(c.pitchA - 1.57), static_cast<float>(c.yaw + kPi), 0});
   if (RaceSettings.timeAttack) return;
   const OpponentDriverRecord& o = OpponentDriver;
   PoseCar(CarPoses[1], o.bodyModel, o.wheelModels);
   if (o.afterfire >= 1) PoseTurboFire(&CarEffects[1], &Afterfires[1]);
+  SetModelPosition(o.shadowModel, Vec3f{o.position.x, static_cast<float>(o.position.y + o.shadowHeight), o.position.z});
+  SetModelRotationXYZ(o.shadowModel,
+                      Vec3f{static_cast<float>(o.pitch - 1.57), static_cast<float>(o.yaw + kPi), 0.0f});
 }
 
 void SelectRaceShaders() {

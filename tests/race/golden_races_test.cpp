@@ -192,7 +192,7 @@ Mat4f PlayerBodyWorld() {
 // record, starts no sound and leaves every transform of the cars' bodies,
 // wheels, shadows and flames and their lamps as they were; the passes it aims, the hits and
 // bursts it hears are drawn and played by the frame's drawing and sounds, and
-// the drawing draws each body and wheel with the car's pose.
+// the drawing draws each body, wheel and shadow with the car's pose.
 TEST(RaceSimulation, DrawsNothingPlaysNothingAndPosesNothing) {
   const std::string game = BuiltDataSetDir();
   if (!HasBuiltPacks(game)) GTEST_SKIP() << "no data set was built";
@@ -268,6 +268,14 @@ TEST(RaceSimulation, DrawsNothingPlaysNothingAndPosesNothing) {
           posedAmiss += !At(world, PlayerCar.wheelCentres[w]);
         }
         if (r.handle == OpponentDriver.wheelModels[w]) posedAmiss += !At(world, OpponentDriver.wheelCentres[w]);
+      }
+      if (r.handle == PlayerModels.shadowModel) {
+        const Vec3f p = PlayerCar.position;
+        posedAmiss += !At(world, Vec3f{p.x, static_cast<float>(p.y + PlayerCar.carSpec.shadowHeight), p.z});
+      }
+      if (r.handle == OpponentDriver.shadowModel) {
+        const Vec3f p = OpponentDriver.position;
+        posedAmiss += !At(world, Vec3f{p.x, static_cast<float>(p.y + OpponentDriver.shadowHeight), p.z});
       }
       if (r.handle == OpponentDriver.bodyModel) {
         ++opponentsDrawn;
