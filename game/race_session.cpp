@@ -304,6 +304,7 @@ void ReleaseRaceSession() {
   }
   ReleasePlateViews();
   DeleteModelSlot(&OpponentDriver.bodyModel);
+  DeleteModelSlot(&OpponentDriver.hullModel);
   for (int& w : OpponentDriver.wheelModels) DeleteModelSlot(&w);
   DeleteModelSlot(&OpponentDriver.shadowModel);
   DeleteModelSlot(&CourseEnv.collisionModel);

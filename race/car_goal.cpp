@@ -22,7 +22,6 @@ PaintShadeAim PlayerPaintShade;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kGateProbe = 100.0f;  // gates are probed from the car position this far down
 constexpr double kMileageDivisor = 44;
 constexpr double kCourse13Mileage = 1.153;
@@ -205,10 +204,4 @@ void UpdateBrakeDiscGlow() {
   for (int w : PlayerModels.wheelModels) SetModelMaterialEmissive(w, 2, glow);
 }
 
-void DrawPlayerShadow() {
-  const PlayerCarRecord& c = PlayerCar;
-  const int shadow = PlayerModels.shadowModel;
-  SetModelPosition(shadow, Vec3f{c.position.x, static_cast<float>(c.position.y + c.carSpec.shadowHeight), c.position.z});
-  SetModelRotationXYZ(shadow, Vec3f{static_cast<float>(c.pitchA - 1.57), static_cast<float>(c.yaw + kPi), 0});
-  DrawWholeModel(shadow);
-}
+void DrawPlayerShadow() { DrawWholeModel(PlayerModels.shadowModel); }

@@ -55,5 +55,6 @@ void RenderPaintShade();
 // Called by the scene drawing: the brake discs glow while braking (material
 // 2 of each wheel model).
 void UpdateBrakeDiscGlow();
-// Called by the scene drawing: places and draws the shadow model.
+// Called by the scene drawing: draws the shadow model where the head of the
+// drawing placed it (PoseRaceCars, race_view/race_scene.h).
 void DrawPlayerShadow();

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/collision.h"
-#include "platform/model.h"
+#include "race/afterfire.h"
+#include "race/car_pose.h"
 #include "race/course_env.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
@@ -14,7 +15,6 @@
 #include "race/replay.h"
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
-#include "race_view/car_effects.h"
 
 namespace {
 
@@ -233,18 +233,16 @@ void UpdateAttitude() {
   StepGutterTilt(c, s.course);
   // 7.
   c.facing = TransformDirection(c.facing, bump);
-  // 8. Wheels.
+  // 8. Wheels (the drawing turns the models by these).
   const float spin = static_cast<float>(c.wheelSpin * kPi);
   const float heading = static_cast<float>(c.yaw + kPi);
-  const int* wheels = PlayerModels.wheelModels;
+  Vec3f* wheels = CarPoses[0].wheelTurn;
   if (c.rollingStart == 1) {
-    for (int w = 0; w < 4; ++w) SetModelRotationXYZ(wheels[w], Vec3f{spin, heading, 0});
+    for (int w = 0; w < 4; ++w) wheels[w] = Vec3f{spin, heading, 0};
   } else {
     const float steered = static_cast<float>(c.yaw + kPi + c.wheelSteerAngle);
-    SetModelRotationXYZ(wheels[0], Vec3f{spin, steered, 0});
-    SetModelRotationXYZ(wheels[1], Vec3f{spin, steered, 0});
-    SetModelRotationXYZ(wheels[2], Vec3f{spin, heading, 0});
-    SetModelRotationXYZ(wheels[3], Vec3f{spin, heading, 0});
+    wheels[0] = wheels[1] = Vec3f{spin, steered, 0};
+    wheels[2] = wheels[3] = Vec3f{spin, heading, 0};
   }
   // 9.
   if (c.rollingStart == 0 && RaceTimers.resultPagesShown == 0) StepWheelSteerAngle(c, in);
@@ -263,20 +261,20 @@ void UpdatePitchAngles() {
 void MoveCarAndWheels(Vec3f velocity) {
   PlayerCarRecord& c = PlayerCar;
   const CarSpec& carSpec = c.carSpec;
-  const int body = PlayerModels.bodyModel;
+  CarPoseRecord& pose = CarPoses[0];
   // 1.
   c.prevPosition = c.position;
   c.position = AddVectors(c.position, velocity);
   c.movedPosition = c.position;
-  SetModelPosition(body, c.position);
+  pose.bodyPosition = c.position;
   // 2. Turbo fire.
   if (carSpec.afterfire > 0) {
-    UpdateAfterfire(&CarEffects[0], c.position, c.facing, c.pitchB - c.brakePitch - c.shiftPitch, c.yaw + kPi,
+    UpdateAfterfire(&Afterfires[0], c.position, c.facing, c.pitchB - c.brakePitch - c.shiftPitch, c.yaw + kPi,
                     CurrentDriveInputs().accel, RevMeter.shownAngle);
   }
   const OpponentDriverRecord& o = OpponentDriver;
   if (RaceSettings.timeAttack == 0 && o.afterfire >= 1) {
-    UpdateAfterfire(&CarEffects[1], o.position, o.facing, o.pitch - o.brakePitch, o.yaw + kPi, o.braking == 0 ? 1 : 0,
+    UpdateAfterfire(&Afterfires[1], o.position, o.facing, o.pitch - o.brakePitch, o.yaw + kPi, o.braking == 0 ? 1 : 0,
                     o.rpm);
   }
   // 3. Wheels and probes.
@@ -288,12 +286,9 @@ void MoveCarAndWheels(Vec3f velocity) {
   c.wheelCentres[3] = Offset(p, f, carSpec.rearAxle, c.facingSideB, carSpec.halfTrack);
   c.probePoints[0] = Offset(p, f, carSpec.frontAxle, c.travelSideA, carSpec.halfTrack);
   c.probePoints[1] = Offset(p, f, carSpec.frontAxle, c.travelSideB, carSpec.halfTrack);
-  for (int w = 0; w < 4; ++w) SetModelPosition(PlayerModels.wheelModels[w], c.wheelCentres[w]);
-  // 4. Body matrix.
-  Mat4f m = MakeScaleMatrix(GetModelScale(body));
-  m = MultiplyMatrices(m, MakeRotationMatrixX(static_cast<float>(c.pitchB - c.brakePitch - c.shiftPitch)));
-  m = MultiplyMatrices(m, MakeRotationMatrixZ(static_cast<float>(c.bodyRoll / 10)));
-  m = MultiplyMatrices(m, MakeRotationMatrixY(static_cast<float>(c.yaw + kPi)));
-  m = MultiplyMatrices(m, MakeTranslationMatrix(GetModelPosition(body)));
-  SetModelMatrix(body, m);
+  for (int w = 0; w < 4; ++w) pose.wheelCentre[w] = c.wheelCentres[w];
+  // 4. The body's turn (the drawing makes its matrix: CarBodyMatrix).
+  pose.bodyPitch = static_cast<float>(c.pitchB - c.brakePitch - c.shiftPitch);
+  pose.bodyRoll = static_cast<float>(c.bodyRoll / 10);
+  pose.bodyHeading = static_cast<float>(c.yaw + kPi);
 }

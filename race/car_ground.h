@@ -18,13 +18,15 @@
 void FollowGround();
 void UpdateLineProgress();
 // Yaw (at most a quarter turn per frame), brake and shift pitch, roll,
-// gutter tilt and bump, wheel rotations, front-wheel steer angle, wheel spin.
+// gutter tilt and bump, wheel turns (CarPoses[0]), front-wheel steer angle,
+// wheel spin.
 void UpdateAttitude();
 // pitchA and pitchB from the facing before and after the bump, and the
 // pitch factor of the acceleration table (1.0 nose down, else 0.8).
 void UpdatePitchAngles();
 // Moves the car by `velocity` (travelDir x speed), runs both cars' turbo
-// fire, places the wheels and probe points and sets the body's world matrix.
+// fire, places the wheels and probe points and leaves the body's pose
+// (CarPoses[0], race/car_pose.h).
 void MoveCarAndWheels(Vec3f velocity);
 
 // The nearest point of `positions` to `p` in the window [lineIndex - 15,

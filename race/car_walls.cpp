@@ -13,6 +13,7 @@
 #include "race/chara_action.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
+#include "race/opponent_motion.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
@@ -189,8 +190,8 @@ void CollideWithRival() {
   const OpponentDriverRecord& o = OpponentDriver;
   // 1.
   const Capsule cap = CarCapsule();
-  CollisionHitList list = CollideModelCapsule(o.bodyModel, kRivalHullFrame, cap.rear, cap.front, cap.radius);
-  RefreshModelCollision(o.bodyModel, kRivalHullFrame);
+  CollisionHitList list = CollideModelCapsule(o.hullModel, kRivalHullFrame, cap.rear, cap.front, cap.radius);
+  RefreshModelCollision(o.hullModel, kRivalHullFrame);
   // 2.
   if (list.count > 0 && (c.speed != 0 || o.speed != 0) && s.playback == 0) {
     StartPadRumble(PadOne, kRivalRumble, kRumbleMs, kEveryMotor);
@@ -217,17 +218,8 @@ void CollideWithRival() {
 }
 
 void PlaceRivalHull() {
-  const OpponentDriverRecord& o = OpponentDriver;
-  // The pose the opponent's move step gives its body: S x RotX(pitch -
-  // brakePitch) x RotZ(roll / 10) x RotY(yaw + pi) x T.
-  SetModelPosition(o.bodyModel, o.position);
-  Mat4f m = MakeScaleMatrix(GetModelScale(o.bodyModel));
-  m = MultiplyMatrices(m, MakeRotationMatrixX(static_cast<float>(o.pitch - o.brakePitch)));
-  m = MultiplyMatrices(m, MakeRotationMatrixZ(static_cast<float>(o.bodyRoll / 10.0)));
-  m = MultiplyMatrices(m, MakeRotationMatrixY(static_cast<float>(o.yaw + kPi)));
-  m = MultiplyMatrices(m, MakeTranslationMatrix(o.position));
-  SetModelMatrix(o.bodyModel, m);
-  RefreshModelCollision(o.bodyModel, kRivalHullFrame);
+  PoseOpponentBody();
+  RefreshModelCollision(OpponentDriver.hullModel, kRivalHullFrame);
 }
 
 void CheckGutter() {

@@ -27,7 +27,8 @@ void CollideWithWalls();
 // each query): the slower car is pushed out, unless the car touched a wall in
 // the previous frame.
 void CollideWithRival();
-// The opponent's body posed where a round placed it and frame 22 refreshed,
+// The opponent's body and hull posed where a round placed it and the hull's
+// frame 22 refreshed,
 // so the first rival query of a round never sees where the last round ended.
 // Called once the opponent is on the grid.
 void PlaceRivalHull();

@@ -10,7 +10,6 @@
 #include "foundation/car_params.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
-#include "foundation/number_plate.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "platform/kit.h"
@@ -323,7 +322,11 @@ void PaintOpponentCar() {
     if (t != -1) DeleteHandle(t);
     t = CreateRenderTargetImage(RaceSettings.screenWidth, RaceSettings.screenHeight, 0);
   }
-  SetupModelCollision(o.bodyModel, 4, 8, 8, 8);
+  // The hull the rival collision queries: the body's copy (with its scale),
+  // which the race poses and the drawing never touches.
+  if (o.hullModel != -1) DeleteModel(o.hullModel);
+  o.hullModel = DuplicateModel(o.bodyModel);
+  SetupModelCollision(o.hullModel, 4, 8, 8, 8);
   LoadCharaAction(o.characterId, &OpponentLine, RaceSettings.course, RaceSettings.direction);
 }
 
@@ -387,14 +390,11 @@ void UpdateOpponent(int racePhase) {
   MoveOpponentAndWheels();
   CheckOpponentGates(RaceSettings.direction);
   PlaybackLineIndex();
-  // Tail lamps (material 0) and headlamp glass (material 2).
+  // Tail lamps and headlamp glass, as the drawing lights them.
   const bool lit = HeadlightOn();
-  const float tail = o.braking == 1 ? 1.0f : (lit ? 0.5f : 0.1f);
-  SetModelMaterialEmissive(o.bodyModel, 0, {tail, 0.0f, 0.0f, 0.0f});
+  o.tailLampGlow = o.braking == 1 ? 1.0f : (lit ? 0.5f : 0.1f);
   const bool dark = RivalTuning.characterId == 20 || RivalTuning.characterId == 21 || !lit;
-  const float glass = dark ? 0.1f : 1.0f;
-  SetModelMaterialEmissive(o.bodyModel, 2, {glass, glass, glass, 0.0f});
-  SetModelTextureImage(o.bodyModel, PlateTextureIndex(o.extraPaintCount), PlateViews[1].renderTarget, 0);
+  o.headlampGlow = dark ? 0.1f : 1.0f;
 }
 
 void StepOpponentDrive(int racePhase) {
@@ -509,9 +509,6 @@ void DrawOpponentModels() {
 void DrawOpponentShadow() {
   const OpponentDriverRecord& o = OpponentDriver;
   SetDrawFilter(0);
-  SetModelPosition(o.shadowModel,
-                   {o.position.x, static_cast<float>(o.position.y + o.shadowHeight), o.position.z});
-  SetModelRotationXYZ(o.shadowModel, {static_cast<float>(o.pitch - 1.57), static_cast<float>(o.yaw + kPi), 0.0f});
   DrawWholeModel(o.shadowModel);
   SetDrawFilter(1);
 }

@@ -36,6 +36,9 @@ struct OpponentDriverRecord {
   int swatchImage = -1;                   // first colour swatch of the colour slot
   int secondSwatchImage = -1;
   int shadowModel = -1;
+  // The rival's collision hull: a copy of the body model that only the race
+  // poses (the drawing poses the body), made by PaintOpponentCar.
+  int hullModel = -1;
   int extraPaintCount = 0;  // 0..2, from the car's CarParams
 
   // Course progress and drive state.
@@ -81,6 +84,12 @@ struct OpponentDriverRecord {
 
   double yaw = 0.0, pitch = 0.0;
   double brakeDiscGlow = 0.0;  // 0..1
+  // The lamps' glow as the opponent step leaves it: the tail lamps (1 braking,
+  // else 0.5 with the headlight on, 0.1 off) and the headlamp glass (1 with
+  // the headlight on, else 0.1; always 0.1 for rivals 20 and 21). The drawing
+  // lights the lamps from them (PoseOpponentLamps, race_view/race_lights.h).
+  float tailLampGlow = 0.1f;
+  float headlampGlow = 0.1f;
   double wheelSpin = 1.0;      // half turns
   double brakePitch = 0.0;     // 0..0.02
   double bodyRoll = 0.0;       // applied / 10

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/kit.h"
+#include "race/car_pose.h"
 #include "race/opponent.h"
 
 PaintShadeAim OpponentPaintShade;
@@ -159,7 +160,7 @@ void UpdateOpponentAttitude() {
 
   // 6. Wheels: spin and heading (the front wheels are not steered).
   const Vec3f wheelTurn{static_cast<float>(o.wheelSpin * kPi), static_cast<float>(o.yaw + kPi), 0.0f};
-  for (int w = 0; w < 4; ++w) SetModelRotationXYZ(o.wheelModels[w], wheelTurn);
+  for (Vec3f& turn : CarPoses[1].wheelTurn) turn = wheelTurn;
 
   // 7. Spin by speed.
   if (o.shownSpeed > 150.0)
@@ -179,19 +180,24 @@ void PlaceOpponentWheelsAndProbes(Vec3f forward) {
   o.wheelCentres[3] = Offset(o.position, o.rearAxle, forward, o.halfTrack, o.facingSideB);
   o.probePoints[0] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.travelSideA);
   o.probePoints[1] = Offset(o.position, o.frontAxle, forward, o.halfTrack, o.travelSideB);
-  for (int w = 0; w < 4; ++w) SetModelPosition(o.wheelModels[w], o.wheelCentres[w]);
+  for (int w = 0; w < 4; ++w) CarPoses[1].wheelCentre[w] = o.wheelCentres[w];
+}
+
+void PoseOpponentBody() {
+  const OpponentDriverRecord& o = OpponentDriver;
+  CarPoseRecord& pose = CarPoses[1];
+  // S x RotX(pitch - brakePitch) x RotZ(roll / 10) x RotY(yaw + pi) x T.
+  pose.bodyPosition = o.position;
+  pose.bodyPitch = static_cast<float>(o.pitch - o.brakePitch);
+  pose.bodyRoll = static_cast<float>(o.bodyRoll / 10.0);
+  pose.bodyHeading = static_cast<float>(o.yaw + kPi);
+  SetModelPosition(o.hullModel, o.position);
+  SetModelMatrix(o.hullModel, CarBodyMatrix(GetModelScale(o.hullModel), pose));
 }
 
 void MoveOpponentAndWheels() {
   OpponentDriverRecord& o = OpponentDriver;
   o.position = AddVectors(o.position, o.velocity);
-  SetModelPosition(o.bodyModel, o.position);
   PlaceOpponentWheelsAndProbes(o.facing);
-  // S x RotX(pitch - brakePitch) x RotZ(roll / 10) x RotY(yaw + pi) x T.
-  Mat4f m = MakeScaleMatrix(GetModelScale(o.bodyModel));
-  m = MultiplyMatrices(m, MakeRotationMatrixX(static_cast<float>(o.pitch - o.brakePitch)));
-  m = MultiplyMatrices(m, MakeRotationMatrixZ(static_cast<float>(o.bodyRoll / 10.0)));
-  m = MultiplyMatrices(m, MakeRotationMatrixY(static_cast<float>(o.yaw + kPi)));
-  m = MultiplyMatrices(m, MakeTranslationMatrix(GetModelPosition(o.bodyModel)));
-  SetModelMatrix(o.bodyModel, m);
+  PoseOpponentBody();
 }

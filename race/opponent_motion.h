@@ -37,14 +37,19 @@ void AimOpponentPaintShade();
 void RenderOpponentPaintShade(int nearStageModel);
 
 // Yaw and pitch (at most a quarter turn per frame), brake pitch, body roll,
-// gutter tilt, wheel rotations and spin.
+// gutter tilt, wheel turns (CarPoses[1], race/car_pose.h) and spin.
 void UpdateOpponentAttitude();
 
-// The facing side vectors, wheel centres and probe points (and the wheel
-// models) from the position, the travel side vectors and `forward`, without
+// The facing side vectors, wheel centres and probe points (and the wheels'
+// pose) from the position, the travel side vectors and `forward`, without
 // moving the car.
 void PlaceOpponentWheelsAndProbes(Vec3f forward);
 
-// Moves the car by its velocity and places the body (its world matrix) and
-// the wheels, the wheel centres and the probes.
+// The body's pose from the position, pitch, brake pitch, roll and yaw
+// (CarPoses[1]), and the rival's hull model posed alike (its collision frame
+// is refreshed by the rival collision, race/car_walls.h).
+void PoseOpponentBody();
+
+// Moves the car by its velocity and poses the body (PoseOpponentBody), the
+// wheels, the wheel centres and the probes.
 void MoveOpponentAndWheels();

@@ -154,7 +154,7 @@ struct PlayerCarRecord {
   double courseLength;       // metres
   double lead;               // metres, positive when the player is ahead
   int goalGateState, goalPasses, backwardPasses, lapsToRun, halfwayPassed, checkpointBanner;
-  int checkpointSound;
+  int checkpointSound;       // 1 from the gate pass that raises the checkpoint signal until the car leaves the gates
   int storyGateState, storyGatePasses;
   double mileageRaw;
   int mileage;

@@ -14,6 +14,7 @@
 #include "foundation/resource_pack.h"
 #include "foundation/track_titles.h"
 #include "platform/kit.h"
+#include "race/afterfire.h"
 #include "race/car_engine.h"
 #include "race/car_walls.h"
 #include "race/chara_action.h"
@@ -346,12 +347,14 @@ void SetUpPlayerCar() {
   // 9.
   LoadTurboFire(&CarEffects[0], s.carId, s.completeAero, s.specialTune);
   ResetCarEffects(&CarEffects[0]);
+  ResetAfterfire(&Afterfires[0]);
   CreatePostEffectScreens(&PostEffects[0], static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight),
                           s.quality3d);
   // 10.
   if (!s.timeAttack) {
     LoadTurboFire(&CarEffects[1], OpponentDriver.carId, OpponentDriver.completeAero, OpponentDriver.specialTune);
     ResetCarEffects(&CarEffects[1]);
+    ResetAfterfire(&Afterfires[1]);
     const bool narrow = s.screenWidth <= 800;
     CreatePostEffectScreens(&PostEffects[1], narrow ? 220.0f : 367.0f, narrow ? 54.0f : 67.0f, s.quality3d);
   }

@@ -318,6 +318,9 @@ void UpdateStartSequence(int timeAttack, Vec3f anchor, Vec3f side, Vec3f heading
 
 void UpdateCountdown(int network, int peerCounter) {
   StartSequenceRecord& q = StartSequence;
+  // The last frame's sounds have played its requests.
+  q.countdownSoundRequest = 0;
+  q.goSoundRequest = 0;
   // 1.
   if (q.startState < StartIntroOver) {
     q.countdownFrames = 0;

@@ -58,8 +58,8 @@ struct StartSequenceRecord {
   Vec3f target;                    // the stored look-at point
   Vec3f eye;                       // the stored camera point
   Vec3f up;                        // the intro camera's up vector; zero for a plain look-at
-  int countdownSoundRequest;       // 1: the race sounds start the countdown sound
-  int goSoundRequest;              // 1: the race sounds start the GO sound
+  int countdownSoundRequest;       // 1 in the frame the race sounds start the countdown sound
+  int goSoundRequest;              // 1 in the frame the race sounds start the GO sound
 };
 
 static_assert(std::is_trivially_copyable_v<StartSequenceRecord>);

@@ -44,10 +44,6 @@ const AeroFlame kAeroFlames[] = {{0, "FD3SGenki"}, {14, "FC3STuned"}, {15, "S15T
                                  {29, "FD3STuned"}, {64, "R33Tuned"},  {65, "EP82Tuned"}};
 
 constexpr int kSpecialTuneCar = 58;
-constexpr double kAfterfireEngineSpeed = 2.6;
-constexpr float kFlameStep = 3.0f;
-constexpr float kFlameEndOffset = -10.0f;
-constexpr int kBurnFrames = 5;
 constexpr float kFlameScale = 0.5f;
 
 // ---- Smoke and skid marks ----------------------------------------------------------------
@@ -286,10 +282,6 @@ void LoadTurboFire(CarEffectsRecord* effects, int carId, int completeAero, int s
 
 void ResetCarEffects(CarEffectsRecord* effects) {
   CarEffectsRecord& fx = *effects;
-  fx.flameFrames = 0;
-  fx.flameState = FlameIdle;
-  fx.flameOffset = FlameRestOffset;
-  fx.afterfireSoundRequest = 0;
   if (fx.flameModel != -1) SetModelScale(fx.flameModel, Vec3f{kFlameScale, kFlameScale, kFlameScale});
   fx.smokeTick = fx.smokeNext = 0;
   for (int i = 0; i < SmokePuffCount; ++i) FreePuff(&fx, i);
@@ -303,47 +295,15 @@ void ResetCarEffects(CarEffectsRecord* effects) {
   for (Vec3f& e : fx.skidEnds) e = Vec3f{0, 0, 0};
 }
 
-void UpdateAfterfire(CarEffectsRecord* effects, Vec3f position, Vec3f forward, double rotationX,
-                     double rotationY, int accelHeld, double engineSpeed) {
-  CarEffectsRecord& fx = *effects;
-  // 1.
-  fx.flamePosition = position;
-  // 2, 3: armed while the accelerator is down at speed, fired on its release.
-  const bool revving = engineSpeed >= kAfterfireEngineSpeed;
-  if (accelHeld != 0 && revving && fx.flameState != FlameBurning) fx.flameState = FlameArmed;
-  if (accelHeld == 0 && revving && fx.flameState == FlameArmed && fx.flameFrames == 0) fx.flameState = FlameFire;
-  // 4.
-  if (fx.flameState == FlameFire) {
-    fx.flameOffset = FlameRestOffset;
-    fx.flameState = FlameBurning;
-    fx.afterfireSoundRequest = 1;
-  }
-  // 5.
-  if (fx.flameState == FlameBurning) {
-    ++fx.flameFrames;
-    if (fx.flameOffset >= FlameRestOffset) fx.flameOffset -= kFlameStep;
-    if (fx.flameFrames >= kBurnFrames) {
-      fx.flameFrames = 0;
-      fx.flameState = FlameFading;
-    }
-  }
-  // 6.
-  if (fx.flameOffset < FlameRestOffset) {
-    fx.flameOffset -= kFlameStep;
-    if (fx.flameOffset <= kFlameEndOffset) {
-      fx.flameOffset = FlameRestOffset;
-      fx.flameState = FlameIdle;
-    }
-  }
-  // 7.
-  if (fx.flameModel != -1) {
-    SetModelPosition(fx.flameModel, AddVectors(position, ScaleVector(forward, fx.flameOffset)));
-    SetModelRotationXYZ(fx.flameModel, Vec3f{static_cast<float>(rotationX), static_cast<float>(rotationY), 0.0f});
-  }
+void PoseTurboFire(const CarEffectsRecord* effects, const AfterfireRecord* fire) {
+  if (effects->flameModel == -1) return;
+  SetModelPosition(effects->flameModel,
+                   AddVectors(fire->flamePosition, ScaleVector(fire->flameForward, fire->flameOffset)));
+  SetModelRotationXYZ(effects->flameModel, Vec3f{fire->flameTurnX, fire->flameTurnY, 0.0f});
 }
 
-void DrawTurboFire(const CarEffectsRecord* effects) {
-  if (effects->flameModel != -1 && effects->flameOffset < FlameRestOffset) DrawWholeModel(effects->flameModel);
+void DrawTurboFire(const CarEffectsRecord* effects, const AfterfireRecord* fire) {
+  if (effects->flameModel != -1 && fire->flameOffset < FlameRestOffset) DrawWholeModel(effects->flameModel);
 }
 
 // ---- Smoke and skid marks ----------------------------------------------------------------

@@ -10,38 +10,24 @@
 // race's.
 //
 // Smoke and skid marks exist only at 3D level 2: the scene calls
-// UpdateCarTrails, DrawSkidMarks and DrawCarSmoke only there. The flame is
-// updated by the car's move step and drawn at every level.
+// UpdateCarTrails, DrawSkidMarks and DrawCarSmoke only there. The flame's
+// bursts are the race's (race/afterfire.h); the drawing poses the flame model
+// from them at the head of its frame and draws it at every level.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
 #include "platform/math3d.h"
+#include "race/afterfire.h"
 
 constexpr int SmokePuffCount = 25;
 constexpr int SkidSampleCount = 300;
-
-enum FlameState : int16_t {
-  FlameIdle = 0,
-  FlameArmed = 1,
-  FlameFire = 2,
-  FlameBurning = 3,
-  FlameFading = 4,
-};
-
-// A flameOffset of this value is the flame at rest (not drawn).
-constexpr float FlameRestOffset = 10.0f;
 
 // One car's effects. A point with all three coordinates 0 is unset.
 struct CarEffectsRecord {
   // Turbo fire.
   int flameModel = -1;  // -1 when the car has none
-  int flameFrames = 0;  // frames of the current burst
-  int16_t flameState = FlameIdle;
-  Vec3f flamePosition{};              // the car position of the last update
-  float flameOffset = FlameRestOffset;  // along the car's forward vector
-  int afterfireSoundRequest = 0;      // 1: the race sounds play the afterfire sound (and clear it)
 
   // Tyre smoke: a ring of 25 puffs of four billboards.
   int smokeImage = -1;
@@ -80,19 +66,17 @@ const char* TurboFireCode(int carId, int completeAero, int specialTuneKind);
 // the car's flame model (or -1) and the smoke and skid pictures. Each car
 // passes its own special-tune kind.
 void LoadTurboFire(CarEffectsRecord* effects, int carId, int completeAero, int specialTuneKind);
-// The effect state for a round: flame at rest, flame model scale 0.5, both
-// rings empty. Handles are kept.
+// The effect state for a round: flame model scale 0.5, both rings empty.
+// Handles are kept.
 void ResetCarEffects(CarEffectsRecord* effects);
-// One frame of the turbo-fire state machine (called by the car's move step):
-// the car position and forward vector, the flame model's rotation about x and
-// y (the body's pitch and yaw + pi), whether the accelerator is held and the
-// engine speed (the eased rev-needle angle in radians). A burst draws the
-// flame at offsets 4, 1, -2, -5, -8 and rests in the sixth frame.
-void UpdateAfterfire(CarEffectsRecord* effects, Vec3f position, Vec3f forward, double rotationX,
-                     double rotationY, int accelHeld, double engineSpeed);
-// Draws the flame model when it is not at rest (the caller checks the car's
-// afterfire flag and opacity).
-void DrawTurboFire(const CarEffectsRecord* effects);
+// Places the flame model where the race's last afterfire step left the
+// flame: flameOffset along the car's forward vector from its position,
+// turned by flameTurnX and flameTurnY. At the head of the frame's drawing,
+// for a car with turbo fire.
+void PoseTurboFire(const CarEffectsRecord* effects, const AfterfireRecord* fire);
+// Draws the flame model when the flame is not at rest (the caller checks the
+// car's afterfire flag and opacity).
+void DrawTurboFire(const CarEffectsRecord* effects, const AfterfireRecord* fire);
 
 // One frame of smoke and skid marks: the drift states, the gutter side (0 none,
 // 1 side A's front wheel over the gutter, 2 side B's, 3 both), the camera eye,

@@ -155,6 +155,15 @@ void PosePlayerLamps() {
   SetModelTextureImage(body, PlateTextureIndex(c.carSpec.extraPaintCount), PlateViews[0].renderTarget, 0);
 }
 
+void PoseOpponentLamps() {
+  const OpponentDriverRecord& o = OpponentDriver;
+  const float tail = o.tailLampGlow;
+  const float glass = o.headlampGlow;
+  SetModelMaterialEmissive(o.bodyModel, 0, ColorF{tail, 0, 0, 0});
+  SetModelMaterialEmissive(o.bodyModel, 2, ColorF{glass, glass, glass, 0});
+  SetModelTextureImage(o.bodyModel, PlateTextureIndex(o.extraPaintCount), PlateViews[1].renderTarget, 0);
+}
+
 void PlacePlayerHeadlight(Vec3f forward, Vec3f position, double frontLength, int timeOfDay, int course) {
   RaceLightRecord& light = RaceLights[RaceLightPlayer];
   const bool night = timeOfDay >= 1;

@@ -98,6 +98,10 @@ void SetUpRaceLights(int course, int quality3d, int headlights, int timeOfDay, i
 // frame's inputs and the player's headlight. At the head of the frame's
 // drawing.
 void PosePlayerLamps();
+// The opponent's tail lamps, headlamp glass and number plate, from the glow
+// words the opponent step left. At the head of the frame's drawing, in a
+// race with an opponent.
+void PoseOpponentLamps();
 void PlacePlayerHeadlight(Vec3f forward, Vec3f position, double frontLength, int timeOfDay, int course);
 // Every frame at night while the opponent's headlight is in use; `started`:
 // the race has started (before, the light sits 20 further ahead).

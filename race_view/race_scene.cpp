@@ -6,7 +6,9 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "platform/kit.h"
+#include "race/afterfire.h"
 #include "race/car_goal.h"
+#include "race/car_pose.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/opponent_motion.h"
@@ -25,6 +27,7 @@ PaintMeshSlotsRecord PaintMeshSlots[2];
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kRival21 = 21;
 constexpr int kRival22 = 22;
 constexpr float kNearClip = 10.0f;
@@ -131,8 +134,8 @@ void DrawCars(const SceneConditions& c, bool grid) {
     DrawWholeModel(PlayerModels.bodyModel);
   }
   // Turbo flames.
-  if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1]);
-  if (PlayerCar.carSpec.afterfire >= 1) DrawTurboFire(&CarEffects[0]);
+  if (opponent && o.afterfire >= 1 && (grid || opponentSolid)) DrawTurboFire(&CarEffects[1], &Afterfires[1]);
+  if (PlayerCar.carSpec.afterfire >= 1) DrawTurboFire(&CarEffects[0], &Afterfires[0]);
   // Skid marks.
   if (level2) {
     if (opponent && opponentSolid) DrawSkidMarks(&CarEffects[1], eye);
@@ -173,7 +176,34 @@ void DrawWithoutFogAndShaders(int model, bool userShaders) {
   if (userShaders) SetModelUseUserShaders(1);
 }
 
+// One car's wheel and body models posed as the race left them.
+void PoseCar(const CarPoseRecord& pose, int body, const int wheels[4]) {
+  for (int w = 0; w < 4; ++w) {
+    SetModelRotationXYZ(wheels[w], pose.wheelTurn[w]);
+    SetModelPosition(wheels[w], pose.wheelCentre[w]);
+  }
+  SetModelPosition(body, pose.bodyPosition);
+  SetModelMatrix(body, CarBodyMatrix(GetModelScale(body), pose));
+}
+
 }  // namespace
+
+void PoseRaceCars() {
+  const PlayerCarRecord& c = PlayerCar;
+  PoseCar(CarPoses[0], PlayerModels.bodyModel, PlayerModels.wheelModels);
+  if (c.carSpec.afterfire > 0) PoseTurboFire(&CarEffects[0], &Afterfires[0]);
+  // The shadow under the car, tilted by its pitch.
+  const int shadow = PlayerModels.shadowModel;
+  SetModelPosition(shadow, Vec3f{c.position.x, static_cast<float>(c.position.y + c.carSpec.shadowHeight), c.position.z});
+  SetModelRotationXYZ(shadow, Vec3f{static_cast<float>(c.pitchA - 1.57), static_cast<float>(c.yaw + kPi), 0});
+  if (RaceSettings.timeAttack) return;
+  const OpponentDriverRecord& o = OpponentDriver;
+  PoseCar(CarPoses[1], o.bodyModel, o.wheelModels);
+  if (o.afterfire >= 1) PoseTurboFire(&CarEffects[1], &Afterfires[1]);
+  SetModelPosition(o.shadowModel, Vec3f{o.position.x, static_cast<float>(o.position.y + o.shadowHeight), o.position.z});
+  SetModelRotationXYZ(o.shadowModel,
+                      Vec3f{static_cast<float>(o.pitch - 1.57), static_cast<float>(o.yaw + kPi), 0.0f});
+}
 
 void SelectRaceShaders() {
   const RaceSettingsRecord& s = RaceSettings;
@@ -291,9 +321,11 @@ void DrawRaceFrame() {
   const StartSequenceRecord& start = StartSequence;
   const CourseEnvironmentRecord& env = CourseEnv;
   const SceneConditions c = Conditions();
-  // What the simulation left to draw: the player's lamps, the paint-shade
-  // passes it aimed this frame, the player's first.
+  // What the simulation left to draw: both cars' poses, flames and lamps,
+  // the paint-shade passes it aimed this frame, the player's first.
+  PoseRaceCars();
   PosePlayerLamps();
+  if (!s.timeAttack) PoseOpponentLamps();
   RenderPaintShade();
   if (!s.timeAttack) RenderOpponentPaintShade(env.nearModel);
   // 1. The skies follow the eye.

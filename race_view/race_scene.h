@@ -44,6 +44,11 @@ constexpr int PaintMaterial3 = 4;
 
 // Draws one race frame; the HUD inside it runs the result pages.
 void DrawRaceFrame();
+// The head of the frame's drawing: both cars' body and wheel models posed
+// from the poses the car steps left (race/car_pose.h), the flame of each car
+// with turbo fire from its afterfire (race/afterfire.h), and each shadow
+// under its car. Nothing else poses these models during a race.
+void PoseRaceCars();
 // The rear-view mirror into the mirror image. True when it was drawn this
 // frame (not after the result; at 3D level 0 only on even pacer frames).
 bool DrawMirrorView();

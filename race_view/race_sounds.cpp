@@ -5,6 +5,7 @@
 #include "foundation/input_pacing.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
+#include "race/afterfire.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -166,17 +167,15 @@ void StepSquealSounds(bool decidedOrCaught) {
 
 void StepAfterfire() {
   RaceSoundsRecord& r = RaceSounds;
-  if (CarEffects[0].afterfireSoundRequest == 1) {
+  if (Afterfires[0].soundRequest == 1) {
     r.afterfireCar = 0;
     PlaceAt(r.afterfire, PlayerCar.position);
     PlayOnce(r.afterfire);
-    CarEffects[0].afterfireSoundRequest = 0;
   }
-  if (!RaceSettings.timeAttack && CarEffects[1].afterfireSoundRequest == 1) {
+  if (!RaceSettings.timeAttack && Afterfires[1].soundRequest == 1) {
     r.afterfireCar = 1;
     PlaceAt(r.afterfire, OpponentDriver.position);
     PlayOnce(r.afterfire);
-    CarEffects[1].afterfireSoundRequest = 0;
   }
   // One sound for both cars: it follows the car that fired it last.
   PlaceAt(r.afterfire, r.afterfireCar == 1 && !RaceSettings.timeAttack ? OpponentDriver.position : PlayerCar.position);
@@ -219,7 +218,7 @@ void PlayRequests() {
 void StepLiveSounds() {
   RaceSoundsRecord& r = RaceSounds;
   const RaceSettingsRecord& s = RaceSettings;
-  PlayerCarRecord& c = PlayerCar;
+  const PlayerCarRecord& c = PlayerCar;
   const int rival = OpponentCharacter();
   const bool pages = ResultPageState.pageState >= 1;
   const bool caught = c.capturedByRival >= 1;
@@ -263,18 +262,15 @@ void StepLiveSounds() {
     r.startAuraState = 2;
   }
   // 12. Countdown.
-  if (StartSequence.countdownSoundRequest == 1) {
-    PlayOnce(r.count123);
-    StartSequence.countdownSoundRequest = 0;
-  }
-  if (StartSequence.goSoundRequest == 1) {
-    PlayOnce(r.countGo);
-    StartSequence.goSoundRequest = 0;
-  }
-  // 13. Checkpoint and record update.
-  if (c.checkpointSound == 1 && !decided && !caught && !Playing(r.check)) {
+  if (StartSequence.countdownSoundRequest == 1) PlayOnce(r.count123);
+  if (StartSequence.goSoundRequest == 1) PlayOnce(r.countGo);
+  // 13. Checkpoint and record update. The race holds its request up until
+  // the car leaves the gates; it is heard once, as soon as the last signal
+  // has ended.
+  if (c.checkpointSound == 0) r.checkpointHeard = 0;
+  if (c.checkpointSound == 1 && r.checkpointHeard == 0 && !decided && !caught && !Playing(r.check)) {
     PlayOnce(r.check);
-    c.checkpointSound = 2;
+    r.checkpointHeard = 1;
   }
   if (s.timeAttack && RaceHud.timeUpdateState == 4) {
     if (!Playing(r.timeUpdate)) PlayOnce(r.timeUpdate);

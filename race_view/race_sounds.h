@@ -14,13 +14,15 @@
 // (DeleteAllSounds); no voice plays on after it.
 //
 // Handles are -1 when not loaded; a sound missing from the pack gives -1 and
-// every call on it does nothing. The words the simulation writes for the
-// sounds stay in its records: PlayerCar.gearSound (1 in the frame of a gear
-// change) and gutterSound (1 in the frame the gutter is entered, 2 running),
-// which the car step moves on, checkpointSound (1 play the checkpoint
-// signal, 2 played), the CarEffects afterfire requests, the StartSequence
-// count and GO requests and the result pages' jingle requests; this step
-// plays them (and moves on those the car step does not).
+// every call on it does nothing. The words the race writes for the sounds
+// stay in its records, and the race alone moves them on: PlayerCar.gearSound
+// and hitSoundRequest (1 in the frame of a gear change or a hit), gutterSound
+// (1 in the frame the gutter is entered, 2 running), checkpointSound (1 while
+// the car is still at the gates that raised it), the afterfire requests
+// (race/afterfire.h) and the StartSequence count and GO requests (1 in their
+// frame). This step only plays them. The result pages' jingle requests and
+// the requests of the screens inside a race are the screens' own, and this
+// step moves them on.
 //
 // Lifetime: the handles per race session; bgm words and volumes per race
 // (InitRaceSettings); the state words per round; SquealPitchFactor for the
@@ -52,6 +54,7 @@ struct RaceSoundsRecord {
   int squealVolume[2] = {0, 0};
   int rivalLineState = 0;    // 1 once the rival-line sound of the current special action played
   int afterfireCar = 0;      // 0 the player, 1 the opponent: where the afterfire sound last fired
+  int checkpointHeard = 0;   // 1 once the race's raised checkpoint request was heard, until it is lowered
   // The aura sound words of the race set-up (cleared at every round).
   int auraSoundFlag = 0;     // 1 when either car has an aura
   int auraSoundWords[5] = {};

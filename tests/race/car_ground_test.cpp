@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "race/car_ground.h"
-#include "race_view/car_effects.h"
+#include "race/afterfire.h"
 #include "tests/race/car_test_env.h"
 
 namespace {
@@ -211,24 +211,28 @@ TEST_F(CarGroundTest, TheWheelsAndProbesSitAroundTheMovedCar) {
 
 TEST_F(CarGroundTest, TheMoveStepRunsBothCarsTurboFire) {
   Car0Standing({0, 23, 0}, {0, 0, 1});
-  CarEffects[0] = CarEffectsRecord{};
-  CarEffects[1] = CarEffectsRecord{};
+  Afterfires[0] = AfterfireRecord{};
+  Afterfires[1] = AfterfireRecord{};
   RaceSettings.timeAttack = 0;
   OpponentDriver.afterfire = 1;
   OpponentDriver.rpm = 3.0;  // at least 2.6
   OpponentDriver.braking = 0;
+  OpponentDriver.position = Vec3f{5, 6, 7};
   MoveCarAndWheels({0, 0, 0});
-  EXPECT_EQ(CarEffects[1].flameState, 1);  // armed while on the accelerator
+  EXPECT_EQ(Afterfires[1].flameState, 1);  // armed while on the accelerator
   OpponentDriver.braking = 1;                // off the accelerator: the burst
   MoveCarAndWheels({0, 0, 0});
-  EXPECT_EQ(CarEffects[1].flameState, 3);
-  EXPECT_EQ(CarEffects[1].afterfireSoundRequest, 1);
+  EXPECT_EQ(Afterfires[1].flameState, 3);
+  EXPECT_EQ(Afterfires[1].soundRequest, 1);
+  EXPECT_EQ(Afterfires[1].flamePosition.x, 5.0f) << "the flame follows the opponent";
+  MoveCarAndWheels({0, 0, 0});
+  EXPECT_EQ(Afterfires[1].soundRequest, 0) << "the request lasts its frame";
   // In a time attack there is no opponent.
-  CarEffects[1] = CarEffectsRecord{};
+  Afterfires[1] = AfterfireRecord{};
   RaceSettings.timeAttack = 1;
   OpponentDriver.braking = 0;
   MoveCarAndWheels({0, 0, 0});
-  EXPECT_EQ(CarEffects[1].flameState, 0);
+  EXPECT_EQ(Afterfires[1].flameState, 0);
 }
 
 TEST_F(CarGroundTest, TheLineSearchSkipsTheWindowsFirstPointAndTakesTheLaterOfEqualPoints) {

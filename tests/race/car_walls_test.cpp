@@ -8,6 +8,7 @@
 
 #include "platform/sound.h"
 #include "race/car_ground.h"
+#include "race/car_pose.h"
 #include "race/car_walls.h"
 #include "race_view/race_sounds.h"
 #include "tests/race/car_test_env.h"
@@ -234,14 +235,14 @@ TEST_F(CarWallsTest, TheSlowerCarIsPushedOffTheRivalUnlessAWallWasHit) {
     PlaceTestCar({-30, 23, 0}, k.heading);
     RaceSettings.timeAttack = 0;
     RacePhase = RacePhaseRacing;
-    OpponentDriver.bodyModel = OpponentHull();
+    OpponentDriver.hullModel = OpponentHull();
     OpponentDriver.speed = k.opponentSpeed;
     OpponentDriver.travelDir = Vec3f{-0.6f, 0, 0.8f};
     PlayerCar.speed = k.speed;
     PlayerCar.wallHitFrames = static_cast<int16_t>(k.wallHitFrames);
     CollideWithRival();
     EXPECT_NEAR(PlayerCar.position.x, k.wantX, 1e-4f) << k.name;
-    DeleteModel(OpponentDriver.bodyModel);
+    DeleteModel(OpponentDriver.hullModel);
   }
 }
 
@@ -255,19 +256,20 @@ TEST_F(CarWallsTest, ARoundPlacesTheRivalHullOnTheGrid) {
     PlaceTestCar({-30, 23, 0}, {0.6f, 0, 0.8f});
     RaceSettings.timeAttack = 0;
     RacePhase = RacePhaseRacing;
-    OpponentDriver.bodyModel = OpponentHull();
+    OpponentDriver.hullModel = OpponentHull();
     // Where the last round ended: far off.
-    SetModelPosition(OpponentDriver.bodyModel, Vec3f{5000, 0, 5000});
-    RefreshModelCollision(OpponentDriver.bodyModel, 22);
+    SetModelPosition(OpponentDriver.hullModel, Vec3f{5000, 0, 5000});
+    RefreshModelCollision(OpponentDriver.hullModel, 22);
     // This round's grid: the hull's plane at x = 0 (yaw pi turns it by 2 pi).
     OpponentDriver.position = Vec3f{0, 0, 0};
     OpponentDriver.yaw = 3.14159265358979323846;
     if (placed) PlaceRivalHull();
+    EXPECT_FLOAT_EQ(CarPoses[1].bodyHeading, placed ? 2 * 3.14159265f : 0.0f) << "the drawing poses the body alike";
     PlayerCar.speed = 20;
     OpponentDriver.speed = 0;
     CollideWithRival();
     EXPECT_NEAR(PlayerCar.position.x, placed ? -30 - 11.99f : -30, 1e-4f);
-    DeleteModel(OpponentDriver.bodyModel);
+    DeleteModel(OpponentDriver.hullModel);
   }
 }
 

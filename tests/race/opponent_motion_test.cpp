@@ -11,6 +11,8 @@
 #include "platform/render3d.h"
 #include "race/opponent.h"
 #include "race/opponent_motion.h"
+#include "race/race_settings.h"
+#include "race_view/race_scene.h"
 #include "tests/race/opponent_fixture.h"
 
 namespace {
@@ -45,23 +47,31 @@ class OpponentMotion : public ::testing::Test {
 
 TEST_F(OpponentMotion, FlatGroundFacingForwardGivesAHalfTurnBody) {
   OpponentDriverRecord& o = OpponentDriver;
+  // The race poses the hull; the drawing poses the body from what it left.
+  o.hullModel = QuadModel({{Flat(0, 1)}});
   o.bodyModel = QuadModel({{Flat(0, 1)}});
+  SetModelScale(o.hullModel, {0.5f, 0.5f, 0.5f});
   SetModelScale(o.bodyModel, {0.5f, 0.5f, 0.5f});
   o.position = {100, 16, 200};
   UpdateOpponentAttitude();
   EXPECT_EQ(o.yaw, 0.0);
   EXPECT_EQ(o.pitch, 0.0);
   MoveOpponentAndWheels();
-  KitDrawLogClear();
-  DrawWholeModel(o.bodyModel);
-  const auto* d = static_cast<const Draw3DDetail*>(KitDrawLogCurrent().back().detail.get());
-  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(GetModelPosition(o.bodyModel).x, 0.0f) << "the race's step leaves the body to the drawing";
+  RaceSettings.timeAttack = 0;
+  PoseRaceCars();
   Mat4f want = MultiplyMatrices(MakeScaleMatrix({0.5f, 0.5f, 0.5f}), MakeRotationMatrixX(0.0f));
   want = MultiplyMatrices(want, MakeRotationMatrixZ(0.0f));
   want = MultiplyMatrices(want, MakeRotationMatrixY(static_cast<float>(kPi)));
   want = MultiplyMatrices(want, MakeTranslationMatrix({100, 16, 200}));
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(d->world.m[r][c], want.m[r][c]) << r << c;
+  for (int model : {o.hullModel, o.bodyModel}) {
+    KitDrawLogClear();
+    DrawWholeModel(model);
+    const auto* d = static_cast<const Draw3DDetail*>(KitDrawLogCurrent().back().detail.get());
+    ASSERT_NE(d, nullptr);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(d->world.m[r][c], want.m[r][c]) << model << r << c;
+  }
   // Wheels and probes from the facing and the side vectors.
   EXPECT_FLOAT_EQ(o.wheelCentres[0].x, 50.0f);   // front-left: left is -x
   EXPECT_FLOAT_EQ(o.wheelCentres[0].z, 300.0f);

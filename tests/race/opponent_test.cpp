@@ -447,6 +447,7 @@ TEST_F(OpponentTest, TheLineIndexSearchNeverTakesTheWindowsFirstPoint) {
   EXPECT_EQ(OpponentDriver.speed, 0.0);  // the end of the line counts as no data
 }
 
+// The opponent step leaves the lamps' glow; the drawing lights them.
 TEST_F(OpponentTest, LampsFollowTheBrakeAndTheHeadlight) {
   StraightLine(3000, 100);
   ComputerOnStraight();
@@ -461,7 +462,10 @@ TEST_F(OpponentTest, LampsFollowTheBrakeAndTheHeadlight) {
     RaceLights[RaceLightOpponent].on = static_cast<uint8_t>(c.headlight);
     RivalTuning.characterId = c.rival;
     OpponentDriver.lineIndex = 0;
+    SetModelMaterialEmissive(OpponentDriver.bodyModel, 0, ColorF{0.25f, 0, 0, 0});
     UpdateOpponent(RacePhaseBeforeStart);
+    EXPECT_EQ(GetModelMaterialEmissive(OpponentDriver.bodyModel, 0).r, 0.25f) << "the opponent step lights no lamp";
+    PoseOpponentLamps();
     EXPECT_EQ(GetModelMaterialEmissive(OpponentDriver.bodyModel, 0).r, c.tail);
     EXPECT_EQ(GetModelMaterialEmissive(OpponentDriver.bodyModel, 2).g, c.glass);
   }

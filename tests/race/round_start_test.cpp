@@ -120,7 +120,6 @@ class RoundStartTest : public StartFinishTest {
       StepMeterNeedles();
       if (StartSequence.countdownSoundRequest) requests->countdownAt.push_back(StartSequence.countdownFrames);
       if (StartSequence.goSoundRequest) requests->goAt.push_back(StartSequence.countdownFrames);
-      StartSequence.countdownSoundRequest = StartSequence.goSoundRequest = 0;
       if (ResultPageState.pageState == 0 && ReplayCursor.replayFrame < ReplayFrameCount) ++ReplayCursor.replayFrame;
       PresentFrame();
       trace.push_back(Now());

@@ -193,12 +193,8 @@ TEST_F(StartSequenceTest, CountdownWithoutNetwork) {
     if (StartSequence.countdownSoundRequest == 1) {
       ++countdownRequests;
       soundFrame = StartSequence.countdownFrames;
-      StartSequence.countdownSoundRequest = 0;  // what the race sounds do
     }
-    if (StartSequence.goSoundRequest == 1) {
-      ++goRequests;
-      StartSequence.goSoundRequest = 0;
-    }
+    if (StartSequence.goSoundRequest == 1) ++goRequests;
     if (StartSequence.startState == StartGo && goFrame < 0) {
       goFrame = StartSequence.countdownFrames;
       StartSequence.startState = StartRacing;  // the car takes the start
@@ -244,8 +240,7 @@ TEST_P(NetworkHold, HoldsAtFrameOneUntilThePeerCountsOrTheLinkTimesOut) {
     UpdateCountdown(1, peer);
     EXPECT_EQ(NetSendRecord.startSync, 2) << f;  // this side shows it is in its countdown
     if (StartSequence.countdownFrames > 1 && released < 0) released = f;
-    requests += StartSequence.countdownSoundRequest;
-    StartSequence.countdownSoundRequest = 0;
+    requests += StartSequence.countdownSoundRequest;  // a request lasts its frame
   }
   EXPECT_EQ(released, c.wantReleasedAt);
   // Never requested while held; once after the release.

@@ -1,4 +1,4 @@
-// Car effects: the flame table and the turbo-fire state machine, the smoke
+// Car effects: the flame table and the flame's pose, the smoke
 // and skid-mark rings and what they draw, the handles of repeated loads, and
 // the lamp glow pass with its render targets.
 #include <gtest/gtest.h>
@@ -77,68 +77,6 @@ TEST(TurboFireCode, EveryFlameIsAFileOfTheDataSet) {
 
 // ---- Turbo fire ------------------------------------------------------------------------------
 
-struct FireStep {
-  int accel;
-  double rpm;
-  float offset;  // flameOffset after the step
-  int state;     // flameState after the step
-};
-
-struct FireCase {
-  const char* what;
-  std::vector<FireStep> steps;
-  int soundRequests;  // frames that raised the afterfire request
-};
-
-void PrintTo(const FireCase& c, std::ostream* os) { *os << c.what; }
-
-class Afterfire : public ::testing::TestWithParam<FireCase> {};
-
-TEST_P(Afterfire, OffsetsAndStates) {
-  const FireCase& c = GetParam();
-  CarEffectsRecord fx;
-  ResetCarEffects(&fx);
-  int requests = 0;
-  for (size_t i = 0; i < c.steps.size(); ++i) {
-    const FireStep& s = c.steps[i];
-    UpdateAfterfire(&fx, Vec3f{1, 2, 3}, Vec3f{0, 0, 1}, 0.1, 3.2, s.accel, s.rpm);
-    EXPECT_FLOAT_EQ(fx.flameOffset, s.offset) << "frame " << i;
-    EXPECT_EQ(fx.flameState, s.state) << "frame " << i;
-    requests += fx.afterfireSoundRequest;
-    fx.afterfireSoundRequest = 0;  // the race sounds play and clear it
-    EXPECT_FLOAT_EQ(fx.flamePosition.y, 2.0f);
-  }
-  EXPECT_EQ(requests, c.soundRequests);
-}
-
-constexpr double kHigh = 2.6, kLow = 2.59;
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Afterfire,
-    ::testing::Values(
-        FireCase{"a burst: 4, 1, -2, -5, -8, then rest",
-                 {{1, 3.0, 10, 1}, {0, kHigh, 4, 3}, {0, 3.0, 1, 3}, {0, 3.0, -2, 3}, {0, 3.0, -5, 3},
-                  {0, 3.0, -8, 4}, {0, 3.0, 10, 0}, {0, 3.0, 10, 0}},
-                 1},
-        FireCase{"holding the accelerator never fires",
-                 {{1, 3.0, 10, 1}, {1, 3.0, 10, 1}, {1, 4.0, 10, 1}, {1, 3.0, 10, 1}},
-                 0},
-        FireCase{"released below 2.6: armed until the engine speed is reached",
-                 {{1, 3.0, 10, 1}, {0, kLow, 10, 1}, {0, kLow, 10, 1}, {0, kHigh, 4, 3}},
-                 1},
-        FireCase{"a low engine speed never arms", {{1, kLow, 10, 0}, {0, 3.0, 10, 0}}, 0},
-        FireCase{"the accelerator during the burn keeps it burning",
-                 {{1, 3.0, 10, 1}, {0, 3.0, 4, 3}, {1, 3.0, 1, 3}, {1, 3.0, -2, 3}},
-                 1},
-        FireCase{"the accelerator during the fade arms, the end of the fade idles",
-                 {{1, 3.0, 10, 1}, {0, 3.0, 4, 3}, {0, 3.0, 1, 3}, {0, 3.0, -2, 3}, {0, 3.0, -5, 3},
-                  {0, 3.0, -8, 4}, {1, 3.0, 10, 0}, {0, 3.0, 10, 0}},
-                 1},
-        FireCase{"re-armed after the burst fires again",
-                 {{1, 3.0, 10, 1}, {0, 3.0, 4, 3}, {0, 3.0, 1, 3}, {0, 3.0, -2, 3}, {0, 3.0, -5, 3},
-                  {0, 3.0, -8, 4}, {0, 3.0, 10, 0}, {1, 3.0, 10, 1}, {0, 3.0, 4, 3}},
-                 2}));
-
 // ---- Loading: one set of handles per car, however often it loads ----------------------------
 
 class EffectsPackTest : public ::testing::Test {
@@ -194,9 +132,12 @@ TEST_F(EffectsPackTest, RepeatedLoadsKeepOneSetOfHandles) {
   EXPECT_EQ(CarEffects[1].flameModel, -1);
   EXPECT_EQ(KitLiveHandleCount(HandleType::Model), models - 1);
   ResetCarEffects(&CarEffects[1]);  // quiet on -1
-  UpdateAfterfire(&CarEffects[1], Vec3f{}, Vec3f{0, 0, 1}, 0, 0, 1, 3.0);
+  AfterfireRecord fire;
+  UpdateAfterfire(&fire, Vec3f{}, Vec3f{0, 0, 1}, 0, 0, 1, 3.0);
+  UpdateAfterfire(&fire, Vec3f{}, Vec3f{0, 0, 1}, 0, 0, 0, 3.0);
+  PoseTurboFire(&CarEffects[1], &fire);
   KitDrawLogClear();
-  DrawTurboFire(&CarEffects[1]);
+  DrawTurboFire(&CarEffects[1], &fire);
   EXPECT_TRUE(KitDrawLogCurrent().empty());
 
   // After the session's wholesale deletion the stale picture slots are not
@@ -213,17 +154,27 @@ TEST_F(EffectsPackTest, ResetScalesTheFlameAndItDrawsOnlyOutOfRest) {
   LoadTurboFire(&fx, 0, 0, 0);
   ResetCarEffects(&fx);
   EXPECT_FLOAT_EQ(GetModelScale(fx.flameModel).x, 0.5f);
+  AfterfireRecord fire;
   KitDrawLogClear();
-  DrawTurboFire(&fx);
+  DrawTurboFire(&fx, &fire);
   EXPECT_TRUE(KitDrawLogCurrent().empty()) << "at rest";
-  UpdateAfterfire(&fx, Vec3f{100, 0, 0}, Vec3f{0, 0, 1}, 0, 0, 1, 3.0);
-  UpdateAfterfire(&fx, Vec3f{100, 0, 0}, Vec3f{0, 0, 1}, 0, 0, 0, 3.0);
-  // The flame sits 4 along the forward vector.
+  UpdateAfterfire(&fire, Vec3f{100, 0, 0}, Vec3f{0, 0, 1}, 0.25, 3.0, 1, 3.0);
+  UpdateAfterfire(&fire, Vec3f{100, 0, 0}, Vec3f{0, 0, 1}, 0.25, 3.0, 0, 3.0);
+  EXPECT_FLOAT_EQ(GetModelPosition(fx.flameModel).z, 0.0f) << "the race's step poses no model";
+  // The flame sits 4 along the forward vector, turned as the race left it.
+  PoseTurboFire(&fx, &fire);
   EXPECT_FLOAT_EQ(GetModelPosition(fx.flameModel).x, 100.0f);
   EXPECT_FLOAT_EQ(GetModelPosition(fx.flameModel).z, 4.0f);
-  DrawTurboFire(&fx);
+  DrawTurboFire(&fx, &fire);
   ASSERT_EQ(KitDrawLogCurrent().size(), 1u);
   EXPECT_EQ(KitDrawLogCurrent()[0].handle, fx.flameModel);
+  const Mat4f expected = MultiplyMatrices(
+      MultiplyMatrices(MultiplyMatrices(MakeScaleMatrix(Vec3f{0.5f, 0.5f, 0.5f}), MakeRotationMatrixX(0.25f)),
+                       MakeRotationMatrixY(3.0f)),
+      MakeTranslationMatrix(Vec3f{100, 0, 4}));
+  const Mat4f world = Detail(KitDrawLogCurrent()[0])->world;
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(world.m[r][k], expected.m[r][k]) << r << k;
 }
 
 // ---- Smoke -------------------------------------------------------------------------------------

@@ -301,11 +301,13 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   StartSequence.countdownSoundRequest = 1;
   UpdateRaceSounds();
   EXPECT_TRUE(Playing(r.count123));
-  EXPECT_EQ(StartSequence.countdownSoundRequest, 0);
+  EXPECT_EQ(StartSequence.countdownSoundRequest, 1) << "the race ends its request";
+  StartSequence.countdownSoundRequest = 0;
   StartSequence.goSoundRequest = 1;
   UpdateRaceSounds();
   EXPECT_TRUE(Playing(r.countGo));
-  EXPECT_EQ(StartSequence.goSoundRequest, 0);
+  EXPECT_EQ(StartSequence.goSoundRequest, 1);
+  StartSequence.goSoundRequest = 0;
   // Gear change, checkpoint, gutter.
   PlayerCar.gearSound = 1;
   PlayerCar.checkpointSound = 1;
@@ -315,10 +317,23 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   EXPECT_TRUE(Playing(r.gear));
   EXPECT_EQ(PlayerCar.gearSound, 1);  // the car step ends the request
   EXPECT_TRUE(Playing(r.check));
-  EXPECT_EQ(PlayerCar.checkpointSound, 2);
+  EXPECT_EQ(PlayerCar.checkpointSound, 1) << "the race lowers its request";
   EXPECT_TRUE(Playing(r.gutterOn));
   EXPECT_TRUE(Playing(r.gutterRun));
   EXPECT_EQ(PlayerCar.gutterSound, 1);  // the car step moves it on to running
+  // The checkpoint signal is heard once while the race holds its request up,
+  // and again once the race has lowered it and raised it anew.
+  HaltSoundPlayback(r.check);
+  UpdateRaceSounds();
+  EXPECT_FALSE(Playing(r.check)) << "heard once per raised request";
+  PlayerCar.checkpointSound = 0;
+  UpdateRaceSounds();
+  EXPECT_FALSE(Playing(r.check));
+  PlayerCar.checkpointSound = 1;
+  UpdateRaceSounds();
+  EXPECT_TRUE(Playing(r.check)) << "a new request";
+  PlayerCar.gearSound = 0;
+  PlayerCar.gutterSound = 1;
   PlayerCar.shownSpeed = 30;
   UpdateRaceSounds();
   EXPECT_FALSE(Playing(r.gutterRun));
@@ -339,13 +354,15 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   UpdateRaceSounds();
   EXPECT_FALSE(Playing(r.alarm));
   // Afterfire of the player, then of the opponent: one sound, where it fired.
-  CarEffects[0].afterfireSoundRequest = 1;
+  Afterfires[0].soundRequest = 1;
   UpdateRaceSounds();
   EXPECT_TRUE(Playing(r.afterfire));
-  EXPECT_EQ(CarEffects[0].afterfireSoundRequest, 0);
+  EXPECT_EQ(Afterfires[0].soundRequest, 1) << "the race ends its request, the sounds only read it";
+  Afterfires[0].soundRequest = 0;
   OpponentDriver.position = Vec3f{-40, 0, 0};
-  CarEffects[1].afterfireSoundRequest = 1;
+  Afterfires[1].soundRequest = 1;
   UpdateRaceSounds();
+  Afterfires[1].soundRequest = 0;
   EXPECT_FLOAT_EQ(State(r.afterfire).position.x, -40);
   UpdateRaceSounds();
   EXPECT_FLOAT_EQ(State(r.afterfire).position.x, -40);

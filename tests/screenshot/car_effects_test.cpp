@@ -187,17 +187,20 @@ TEST_F(CarDrawing, TheTurboFlameShowsOnlyOutOfRest) {
   ResetCarEffects(&fx);
   ASSERT_NE(fx.flameModel, -1);
   const Vec3f forward{0, 0, 1};
-  UpdateAfterfire(&fx, Vec3f{0, 0, 0}, forward, 0, kPi, 1, 3.0);
+  AfterfireRecord fire;
+  UpdateAfterfire(&fire, Vec3f{0, 0, 0}, forward, 0, kPi, 1, 3.0);
+  PoseTurboFire(&fx, &fire);
   RearCamera();
   const Shot rest = Take("flame_rest", [&] {
     DrawWholeModel(body_);
-    DrawTurboFire(&fx);
+    DrawTurboFire(&fx, &fire);
   });
-  UpdateAfterfire(&fx, Vec3f{0, 0, 0}, forward, 0, kPi, 0, 3.0);  // released: the burst's first frame
-  ASSERT_LT(fx.flameOffset, FlameRestOffset);
+  UpdateAfterfire(&fire, Vec3f{0, 0, 0}, forward, 0, kPi, 0, 3.0);  // released: the burst's first frame
+  PoseTurboFire(&fx, &fire);
+  ASSERT_LT(fire.flameOffset, FlameRestOffset);
   const Shot burst = Take("flame_burst", [&] {
     DrawWholeModel(body_);
-    DrawTurboFire(&fx);
+    DrawTurboFire(&fx, &fire);
   });
   EXPECT_GT(Differing(rest, burst, 40), 30) << "the flame shows";
 }
