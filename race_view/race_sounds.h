@@ -19,8 +19,9 @@
 // change) and gutterSound (1 in the frame the gutter is entered, 2 running),
 // which the car step moves on, checkpointSound (1 play the checkpoint
 // signal, 2 played), the CarEffects afterfire requests, the StartSequence
-// count and GO requests and the result pages' jingle requests; this step
-// plays them (and moves on those the car step does not).
+// count and GO requests, the result pages' jingle requests and the special
+// action's rival-line request (CharaActionState, asked for once per action);
+// this step plays them (and moves on those the car step does not).
 //
 // Lifetime: the handles per race session; bgm words and volumes per race
 // (InitRaceSettings); the state words per round; SquealPitchFactor for the
@@ -50,7 +51,6 @@ struct RaceSoundsRecord {
   int startAuraState = 0;    // 1 armed at every car set-up, 2 played
   int fadeVolume = 0;        // the music volume while a playback fades out
   int squealVolume[2] = {0, 0};
-  int rivalLineState = 0;    // 1 once the rival-line sound of the current special action played
   int afterfireCar = 0;      // 0 the player, 1 the opponent: where the afterfire sound last fired
   // The aura sound words of the race set-up (cleared at every round).
   int auraSoundFlag = 0;     // 1 when either car has an aura
