@@ -380,13 +380,14 @@ TEST_F(RaceSoundState, TheRivalLineIsHeardOncePerAction) {
     Load();
     SetRivalLineSoundLength(GetSoundLengthMs(RaceSounds.rivalLine));
     ResetCharaAction();
+    StartSequence.startState = 1;
     KitSoundLogClear();
     int plays = 0;
     bool heard = false;
     for (int state : {1, 0, 1}) {
       for (int f = 0; f < 70; ++f) {
-        CharaActionState.state = state;
-        StepRivalLineSound();
+        CharaActionState.state = state;  // before the intro is over the action step leaves it
+        StepRaceViewLogic();
         UpdateRaceSounds();
         heard = heard || Playing(RaceSounds.rivalLine);
         PresentFrame();
