@@ -4,8 +4,9 @@
 // rival may burst (rival tuning), and the visibility, the player's rival
 // collision and the race sounds react to it.
 //
-// Lifetimes: the trigger points per race (LoadCharaAction); state, visible and
-// alpha per round (ResetCharaAction, for every opponent); the rest per frame
+// Lifetimes: the trigger points per race (LoadCharaAction); state, visible,
+// alpha and the rival-line sound's words per round (ResetCharaAction, for
+// every opponent); the rest per frame
 // (UpdateCharaAction, whether or not anything is drawn; DrawCharaActionRedLine
 // only draws what the step left).
 //

@@ -281,6 +281,9 @@ TEST_F(CharaActionTest, TheRivalLineSoundIsAskedForOncePerAction) {
   // No length: nothing holds the next action back.
   SetRivalLineSoundLength(-1);
   EXPECT_EQ(RivalLineSoundFrames, 0);
+  // A length no sound has stays in range.
+  SetRivalLineSoundLength(2000000000);
+  EXPECT_EQ(RivalLineSoundFrames, 120000000);
 }
 
 }  // namespace
