@@ -20,6 +20,7 @@
 #include "platform/kit.h"
 #include "race/car_goal.h"
 #include "race/car_walls.h"
+#include "race/chara_action.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -250,6 +251,7 @@ void PrepareRace() {
   SetRaceSoundVolumes();
   SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
   SetEndingThemeLength(GetSoundLengthMs(RaceSounds.endingTheme));
+  SetRivalLineSoundLength(GetSoundLengthMs(RaceSounds.rivalLine));
   // 13.
   StartSequence.startPhase = 0;
   StartSequence.startState = StartIntroFirst;

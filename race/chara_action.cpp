@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
+#include "race/race_settings.h"
 #include "race/rival_tuning.h"
 
 CharaActionStateRecord CharaActionState;
@@ -82,6 +83,9 @@ void ResetCharaAction() {
   CharaActionState.visible = 0;
   CharaActionState.alpha = 0;
   CharaActionState.redLineShown = 0;
+  CharaActionState.rivalLineState = 0;
+  CharaActionState.rivalLineFrames = 0;
+  CharaActionState.rivalLineSoundRequest = 0;
 }
 
 void UpdateCharaAction(int characterId, int rivalIndex, int playerIndex, Vec3f /*playerPosition*/,
@@ -140,6 +144,40 @@ void StepCharaAction() {
   const int phase = o.phase;
   const int counter = (phase >= 0 && phase < TuningPhaseCount) ? RivalTuning.phases[phase].burstCounter : 0;
   UpdateCharaAction(o.characterId, o.lineIndex, PlayerCar.lineIndex, PlayerCar.position, counter, phase);
+}
+
+bool HasRivalLineSound(int characterId) { return characterId == 14 || characterId == 17 || characterId == 20; }
+
+int RivalLineSoundFrames = 0;
+
+void SetRivalLineSoundLength(int lengthMs) {
+  RivalLineSoundFrames = lengthMs > 0 ? static_cast<int>((static_cast<long long>(lengthMs) * 60 + 999) / 1000) : 0;
+}
+
+void UpdateRivalLineSound(int characterId, int checkpointCount, int halfSectionFlag) {
+  CharaActionStateRecord& a = CharaActionState;
+  a.rivalLineSoundRequest = 0;
+  if (a.rivalLineFrames > 0) --a.rivalLineFrames;
+  if (!HasRivalLineSound(characterId)) return;
+  if (a.state == CharaActionIdle || a.state == CharaActionRunning) {
+    a.rivalLineState = 0;
+    return;
+  }
+  const bool section = characterId != 20 || (checkpointCount == 2 && halfSectionFlag == 1);
+  if (a.state == CharaActionTriggered && a.rivalLineFrames == 0 && a.rivalLineState == 0 && section) {
+    a.rivalLineSoundRequest = 1;
+    a.rivalLineFrames = RivalLineSoundFrames;
+    a.rivalLineState = 1;
+  }
+}
+
+void StepRivalLineSound() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (s.playback || s.extraRace == 1 || s.timeAttack) {
+    CharaActionState.rivalLineSoundRequest = 0;
+    return;
+  }
+  UpdateRivalLineSound(OpponentDriver.characterId, PlayerCar.goalPasses, PlayerCar.halfwayPassed);
 }
 
 void DrawCharaActionRedLine() {

@@ -4,8 +4,9 @@
 // rival may burst (rival tuning), and the visibility, the player's rival
 // collision and the race sounds react to it.
 //
-// Lifetimes: the trigger points per race (LoadCharaAction); state, visible and
-// alpha per round (ResetCharaAction, for every opponent); the rest per frame
+// Lifetimes: the trigger points per race (LoadCharaAction); state, visible,
+// alpha and the rival-line sound's words per round (ResetCharaAction, for
+// every opponent); the rest per frame
 // (UpdateCharaAction, whether or not anything is drawn; DrawCharaActionRedLine
 // only draws what the step left).
 //
@@ -38,6 +39,11 @@ struct CharaActionStateRecord {
   // is drawn from line point redLineFrom.
   int redLineShown = 0;
   int redLineFrom = 0;
+  // The rival-line sound of rivals 14, 17 and 20 (the race asks for it, the
+  // race sounds play it): asked for once per action while its state is 1.
+  int rivalLineState = 0;         // 1 once asked for; back to 0 at state 0 or 2
+  int rivalLineFrames = 0;        // frames the sound still plays, counted here
+  int rivalLineSoundRequest = 0;  // 1 in the frame the sound is to start
 };
 
 extern CharaActionStateRecord CharaActionState;
@@ -68,6 +74,27 @@ void UpdateCharaAction(int characterId, int rivalIndex, int playerIndex, Vec3f p
 // a phase outside 0..3), the player's lineIndex and position. Called in the
 // frame order from the third start state on, in races with an opponent.
 void StepCharaAction();
+
+// True for the rivals whose action has the rival-line sound (14, 17, 20).
+bool HasRivalLineSound(int characterId);
+
+// The rival-line sound's length in whole frames (rounded up), 0 when it has
+// none; taken once the race's sounds are loaded.
+extern int RivalLineSoundFrames;
+void SetRivalLineSoundLength(int lengthMs);
+
+// One frame of the rival-line sound for rival `characterId`, after this
+// frame's action step, with the player at `checkpointCount` and
+// `halfSectionFlag`: the last request ends and a frame of the sound's playing
+// time passes; then, while the action's state is 1, the sound is not playing
+// and it was not asked for in this action, it is asked for (rival 20 only in
+// the fourth section: checkpoint count 2 and half-section flag 1). State 0 or
+// 2 re-arms it.
+void UpdateRivalLineSound(int characterId, int checkpointCount, int halfSectionFlag);
+// UpdateRivalLineSound for the race's opponent and player; in a playback or
+// the extra round the race asks for no sound. Called in the frame order right
+// after StepCharaAction's place, in races with an opponent.
+void StepRivalLineSound();
 
 // Rival 14's red line as the last UpdateCharaAction left it: 150 textured
 // quads along the line ahead of the rival, 10 units below it, 10 units wide.

@@ -73,6 +73,7 @@ void StepRaceViewLogic() {
   if (!s.timeAttack) {
     UpdateRivalVisibility(RacePhase);
     if (start.startState >= StartIntroOver) StepCharaAction();
+    StepRivalLineSound();
   }
   StepCaptureDrain();
   UpdateCountdown(s.network, s.network ? NetReceiveRecord.startSync : 0);

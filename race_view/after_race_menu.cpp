@@ -66,6 +66,17 @@ int ChooseLayout(int outcome, int arcade, int arcadeStage, int opponentCharacter
   return ResultMenuArcadeLost;
 }
 
+// The bar at position j of a layout; lost against rival 22, the second bar
+// leads back to the story select in a story race outside the arcade (its
+// action stays 3, as for Mode select).
+Bar BarAt(const LayoutRow& row, int j, int arcade) {
+  const Bar bar = row.bars[j];
+  if (row.layout == ResultMenuRival22Lost && bar == BarModeSelect && RaceSettings.storyChapter != 0 && !arcade) {
+    return BarStorySelect;
+  }
+  return bar;
+}
+
 bool FullyTuned(const GarageCar& car, int level) {
   return car.powerLevel >= level && car.steerLevel >= level && car.bodyLevel >= level;
 }
@@ -158,7 +169,7 @@ void ResultMenuLoad(int outcome, int arcade, int arcadeStage, int opponentCharac
   for (int j = 0; j < ResultMenuBars; ++j) {
     ReleaseImageSlot(&p.bars[j]);
     const char* path = nullptr;
-    switch (row ? row->bars[j] : BarNone) {
+    switch (row ? BarAt(*row, j, arcade) : BarNone) {
       case BarNext: path = "GameData\\Graph\\Menu\\RaceResult\\NextBar.png"; break;
       case BarRetry: path = "GameData\\Graph\\Menu\\RaceResult\\RetryBar.png"; break;
       case BarCourseSelect: path = "GameData\\Graph\\Menu\\RaceResult\\CourseSelectBar.png"; break;

@@ -22,7 +22,7 @@ enum ResultMenuLayoutValue : int {
   ResultMenuArcadeWon = 6,     // Next, Mode select, Tuning, Maintenance
   ResultMenuArcadeLast = 7,    // Mode select, Tuning, Maintenance
   ResultMenuArcadeLost = 8,    // Retry, Mode select, Tuning, Maintenance
-  ResultMenuRival22Lost = 9,   // Retry, Mode select
+  ResultMenuRival22Lost = 9,   // Retry, Mode select (Story select in a story race outside the arcade)
 };
 
 // Action codes of ResultMenuAction: 0 tuning (cursor 3) or maintenance

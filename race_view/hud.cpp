@@ -15,6 +15,7 @@
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race/rival_tuning.h"
 #include "race/start_sequence.h"
 #include "race_view/banners.h"
 #include "race_view/credits.h"
@@ -84,7 +85,7 @@ void DrawRacingDisplay() {
     if (RaceResult == RaceUndecided) {
       RaceTimePanel(s.timeAttack, RacePhase, RaceTimers.sectionMs[0], RaceTimers.sectionMs[1],
                     RaceTimers.sectionMs[2], s.course, s.direction, RaceCamera.viewMode, c.goalPasses,
-                    c.halfwayPassed, 0, 0, c.lead);
+                    c.halfwayPassed, RivalTuning.gapBudget, RivalTuning.gapMax, c.lead);
     }
     if (RaceResult < 1) DrawRankBadges(s.timeAttack);
   }

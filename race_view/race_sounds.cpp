@@ -6,6 +6,7 @@
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 #include "race/afterfire.h"
+#include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -91,7 +92,6 @@ int LoadEngine(int engineType) {
 }
 
 bool HasAlarm(int carId) { return carId == 0 || carId == 14 || carId == 29 || carId == 33; }
-bool HasRivalLine(int characterId) { return characterId == 14 || characterId == 17 || characterId == 20; }
 
 // The opponent's character when the race has an opponent, else -1.
 int OpponentCharacter() { return RaceSettings.timeAttack ? -1 : OpponentDriver.characterId; }
@@ -261,6 +261,8 @@ void StepLiveSounds() {
     PlayOnce(r.startAura);
     r.startAuraState = 2;
   }
+  // 11. The rival's line, in the frame the race asks for it.
+  if (CharaActionState.rivalLineSoundRequest == 1) PlayOnce(r.rivalLine);
   // 12. Countdown.
   if (StartSequence.countdownSoundRequest == 1) PlayOnce(r.count123);
   if (StartSequence.goSoundRequest == 1) PlayOnce(r.countGo);
@@ -444,7 +446,7 @@ void LoadRaceSounds() {
   r.check = Load("GameData\\Sound\\Check.ogg");
   r.timeUpdate = Load("GameData\\Sound\\TimeUpdate.ogg");
   r.startAura = Load("GameData\\Sound\\StartAura.ogg");
-  r.rivalLine = HasRivalLine(OpponentCharacter()) ? Load("GameData\\Sound\\SyoumaLine.ogg") : -1;
+  r.rivalLine = HasRivalLineSound(OpponentCharacter()) ? Load("GameData\\Sound\\SyoumaLine.ogg") : -1;
   r.menuSelect = Load("GameData\\Sound\\Menu\\SELECT.ogg");
   r.menuDecide = Load("GameData\\Sound\\Menu\\OK.ogg");
   r.menuCancel = Load("GameData\\Sound\\Menu\\CANCEL.ogg");

@@ -19,10 +19,11 @@
 // and hitSoundRequest (1 in the frame of a gear change or a hit), gutterSound
 // (1 in the frame the gutter is entered, 2 running), checkpointSound (1 while
 // the car is still at the gates that raised it), the afterfire requests
-// (race/afterfire.h) and the StartSequence count and GO requests (1 in their
-// frame). This step only plays them. The result pages' jingle requests and
-// the requests of the screens inside a race are the screens' own, and this
-// step moves them on.
+// (race/afterfire.h), the StartSequence count and GO requests (1 in their
+// frame) and the special action's rival-line request (CharaActionState, 1 in
+// the frame it is asked for, once per action). This step only plays them.
+// The result pages' jingle requests and the requests of the screens inside a
+// race are the screens' own, and this step moves them on.
 //
 // Lifetime: the handles per race session; bgm words and volumes per race
 // (InitRaceSettings); the state words per round; SquealPitchFactor for the
@@ -52,7 +53,6 @@ struct RaceSoundsRecord {
   int startAuraState = 0;    // 1 armed at every car set-up, 2 played
   int fadeVolume = 0;        // the music volume while a playback fades out
   int squealVolume[2] = {0, 0};
-  int rivalLineState = 0;    // 1 once the rival-line sound of the current special action played
   int afterfireCar = 0;      // 0 the player, 1 the opponent: where the afterfire sound last fired
   int checkpointHeard = 0;   // 1 once the race's raised checkpoint request was heard, until it is lowered
   // The aura sound words of the race set-up (cleared at every round).

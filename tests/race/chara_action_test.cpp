@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/resource_pack.h"
 #include "platform/draw_log.h"
@@ -10,6 +11,9 @@
 #include "platform/kit.h"
 #include "platform/render3d.h"
 #include "race/chara_action.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_settings.h"
 #include "race/rival_tuning.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
@@ -197,6 +201,89 @@ TEST_F(CharaActionTest, TheRedLineFollowsTheLineUpToItsLastPoint) {
   KitDrawLogClear();
   DrawCharaActionRedLine();
   EXPECT_TRUE(KitDrawLogCurrent().empty());
+}
+
+// The rival-line sound: asked for once per action while the state is 1,
+// rival 20 only in the fourth section, re-armed by state 0 or 2; a re-armed
+// action waits for the sound still playing (60 frames here) to end.
+TEST_F(CharaActionTest, TheRivalLineSoundIsAskedForOncePerAction) {
+  SetRivalLineSoundLength(1000);
+  ASSERT_EQ(RivalLineSoundFrames, 60);
+  struct Span {
+    int state, frames;
+  };
+  struct Case {
+    const char* what;
+    int id, checkpoints, half;
+    std::vector<Span> states;
+    std::vector<int> requestFrames;
+  };
+  const Case cases[] = {
+      {"14: 1, 1, 1", 14, 0, 0, {{1, 70}, {1, 70}, {1, 70}}, {0}},
+      {"14: 1, 0, 1", 14, 0, 0, {{1, 70}, {0, 70}, {1, 70}}, {0, 140}},
+      {"14: 1, 2, 1", 14, 0, 0, {{1, 70}, {2, 70}, {1, 70}}, {0, 140}},
+      {"17: 1, 0, 1 in any section", 17, 0, 0, {{1, 70}, {0, 70}, {1, 70}}, {0, 140}},
+      {"20 in the fourth section: 1, 2, 1", 20, 2, 1, {{1, 70}, {2, 70}, {1, 70}}, {0, 140}},
+      {"20 in the third section", 20, 2, 0, {{1, 70}}, {}},
+      {"20 in the second section", 20, 1, 1, {{1, 70}}, {}},
+      {"20 in the first section", 20, 0, 0, {{1, 70}}, {}},
+      {"20 past the goal line", 20, 3, 1, {{1, 70}}, {}},
+      {"21: an action without the sound", 21, 2, 1, {{1, 70}, {0, 70}, {1, 70}}, {}},
+      {"a street driver", -1, 2, 1, {{1, 70}}, {}},
+      {"14: at 2 first", 14, 0, 0, {{2, 30}, {1, 40}}, {30}},
+      {"14: re-armed while playing, heard again once it ended", 14, 0, 0, {{1, 1}, {0, 1}, {1, 100}}, {0, 60}},
+      {"14: re-armed while playing, back at 0 before it ended", 14, 0, 0, {{1, 1}, {0, 1}, {1, 20}, {0, 80}}, {0}},
+  };
+  for (const Case& c : cases) {
+    ResetCharaAction();
+    std::vector<int> requests;
+    int frame = 0;
+    for (const Span& span : c.states) {
+      for (int f = 0; f < span.frames; ++f, ++frame) {
+        CharaActionState.state = span.state;
+        UpdateRivalLineSound(c.id, c.checkpoints, c.half);
+        if (CharaActionState.rivalLineSoundRequest == 1) requests.push_back(frame);
+      }
+    }
+    EXPECT_EQ(requests, c.requestFrames) << c.what;
+  }
+  // Rival 20 waiting at 1 is heard as the player enters the fourth section.
+  ResetCharaAction();
+  CharaActionState.state = 1;
+  UpdateRivalLineSound(20, 2, 0);
+  EXPECT_EQ(CharaActionState.rivalLineSoundRequest, 0);
+  UpdateRivalLineSound(20, 2, 1);
+  EXPECT_EQ(CharaActionState.rivalLineSoundRequest, 1);
+  // The race's opponent and player; nothing in a playback, the extra round or
+  // a time attack.
+  RaceSettings = RaceSettingsRecord{};
+  OpponentDriver = OpponentDriverRecord{};
+  PlayerCar = PlayerCarRecord{};
+  OpponentDriver.characterId = 20;
+  PlayerCar.goalPasses = 2;
+  PlayerCar.halfwayPassed = 1;
+  for (int which = 0; which < 4; ++which) {
+    RaceSettings.playback = which == 1;
+    RaceSettings.extraRace = which == 2;
+    RaceSettings.timeAttack = which == 3;
+    ResetCharaAction();
+    CharaActionState.state = 1;
+    StepRivalLineSound();
+    EXPECT_EQ(CharaActionState.rivalLineSoundRequest, which == 0 ? 1 : 0) << which;
+  }
+  // A new round forgets the last one's sound.
+  CharaActionState.state = 1;
+  UpdateRivalLineSound(14, 0, 0);
+  ResetCharaAction();
+  CharaActionState.state = 1;
+  UpdateRivalLineSound(14, 0, 0);
+  EXPECT_EQ(CharaActionState.rivalLineSoundRequest, 1);
+  // No length: nothing holds the next action back.
+  SetRivalLineSoundLength(-1);
+  EXPECT_EQ(RivalLineSoundFrames, 0);
+  // A length no sound has stays in range.
+  SetRivalLineSoundLength(2000000000);
+  EXPECT_EQ(RivalLineSoundFrames, 120000000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The after-race menu: the layout of every situation, the action table
 // (applied twice), the cursor's wrap, keys while sliding in, sound requests,
-// the bar pictures, the descriptions; the page's hand-back of each action,
+// the bar pictures (the rival-22 menu's select bar by the story chapter), the
+// descriptions; the page's hand-back of each action,
 // the retry through the handling setting and the tuning round trip.
 #include <filesystem>
 
@@ -350,6 +351,31 @@ TEST_F(MenuPageTest, TheSpTuningBarNeedsEveryLevelAt5) {
       if (ImageRegistry.slots[i] == &ResultMenuPictures.bars[1]) path = ImageRegistry.paths[i];
     EXPECT_EQ(path.find("Tuning_SP") != std::string::npos, c.sp) << path;
     EXPECT_EQ(ResultMenuPictures.bars[3], -1);  // no bar 3 in this layout
+  }
+}
+
+// Lost against rival 22, the second bar leads back to the story select in a
+// story race outside the arcade, else to the mode select (action 3 either way).
+TEST_F(MenuPageTest, TheRival22MenuShowsStorySelectInAStoryRace) {
+  AddPicture("GameData\\Graph\\Menu\\RaceResult\\ModeSelectBar.png");
+  AddPicture("GameData\\Graph\\Menu\\RaceResult\\StorySelectBar.png");
+  Start();
+  struct Case {
+    int story, arcade;
+    const char* bar;
+  };
+  for (const Case& c : {Case{0, 0, "ModeSelectBar"}, Case{2, 0, "StorySelectBar"}, Case{1, 0, "StorySelectBar"},
+                        Case{2, 1, "ModeSelectBar"}, Case{0, 1, "ModeSelectBar"}}) {
+    RaceSettings.storyChapter = c.story;
+    ResultMenuSetLayout(2, c.arcade, 1, 22);
+    ResultMenuLoad(2, c.arcade, 1, 22);
+    ASSERT_EQ(ResultMenu.layout, ResultMenuRival22Lost);
+    std::string path;
+    for (size_t i = 0; i < ImageRegistry.slots.size(); ++i)
+      if (ImageRegistry.slots[i] == &ResultMenuPictures.bars[1]) path = ImageRegistry.paths[i];
+    EXPECT_NE(path.find(c.bar), std::string::npos) << "story " << c.story << " arcade " << c.arcade << ": " << path;
+    EXPECT_NE(ResultMenuPictures.bars[1], -1);
+    EXPECT_EQ(ResultMenuPictures.bars[2], -1) << "two bars only";
   }
 }
 

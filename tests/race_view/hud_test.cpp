@@ -2,7 +2,7 @@
 // which order of the slide (the mini-map before the slide step, the rest
 // after it), the mirror by the view and the camera, time attack, the extra
 // round, a playback, the arcade booking at frame 470 (the race's decision,
-// the outer loop's booking), the badges, the FPS
+// the outer loop's booking), the badges, the rival's gap gauge, the FPS
 // line, the replay-full square and the disconnect message.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race/rival_tuning.h"
 #include "race/start_sequence.h"
 #include "race_view/credits.h"
 #include "race_view/hud.h"
@@ -183,6 +184,55 @@ TEST_F(HudFrame, TimeAttackHasNoMirrorOpponentPlateOrGauge) {
   StartSequence.startState = 1;
   Frame();
   EXPECT_TRUE(Shows(VsPictures.targetBase));
+}
+
+TEST_F(HudFrame, TheGapGaugeShowsTheRivalsRemainingBudgetByShare) {
+  Start(0);
+  for (int f = 0; f < 30; ++f) Frame();
+  struct Case {
+    int budget, max, width, r, g, b;
+  };
+  // fill = trunc(197 / max x budget); the colour by fill / 197 above 0.8,
+  // 0.5, 0.2.
+  const Case cases[] = {
+      {81, 100, 159, 0, 0, 255},     // 0.81: blue
+      {80, 100, 157, 0, 255, 0},     // 157.6 cut to 157, under 0.8: green
+      {158, 197, 158, 0, 0, 255},    // 158 / 197 just above 0.8
+      {51, 100, 100, 0, 255, 0},     // 0.51: green
+      {50, 100, 98, 255, 255, 0},    // under 0.5: yellow
+      {21, 100, 41, 255, 255, 0},    // 0.21: yellow
+      {20, 100, 39, 255, 0, 0},      // 0.20: red
+      {0, 0, 0, 0, 0, 0},            // no budget ever: empty
+      {500, 400, 197, 0, 0, 255},    // a budget above its largest is held at full
+  };
+  for (const Case& c : cases) {
+    RivalTuning.gapBudget = c.budget;
+    RivalTuning.gapMax = c.max;
+    Frame();
+    ASSERT_EQ(DrawsOf(P().gaugeCover).size(), 1u);
+    const DrawRecord cover = DrawsOf(P().gaugeCover)[0];
+    EXPECT_TRUE(cover.brightR == 255 && cover.brightG == 255 && cover.brightB == 255) << "the cover in white";
+    const auto gauge = DrawsOf(P().gauge);
+    if (c.width == 0) {
+      EXPECT_TRUE(gauge.empty()) << "an empty gauge draws nothing";
+      continue;
+    }
+    ASSERT_EQ(gauge.size(), 1u) << c.budget;
+    EXPECT_FLOAT_EQ(gauge[0].x[1] - gauge[0].x[0], c.width) << c.budget << " of " << c.max;
+    EXPECT_FLOAT_EQ(gauge[0].x[0], 7);
+    EXPECT_EQ(gauge[0].brightR, c.r) << c.budget << " of " << c.max;
+    EXPECT_EQ(gauge[0].brightG, c.g) << c.budget << " of " << c.max;
+    EXPECT_EQ(gauge[0].brightB, c.b) << c.budget << " of " << c.max;
+  }
+  // Not in a network race, nor once the race is decided.
+  RivalTuning.gapBudget = RivalTuning.gapMax = 100;
+  RaceSettings.network = 1;
+  Frame();
+  EXPECT_FALSE(Shows(P().gauge));
+  RaceSettings.network = 0;
+  RaceResult = RaceWin;
+  Frame();
+  EXPECT_FALSE(Shows(P().gauge));
 }
 
 TEST_F(HudFrame, TheOpponentsBadgeOnlyForAPlainOpponent) {

@@ -2,9 +2,9 @@
 // music tables; on the fixture course (whose sound pack holds every race
 // sound as a quiet tone) the sounds of a whole race from the grid to the
 // result pages, the opponent's engine and rival 22's limit, the extra
-// round's closing, a playback's fade, the requests, the voices and handles
-// left after a session and across ten retries, and the music chosen on the
-// BGM selector playing in the race.
+// round's closing, a playback's fade, the requests, the rival line, the
+// voices and handles left after a session and across ten retries, and the
+// music chosen on the BGM selector playing in the race.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "game/race_session.h"
 #include "platform/handles.h"
 #include "platform/sound_probe.h"
+#include "race/chara_action.h"
 #include "race/driving_line.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -380,6 +381,41 @@ TEST_F(RaceSoundState, EffectsFollowTheirTriggers) {
   EXPECT_FALSE(Playing(r.youLose));
   EXPECT_EQ(ResultPageState.loseJingleRequest, 2);
   EXPECT_FALSE(Playing(r.raceBgm));
+}
+
+// The rival-line sound of rivals 14, 17 and 20 is heard in the frames the
+// race asks for it (once per special action), never against another rival.
+TEST_F(RaceSoundState, TheRivalLineIsHeardOncePerAction) {
+  struct Case {
+    int id;
+    int plays;
+  };
+  for (const Case& c : {Case{14, 2}, Case{17, 2}, Case{20, 2}, Case{21, 0}, Case{5, 0}}) {
+    OpponentDriver.characterId = c.id;
+    PlayerCar.goalPasses = 2;
+    PlayerCar.halfwayPassed = 1;
+    Load();
+    SetRivalLineSoundLength(GetSoundLengthMs(RaceSounds.rivalLine));
+    ResetCharaAction();
+    StartSequence.startState = 1;
+    KitSoundLogClear();
+    int plays = 0;
+    bool heard = false;
+    for (int state : {1, 0, 1}) {
+      for (int f = 0; f < 70; ++f) {
+        CharaActionState.state = state;  // before the intro is over the action step leaves it
+        StepRaceViewLogic();
+        UpdateRaceSounds();
+        heard = heard || Playing(RaceSounds.rivalLine);
+        PresentFrame();
+      }
+    }
+    for (const SoundLogEntry& e : KitSoundLog())
+      if (e.op == "StartSound" && e.handle == RaceSounds.rivalLine) ++plays;
+    EXPECT_EQ(plays, c.plays) << c.id;
+    EXPECT_EQ(heard, c.plays > 0) << c.id;
+    EXPECT_EQ(RaceSounds.rivalLine != -1, c.plays > 0) << c.id;
+  }
 }
 
 TEST_F(RaceSoundState, TheRecordUpdateRepeatsWhileTheFlashShowsIt) {
