@@ -226,6 +226,14 @@ std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool te
   return out;
 }
 
+// Counts the captions the frame's pictures carry.
+int CaptionCount(const std::vector<DrawRecord>& records) {
+  int n = 0;
+  for (const DrawRecord& r : records)
+    if (r.op == DrawOp::Image && r.target == -2 && r.source) n += int(CaptionBoxes(r.source, r.sourceSize).size());
+  return n;
+}
+
 // Counts what a frame prints.
 int PrintedCount(const std::vector<DrawRecord>& records, bool text) {
   return int(std::count_if(records.begin(), records.end(), [text](const DrawRecord& r) { return Printed(r, text); }));
@@ -268,6 +276,7 @@ class ClearGround : public ::testing::Test {
     const DrawFrame* f = KitDrawLogLastFrame();
     ASSERT_NE(f, nullptr) << screen;
     EXPECT_GE(PrintedCount(f->records, text), minimumPrinted) << screen << ": the values are printed";
+    EXPECT_GT(CaptionCount(f->records), 0) << screen << ": the pictures tell where their captions are";
     for (const std::string& c : Clashes(f->records, text)) ADD_FAILURE() << screen << ": " << c;
   }
 
