@@ -216,8 +216,8 @@ void Panel(const ManifestEntry& e, Font& font, Image& img) {
   st.bold = int(Number(e, "bold", H >= 100 ? 1 : 0));
   bool left = Get(e, "align") == "left";
   float pad = Number(e, "pad", r * 0.6f + lw * 2 + 6);
-  // th, ty, sy: the caption's height and the centre lines of caption and
-  // sub caption, as fractions of the height; tx, tw: the centre (or with
+  // th, sh, ty, sy: the heights and the centre lines of caption and sub
+  // caption, as fractions of the height; tx, tw: the centre (or with
   // align=left the left edge) and the widest width of both, as fractions of
   // the width. A panel the game prints a value on keeps its caption in a
   // strip of its own this way.
@@ -232,11 +232,12 @@ void Panel(const ManifestEntry& e, Font& font, Image& img) {
   }
   if (!sub.empty()) {
     TextStyle s2 = st;
-    s2.size = int(H * 0.26f);
+    float subH = H * Number(e, "sh", 0.3f);
+    s2.size = int(subH * 0.87f);
     s2.fill = s2.fill2 = Colour(e, "subc", "FFE080");
     float sy = H * Number(e, "sy", 0.74f);
-    if (left) DrawTextLineLeft(img, font, sub, tx, sy, maxW, int(H * 0.3f), s2);
-    else DrawTextLine(img, font, sub, tx, sy, maxW, int(H * 0.3f), s2);
+    if (left) DrawTextLineLeft(img, font, sub, tx, sy, maxW, int(subH), s2);
+    else DrawTextLine(img, font, sub, tx, sy, maxW, int(subH), s2);
   }
 }
 
