@@ -289,6 +289,7 @@ class ClearGround : public ::testing::Test {
 // ---- the result pages of a time attack ---------------------------------------------
 
 int g_frame = 0;
+int g_timeAttack = 1;
 
 void ResultFrame(bool accel) {
   SetDrawTarget(DrawTargetBackBuffer);
@@ -297,7 +298,7 @@ void ResultFrame(bool accel) {
   Input.hold[code] = accel ? Input.hold[code] + 1 : 0;
   RaceTimers.framesSinceResult = g_frame;
   StepResultPagesGate();
-  RunResultPages(1, RaceWin, g_frame, 0, 0);
+  RunResultPages(g_timeAttack, RaceResult, g_frame, 0, 0);
   if (RaceSettings.endState == RaceEndMenuReached) RaceSettings.endState = RaceEndSaved;
   PresentFrame();
   ++g_frame;
@@ -334,6 +335,7 @@ TEST_F(ClearGround, ResultPagesOfATimeAttack) {
   ResultInit();
 
   g_frame = 0;
+  g_timeAttack = 1;
   for (int i = 0; i < 1200 && !(ResultPageState.pageState == ResultPageRun && ResultPageState.pageSlide == 0 &&
                                 ResultPageState.headerSlide == 0);
        ++i)
@@ -356,6 +358,47 @@ TEST_F(ClearGround, ResultPagesOfATimeAttack) {
   ASSERT_EQ(ResultPageState.pageState, ResultPageRecord);
   for (int i = 0; i < 60; ++i) ResultFrame(false);
   ExpectClear("mileage page", 10);
+  ResultEnd();
+}
+
+// Page 1 against a rival: the race time under its label, beside the VS comment.
+TEST_F(ClearGround, ResultPagesOfAChallengeLost) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.course = 0;
+  RaceSettings.carId = Profile.selectedCar;
+  RaceSettings.driPointsAfter = Profile.driPoints;
+  RaceSettings.deadZone = 0.35f;
+  CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.level = 4;
+  PlayerCar = PlayerCarRecord{};
+  PlayerCar.boostMeter = 420;
+  RaceTimers = RaceTimersRecord{};
+  RaceTimers.totalMs = 154321;
+  RaceHud = RaceHudStateRecord{};
+  RaceResult = RaceLose;
+  RacePhase = RacePhaseFinished;
+  AfterRaceAction = 0;
+  RaceSoundRequests = RaceSoundRequestRecord{};
+  ResultInit();
+
+  g_frame = 0;
+  g_timeAttack = 0;
+  for (int i = 0; i < 1200 && !(ResultPageState.pageState == ResultPageRun && ResultPageState.pageSlide == 0 &&
+                                ResultPageState.headerSlide == 0);
+       ++i)
+    ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+  for (int i = 0; i < 30; ++i) ResultFrame(false);
+  ExpectClear("result page 1 against a rival", 9);
+
+  ResultFrame(true);
+  ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+  for (int i = 0; i < 400 && ResultPageState.totalPoints > 0; ++i) ResultFrame(false);
+  for (int i = 0; i < 40; ++i) ResultFrame(false);
+  ExpectClear("points page against a rival", 10);
   ResultEnd();
 }
 
