@@ -1,20 +1,22 @@
-// Numbers on clear ground: every screen that prints digits or text over the
-// demo pictures, drawn headless from the built packs, prints them where the
-// pictures beneath carry no caption. The generator keeps the ink box of each
-// caption it draws inside the picture file (tools/datagen/canvas.h); a draw
-// record names the picture's bytes, so each frame's draw list gives both the
-// caption boxes on the screen (through the record's corners) and the boxes
-// of the printed digit cells and text lines.
+// Numbers on clear ground: every screen that prints numbers over the demo
+// pictures (the result pages, the target-time, time and VS panels, the login
+// bonus, the tuning shop's counter and price), drawn headless from the built
+// packs, prints them where the pictures beneath show no caption; the race
+// panels' names too. The generator keeps the ink box of each caption it draws
+// inside the picture file (tools/datagen/canvas.h); a draw record names the
+// picture's bytes, so each frame's draw list gives both the caption boxes on
+// the screen (through the record's corners) and the boxes of the printed
+// digit cells and text lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -133,9 +135,12 @@ bool Printed(const DrawRecord& r, bool text) {
   return (r.op == DrawOp::Image && IsDigitCell(r.handle)) || (text && r.op == DrawOp::Text && r.width > 0);
 }
 
-// The decoded pictures of the frame, by their bytes.
+// The decoded pictures of the frame being checked, by their bytes (emptied
+// for every frame: bytes of a closed pack may lie at the same address later).
+std::map<const void*, data_files::Picture> g_decoded;
+
 const data_files::Picture& Decoded(const DrawRecord& r) {
-  static std::map<const void*, data_files::Picture> cache;
+  std::map<const void*, data_files::Picture>& cache = g_decoded;
   auto it = cache.find(r.source);
   if (it != cache.end()) return it->second;
   data_files::Picture p;
@@ -180,6 +185,7 @@ std::string PictureName(int handle) {
 // with the bounds of the digits over it. A part of a caption that a nearly
 // opaque picture drawn between them hides is no longer there.
 std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool text) {
+  g_decoded.clear();
   struct Caption {
     Box box;
     size_t drawn;  // the record's index

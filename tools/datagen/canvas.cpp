@@ -359,6 +359,13 @@ int DrawTextLineLeft(Image& img, Font& font, const std::string& utf8, float x, f
 static uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 bool WritePng(const std::string& path, const Image& img) {
+  // The caption boxes' text, made before libpng may jump back past it.
+  std::string boxes;
+  for (const InkBox& b : img.captions) {
+    if (!boxes.empty()) boxes += ';';
+    boxes += std::to_string(b.x0) + ' ' + std::to_string(b.y0) + ' ' + std::to_string(b.x1) + ' ' +
+             std::to_string(b.y1);
+  }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -372,12 +379,6 @@ bool WritePng(const std::string& path, const Image& img) {
   png_set_compression_level(png, 6);
   png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8, PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::string boxes;
-  for (const InkBox& b : img.captions) {
-    if (!boxes.empty()) boxes += ';';
-    boxes += std::to_string(b.x0) + ' ' + std::to_string(b.y0) + ' ' + std::to_string(b.x1) + ' ' +
-             std::to_string(b.y1);
-  }
   png_text text{};
   if (!boxes.empty()) {
     text.compression = PNG_TEXT_COMPRESSION_NONE;
