@@ -32,6 +32,7 @@
 #include "race/start_sequence.h"
 #include "race_view/hud.h"
 #include "race_view/race_lights.h"
+#include "race_view/vs_panel.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/race_scene_fixture.h"
@@ -142,10 +143,23 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
   StartRound();
   // From the countdown on, 40 frames: the HUD has slid in.
   int shown = 0;
+  bool targetShot = false;
   for (int frame = 0; frame < 3000 && shown < 40; ++frame) {
     PumpMessages();
     RaceFrame();
     if (StartSequence.startState >= StartIntroOver) ++shown;
+    // In time attack the start shows the target time, slid in, on its panel:
+    // the time in the panel's upper part, its "TARGET" label beneath it.
+    if (c.timeAttack && W == 960 && !targetShot && shown == 0 && VsPanelState.targetSlide == 0 &&
+        VsPanelState.frameCount >= 40) {
+      targetShot = true;
+      const Shot target = GrabScreenshot(W, H, std::string("hud_") + c.name + "_target");
+      EXPECT_GT(target.Bright(60, 24, 370, 76, 180), 300) << "the target time";
+      EXPECT_GT(target.Bright(20, 82, 160, 98, 180), 20) << "the label under it";
+    }
+  }
+  if (c.timeAttack && W == 960) {
+    EXPECT_TRUE(targetShot) << "the target panel was shown";
   }
   ASSERT_EQ(shown, 40);
   ASSERT_EQ(RaceHud.hudSlide, 0);

@@ -117,6 +117,14 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   Shot menu = GrabScreenshot(kW, kH, "main_menu");
   EXPECT_GT(menu.Brightness(150, kH - 200, 350, kH - 100), 30.0);  // the selected bar under the box
   EXPECT_GT(menu.Brightness(0, 0, kW, 30), 10.0);                   // the ticker strip
+  // The login bonus: "4,000" in yellow on its green plate, the plate reaching
+  // past the last digit, no caption ink beside the amount.
+  ASSERT_GE(MainMenu.loginState, 3);
+  auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; };
+  EXPECT_GT(menu.Count(kW - 150, 100, kW - 30, 130, yellow), 100) << "the amount";
+  const Rgb plate = menu.Mean(kW - 34, 106, kW - 20, 124);
+  EXPECT_GT(plate.g, plate.r + 20) << "the plate past the last digit";
+  EXPECT_LT(menu.Bright(kW - 196, 102, kW - 160, 128, 200), 5) << "the plate left of the amount";
   MainMenuEnd();
   ReleaseMenuLook();
   ButtonGuideRelease();

@@ -98,7 +98,11 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   EXPECT_GT(tuning.Brightness(kW - 250, kH - 420, kW - 70, kH - 300), 30.0) << "the tuner's picture";
   EXPECT_GT(White(tuning, kW - 310, kH - 172, kW - 40, kH - 110), 60) << "the comment lines";
   EXPECT_GT(tuning.Brightness(kW / 2 - 190, kH / 2 - 180, kW / 2 + 190, kH / 2 + 20), 20.0) << "the graph";
-  EXPECT_GT(tuning.Bright(kW / 2 - 240, kH / 2 + 35, kW / 2 + 160, kH / 2 + 65, 150), 100) << "the price panel";
+  // The price in yellow on its plate, and the plate left of it plain: no
+  // caption under or beside the digits.
+  auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; };
+  EXPECT_GT(tuning.Count(kW / 2 - 240, kH / 2 + 35, kW / 2 + 160, kH / 2 + 65, yellow), 100) << "the price";
+  EXPECT_LT(White(tuning, kW / 2 - 68, kH / 2 + 38, kW / 2 + 10, kH / 2 + 62), 5) << "the plate beside the price";
 
   // The purchase effect mid-way: the clear picture over the darkened screen.
   TuningShopState.purchaseState = 1;

@@ -301,6 +301,23 @@ static Mask FittedLine(Font& font, const std::string& utf8, int maxWidth, int ma
   return m;
 }
 
+// Records where a painted mask left visible ink (coverage above a tenth)
+// in the picture's list of captions.
+static void RecordInk(Image& img, const Mask& m, int px, int py) {
+  int x0 = img.w, y0 = img.h, x1 = 0, y1 = 0;
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) {
+      if (m.v[size_t(y) * m.w + x] <= 0.1f) continue;
+      int ix = px + x, iy = py + y;
+      if (ix < 0 || iy < 0 || ix >= img.w || iy >= img.h) continue;
+      x0 = std::min(x0, ix);
+      y0 = std::min(y0, iy);
+      x1 = std::max(x1, ix + 1);
+      y1 = std::max(y1, iy + 1);
+    }
+  if (x1 > x0 && y1 > y0) img.captions.push_back(InkBox{x0, y0, x1, y1});
+}
+
 static int DrawFitted(Image& img, const Mask& letters, int x, int y, const TextStyle& st) {
   int margin = st.edgeWidth + st.glow + st.bold + 2;
   Mask base = Pad(letters, margin);
@@ -310,9 +327,16 @@ static int DrawFitted(Image& img, const Mask& letters, int x, int y, const TextS
     Mask glow = Blur(Dilate(base, std::max(1, st.glow / 3)), st.glow);
     for (float& v : glow.v) v = std::min(1.f, v * 1.6f);
     PaintMask(img, glow, px, py, st.fill, st.fill2);
+    RecordInk(img, glow, px, py);
     return letters.w;
   }
-  if (st.edgeWidth > 0) PaintMask(img, Dilate(base, st.edgeWidth), px, py, st.edge, st.edge);
+  if (st.edgeWidth > 0) {
+    Mask edge = Dilate(base, st.edgeWidth);
+    PaintMask(img, edge, px, py, st.edge, st.edge);
+    RecordInk(img, edge, px, py);
+  } else {
+    RecordInk(img, base, px, py);
+  }
   PaintMask(img, base, px, py, st.fill, st.fill2);
   return letters.w;
 }
@@ -335,6 +359,13 @@ int DrawTextLineLeft(Image& img, Font& font, const std::string& utf8, float x, f
 static uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 bool WritePng(const std::string& path, const Image& img) {
+  // The caption boxes' text, made before libpng may jump back past it.
+  std::string boxes;
+  for (const InkBox& b : img.captions) {
+    if (!boxes.empty()) boxes += ';';
+    boxes += std::to_string(b.x0) + ' ' + std::to_string(b.y0) + ' ' + std::to_string(b.x1) + ' ' +
+             std::to_string(b.y1);
+  }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -348,6 +379,14 @@ bool WritePng(const std::string& path, const Image& img) {
   png_set_compression_level(png, 6);
   png_set_IHDR(png, info, png_uint_32(img.w), png_uint_32(img.h), 8, PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_text text{};
+  if (!boxes.empty()) {
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>(kCaptionChunkKey);
+    text.text = boxes.data();
+    text.text_length = boxes.size();
+    png_set_text(png, info, &text, 1);
+  }
   png_write_info(png, info);
   std::vector<uint8_t> row(size_t(img.w) * 4);
   for (int y = 0; y < img.h; ++y) {

@@ -18,9 +18,18 @@ Rgba ParseColour(const std::string& hex, Rgba fallback);
 Rgba Mix(Rgba a, Rgba b, float t);
 Rgba WithAlpha(Rgba c, float a);
 
+// The bounds of the visible ink of one line of text drawn onto a picture,
+// in its pixels: [x0, x1) x [y0, y1).
+struct InkBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct Image {
   int w = 0, h = 0;
   std::vector<Rgba> px;
+  // Every line of text drawn onto this picture (DrawTextLine and
+  // DrawTextLineLeft record it); WritePng keeps the list in the file.
+  std::vector<InkBox> captions;
   Image() = default;
   Image(int width, int height) : w(width), h(height), px(size_t(width) * height) {}
   Rgba& at(int x, int y) { return px[size_t(y) * w + x]; }
@@ -93,5 +102,10 @@ int DrawTextLine(Image& img, Font& font, const std::string& utf8, float cx, floa
 int DrawTextLineLeft(Image& img, Font& font, const std::string& utf8, float x, float cy,
                      int maxWidth, int maxHeight, const TextStyle& style);
 
+// A picture with captions carries their ink boxes in a text chunk named
+// kCaptionChunkKey: "x0 y0 x1 y1" per caption, separated by ';'. The game
+// skips the chunk; the data tests read it to keep printed numbers clear of
+// the captions beneath them.
+inline constexpr const char* kCaptionChunkKey = "MVKR captions";
 bool WritePng(const std::string& path, const Image& img);
 bool WriteJpeg(const std::string& path, const Image& img, int quality);

@@ -174,8 +174,9 @@ void Logo(const ManifestEntry& e, Font& font, Image& img) {
     st.fill2 = st.fill;
   }
   // th, ty, sy: the letters' height and the centre lines of text and sub
-  // text, as fractions of the picture's height; tx, tw: the text's centre
-  // and widest width as fractions of the picture's width.
+  // text, as fractions of the picture's height; tx, tw and sx, sw: the
+  // centres and widest widths of text and sub text as fractions of the
+  // picture's width.
   float textH = H * Number(e, "th", sub.empty() ? 0.9f : 0.6f);
   st.size = int(textH * 0.85f);
   float cy = H * Number(e, "ty", sub.empty() ? 0.5f : 0.36f);
@@ -188,7 +189,8 @@ void Logo(const ManifestEntry& e, Font& font, Image& img) {
     s2.slant = 0;
     if (st.glow == 0) s2.fill = s2.fill2 = Colour(e, "subc", "FFFFFF");
     s2.edgeWidth = st.glow > 0 ? 0 : std::max(2, int(H / 40));
-    DrawTextLine(img, font, sub, W / 2, H * Number(e, "sy", 0.8f), int(W * 0.9f), int(subH), s2);
+    DrawTextLine(img, font, sub, W * Number(e, "sx", 0.5f), H * Number(e, "sy", 0.8f), int(W * Number(e, "sw", 0.9f)),
+                 int(subH), s2);
   }
 }
 
@@ -214,20 +216,28 @@ void Panel(const ManifestEntry& e, Font& font, Image& img) {
   st.bold = int(Number(e, "bold", H >= 100 ? 1 : 0));
   bool left = Get(e, "align") == "left";
   float pad = Number(e, "pad", r * 0.6f + lw * 2 + 6);
-  float textH = sub.empty() ? H * 0.62f : H * 0.44f;
-  float cy = sub.empty() ? H / 2 : H * 0.36f;
+  // th, sh, ty, sy: the heights and the centre lines of caption and sub
+  // caption, as fractions of the height; tx, tw: the centre (or with
+  // align=left the left edge) and the widest width of both, as fractions of
+  // the width. A panel the game prints a value on keeps its caption in a
+  // strip of its own this way.
+  float textH = H * Number(e, "th", sub.empty() ? 0.62f : 0.44f);
+  float cy = H * Number(e, "ty", sub.empty() ? 0.5f : 0.36f);
   st.size = int(textH * 0.9f);
-  int maxW = int(W - 2 * pad);
+  int maxW = e.settings.count("tw") ? int(W * Number(e, "tw", 1)) : int(W - 2 * pad);
+  float tx = left ? Number(e, "tx", pad / W) * W : Number(e, "tx", 0.5f) * W;
   if (!text.empty()) {
-    if (left) DrawTextLineLeft(img, font, text, pad, cy, maxW, int(textH), st);
-    else DrawTextLine(img, font, text, W / 2, cy, maxW, int(textH), st);
+    if (left) DrawTextLineLeft(img, font, text, tx, cy, maxW, int(textH), st);
+    else DrawTextLine(img, font, text, tx, cy, maxW, int(textH), st);
   }
   if (!sub.empty()) {
     TextStyle s2 = st;
-    s2.size = int(H * 0.26f);
+    float subH = H * Number(e, "sh", 0.3f);
+    s2.size = int(subH * 0.87f);
     s2.fill = s2.fill2 = Colour(e, "subc", "FFE080");
-    if (left) DrawTextLineLeft(img, font, sub, pad, H * 0.74f, maxW, int(H * 0.3f), s2);
-    else DrawTextLine(img, font, sub, W / 2, H * 0.74f, maxW, int(H * 0.3f), s2);
+    float sy = H * Number(e, "sy", 0.74f);
+    if (left) DrawTextLineLeft(img, font, sub, tx, sy, maxW, int(subH), s2);
+    else DrawTextLine(img, font, sub, tx, sy, maxW, int(subH), s2);
   }
 }
 

@@ -1,0 +1,518 @@
+// Numbers on clear ground: every screen that prints numbers over the demo
+// pictures (the result pages, the target-time, time and VS panels, the login
+// bonus, the tuning shop's counter and price), drawn headless from the built
+// packs, prints them where the pictures beneath show no caption; the race
+// panels' names too. The generator keeps the ink box of each caption it draws
+// inside the picture file (tools/datagen/canvas.h); a draw record names the
+// picture's bytes, so each frame's draw list gives both the caption boxes on
+// the screen (through the record's corners) and the boxes of the printed
+// digit cells and text lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/button_guide.h"
+#include "foundation/digit_fonts.h"
+#include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
+#include "foundation/menu_look.h"
+#include "foundation/point_widgets.h"
+#include "foundation/profile.h"
+#include "foundation/record_book.h"
+#include "foundation/resource_pack.h"
+#include "frontend/main_menu.h"
+#include "garage/garage.h"
+#include "garage/garage_mode.h"
+#include "garage/tuning_shop.h"
+#include "platform/draw_log.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "race/opponent.h"
+#include "race/player_car.h"
+#include "race/race_frame.h"
+#include "race/race_settings.h"
+#include "race_view/hud.h"
+#include "race_view/race_sounds.h"
+#include "race_view/result_pages.h"
+#include "race_view/time_panel.h"
+#include "race_view/vs_panel.h"
+#include "tests/data/data_files.h"
+#include "tests/support/test_support.h"
+#include "tools/datagen/canvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+std::string Str(const Box& b) {
+  char s[96];
+  std::snprintf(s, sizeof s, "(%.0f, %.0f)-(%.0f, %.0f)", b.x0, b.y0, b.x1, b.y1);
+  return s;
+}
+
+uint32_t Be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The caption boxes a PNG file carries in its text chunk (none for other files).
+std::vector<Box> CaptionBoxes(const void* bytes, int size) {
+  std::vector<Box> out;
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!p || size < 8 || std::memcmp(p, kSignature, 8) != 0) return out;
+  const std::string key = kCaptionChunkKey;
+  for (size_t at = 8; at + 12 <= size_t(size);) {
+    const size_t length = Be32(p + at);
+    if (length > size_t(size) - at - 12) break;
+    const unsigned char* type = p + at + 4;
+    const char* data = reinterpret_cast<const char*>(p + at + 8);
+    if (std::memcmp(type, "tEXt", 4) == 0 && length > key.size() && std::memcmp(data, key.c_str(), key.size() + 1) == 0) {
+      std::istringstream in(std::string(data + key.size() + 1, length - key.size() - 1));
+      std::string item;
+      while (std::getline(in, item, ';')) {
+        Box b{};
+        if (std::sscanf(item.c_str(), "%f %f %f %f", &b.x0, &b.y0, &b.x1, &b.y1) == 4) out.push_back(b);
+      }
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
+    at += length + 12;
+  }
+  return out;
+}
+
+// A box in the drawn part of a picture, on the screen: the bounds of its
+// corners placed through the record's quad.
+Box OnScreen(const DrawRecord& r, Box b) {
+  b.x0 = std::max(b.x0, float(r.srcX));
+  b.y0 = std::max(b.y0, float(r.srcY));
+  b.x1 = std::min(b.x1, float(r.srcX + r.srcW));
+  b.y1 = std::min(b.y1, float(r.srcY + r.srcH));
+  if (b.x1 <= b.x0 || b.y1 <= b.y0 || r.srcW <= 0 || r.srcH <= 0) return Box{0, 0, 0, 0};
+  Box s{1e9f, 1e9f, -1e9f, -1e9f};
+  for (float px : {b.x0, b.x1})
+    for (float py : {b.y0, b.y1}) {
+      const float u = (px - float(r.srcX)) / float(r.srcW), v = (py - float(r.srcY)) / float(r.srcH);
+      const float x = r.x[0] + u * (r.x[1] - r.x[0]) + v * (r.x[3] - r.x[0]);
+      const float y = r.y[0] + u * (r.y[1] - r.y[0]) + v * (r.y[3] - r.y[0]);
+      s = Box{std::min(s.x0, x), std::min(s.y0, y), std::max(s.x1, x), std::max(s.y1, y)};
+    }
+  return s;
+}
+
+Box Quad(const DrawRecord& r) {
+  return Box{*std::min_element(r.x, r.x + 4), *std::min_element(r.y, r.y + 4), *std::max_element(r.x, r.x + 4),
+             *std::max_element(r.y, r.y + 4)};
+}
+
+bool IsDigitCell(int handle) {
+  if (handle == -1) return false;
+  const int* sets[] = {DigitFonts.Num, DigitFonts.Num1, DigitFonts.Num2, DigitFonts.Num3, DigitFonts.Num4};
+  for (const int* set : sets)
+    if (std::find(set, set + 10, handle) != set + 10) return true;
+  return std::find(DigitFonts.Num_Symbol, DigitFonts.Num_Symbol + 5, handle) != DigitFonts.Num_Symbol + 5 ||
+         std::find(DigitFonts.Num_Symbol1, DigitFonts.Num_Symbol1 + 5, handle) != DigitFonts.Num_Symbol1 + 5;
+}
+
+// What the game prints: digit cells, and with `text` lines of text too,
+// seen (not drawn at a zero factor).
+bool Printed(const DrawRecord& r, bool text) {
+  if (r.target != -2 || (r.blend != 0 && r.factor == 0)) return false;
+  return (r.op == DrawOp::Image && IsDigitCell(r.handle)) || (text && r.op == DrawOp::Text && r.width > 0);
+}
+
+// The decoded pictures of the frame being checked, by their bytes (emptied
+// for every frame: bytes of a closed pack may lie at the same address later).
+std::map<const void*, data_files::Picture> g_decoded;
+
+const data_files::Picture& Decoded(const DrawRecord& r) {
+  std::map<const void*, data_files::Picture>& cache = g_decoded;
+  auto it = cache.find(r.source);
+  if (it != cache.end()) return it->second;
+  data_files::Picture p;
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&img, r.source, size_t(r.sourceSize))) {
+    img.format = PNG_FORMAT_RGBA;
+    p.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) {
+      p.w = int(img.width);
+      p.h = int(img.height);
+    } else {
+      p.rgba.clear();
+    }
+  }
+  return cache.emplace(r.source, std::move(p)).first->second;
+}
+
+// True when a picture drawn plainly (no additive blend, at least 80 %
+// opaque) hides the screen point (x, y) behind a nearly opaque pixel.
+bool Hides(const DrawRecord& r, float x, float y) {
+  if (r.op != DrawOp::Image || !r.source || r.blend >= 2 || (r.blend == 1 && r.factor < 204)) return false;
+  // Screen to picture: solve the quad's affine map.
+  const float ax = r.x[1] - r.x[0], ay = r.y[1] - r.y[0], bx = r.x[3] - r.x[0], by = r.y[3] - r.y[0];
+  const float det = ax * by - ay * bx;
+  if (std::fabs(det) < 1e-6f) return false;
+  const float u = ((x - r.x[0]) * by - (y - r.y[0]) * bx) / det, v = (ax * (y - r.y[0]) - ay * (x - r.x[0])) / det;
+  if (u < 0 || u >= 1 || v < 0 || v >= 1) return false;
+  const data_files::Picture& p = Decoded(r);
+  const int px = r.srcX + int(u * float(r.srcW)), py = r.srcY + int(v * float(r.srcH));
+  if (p.w == 0 || px < 0 || py < 0 || px >= p.w || py >= p.h) return false;
+  return p.At(px, py)[3] >= 230;
+}
+
+std::string PictureName(int handle) {
+  for (size_t i = ImageRegistry.slots.size(); i-- > 0;)
+    if (ImageRegistry.slots[i] && *ImageRegistry.slots[i] == handle) return ImageRegistry.paths[i];
+  return "picture " + std::to_string(handle);
+}
+
+// Every caption of a picture that a printed digit lies over, one line each,
+// with the bounds of the digits over it. A part of a caption that a nearly
+// opaque picture drawn between them hides is no longer there.
+std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool text) {
+  g_decoded.clear();
+  struct Caption {
+    Box box;
+    size_t drawn;  // the record's index
+    std::string picture;
+    int over;
+    Box printed;
+  };
+  std::vector<Caption> captions;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const DrawRecord& r = records[i];
+    if (r.target != -2) continue;
+    if (Printed(r, text)) {
+      const Box b = Quad(r);
+      for (Caption& c : captions) {
+        if (!Overlap(b, c.box)) continue;
+        // Sample the shared part; one point seen is a clash.
+        const Box o{std::max(b.x0, c.box.x0), std::max(b.y0, c.box.y0), std::min(b.x1, c.box.x1), std::min(b.y1, c.box.y1)};
+        bool seen = false;
+        for (int sy = 0; sy < 5 && !seen; ++sy)
+          for (int sx = 0; sx < 5 && !seen; ++sx) {
+            const float x = o.x0 + (o.x1 - o.x0) * (float(sx) + 0.5f) / 5, y = o.y0 + (o.y1 - o.y0) * (float(sy) + 0.5f) / 5;
+            bool hidden = false;
+            for (size_t k = c.drawn + 1; k < i && !hidden; ++k) hidden = records[k].target == -2 && Hides(records[k], x, y);
+            seen = !hidden;
+          }
+        if (!seen) continue;
+        ++c.over;
+        c.printed = Box{std::min(c.printed.x0, b.x0), std::min(c.printed.y0, b.y0), std::max(c.printed.x1, b.x1),
+                        std::max(c.printed.y1, b.y1)};
+      }
+    } else if (r.op == DrawOp::Image && r.source && (r.blend == 0 || r.factor > 0)) {
+      for (const Box& b : CaptionBoxes(r.source, r.sourceSize)) {
+        const Box on = OnScreen(r, b);
+        if (on.x1 > on.x0)
+          captions.push_back(Caption{on, i, PictureName(r.handle) + " " + Str(b), 0, Box{1e9f, 1e9f, -1e9f, -1e9f}});
+      }
+    }
+  }
+  std::vector<std::string> out;
+  for (const Caption& c : captions)
+    if (c.over > 0)
+      out.push_back(std::to_string(c.over) + " printed boxes in " + Str(c.printed) + " over the caption " + Str(c.box) +
+                    " of " + c.picture);
+  return out;
+}
+
+// Counts the captions the frame's pictures carry.
+int CaptionCount(const std::vector<DrawRecord>& records) {
+  int n = 0;
+  for (const DrawRecord& r : records)
+    if (r.op == DrawOp::Image && r.target == -2 && r.source) n += int(CaptionBoxes(r.source, r.sourceSize).size());
+  return n;
+}
+
+// Counts what a frame prints.
+int PrintedCount(const std::vector<DrawRecord>& records, bool text) {
+  return int(std::count_if(records.begin(), records.end(), [text](const DrawRecord& r) { return Printed(r, text); }));
+}
+
+// The headless kit over copies of the built packs in a temporary folder.
+class ClearGround : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path game = data_files::DataDir().parent_path() / "game";
+    if (!fs::exists(game / "0001.mvkr")) GTEST_SKIP() << "the demo data packs were not built here";
+    for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
+      fs::copy_file(game / pack, fs::path(dir_.path) / pack);
+    cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
+    KitSetHeadless(true);
+    KitHeadlessFullReset();
+    ClearImageRegistry();
+    OpenPacks();
+    DefaultProfile();
+    DefaultSystemRecord();
+    Profile.registered = 1;
+    Profile.screenWidth = kW;
+    Profile.screenHeight = kH;
+    Input = KeyHoldCounters{};
+    ASSERT_EQ(InstallGameFont(), 0);
+    DigitFontsLoad();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (!started_) return;
+    DeleteAllImages();
+    ClearImageRegistry();
+    KitHeadlessFullReset();
+    cwd_.reset();
+  }
+
+  // The last presented frame's records, checked: its digits, and with
+  // `text` its lines of text.
+  static void ExpectClear(const char* screen, int minimumPrinted, bool text = false) {
+    const DrawFrame* f = KitDrawLogLastFrame();
+    ASSERT_NE(f, nullptr) << screen;
+    EXPECT_GE(PrintedCount(f->records, text), minimumPrinted) << screen << ": the values are printed";
+    EXPECT_GT(CaptionCount(f->records), 0) << screen << ": the pictures tell where their captions are";
+    for (const std::string& c : Clashes(f->records, text)) ADD_FAILURE() << screen << ": " << c;
+  }
+
+  static constexpr int kW = 960, kH = 540;
+  TempDir dir_;
+  std::unique_ptr<ScopedWorkingDir> cwd_;
+  bool started_ = false;
+};
+
+// ---- the result pages of a time attack ---------------------------------------------
+
+int g_frame = 0;
+int g_timeAttack = 1;
+
+void ResultFrame(bool accel) {
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  const int code = RaceSettings.raceKeys[RaceKeyAccel];
+  Input.hold[code] = accel ? Input.hold[code] + 1 : 0;
+  RaceTimers.framesSinceResult = g_frame;
+  StepResultPagesGate();
+  RunResultPages(g_timeAttack, RaceResult, g_frame, 0, 0);
+  if (RaceSettings.endState == RaceEndMenuReached) RaceSettings.endState = RaceEndSaved;
+  PresentFrame();
+  ++g_frame;
+}
+
+TEST_F(ClearGround, ResultPagesOfATimeAttack) {
+  Profile.driPoints = 123456;
+  GarageCar& car = Profile.garage[Profile.selectedCar];
+  car.totalDistance = 123456;
+  car.maintenanceDistance = 4321;
+  car.maintenanceLevel = 3;
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.timeAttack = 1;
+  RaceSettings.course = 0;
+  RaceSettings.carId = Profile.selectedCar;
+  RaceSettings.driPointsAfter = Profile.driPoints;
+  RaceSettings.deadZone = 0.35f;
+  CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
+  OpponentDriver = OpponentDriverRecord{};
+  PlayerCar = PlayerCarRecord{};
+  PlayerCar.boostMeter = 420;
+  PlayerCar.topShownSpeed = 187;
+  PlayerCar.shiftScoreShown = 33;
+  PlayerCar.mileage = 5234;
+  RaceTimers = RaceTimersRecord{};
+  RaceTimers.totalMs = 188888;
+  for (int i = 0; i < 4; ++i) RaceTimers.sectionMs[i] = 47222;
+  RaceHud = RaceHudStateRecord{};
+  RaceHud.overallBest = TimeRecord{199999, {49999, 49999, 49999, 49999}};
+  RaceResult = RaceWin;
+  RacePhase = RacePhaseFinished;
+  AfterRaceAction = 0;
+  RaceSoundRequests = RaceSoundRequestRecord{};
+  ResultInit();
+
+  g_frame = 0;
+  g_timeAttack = 1;
+  for (int i = 0; i < 1200 && !(ResultPageState.pageState == ResultPageRun && ResultPageState.pageSlide == 0 &&
+                                ResultPageState.headerSlide == 0);
+       ++i)
+    ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+  for (int i = 0; i < 30; ++i) ResultFrame(false);
+  ExpectClear("result page 1", 30);
+
+  ResultFrame(true);
+  ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+  for (int i = 0; i < 400 && ResultPageState.totalPoints > 0; ++i) ResultFrame(false);
+  for (int i = 0; i < 40; ++i) ResultFrame(false);
+  ExpectClear("points page", 10);
+
+  for (int i = 0; i < 10 && ResultPageState.pageState == ResultPagePoints; ++i) {
+    ResultFrame(true);
+    ResultFrame(false);
+  }
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRecord);
+  for (int i = 0; i < 60; ++i) ResultFrame(false);
+  ExpectClear("mileage page", 10);
+  ResultEnd();
+}
+
+// Page 1 against a rival: the race time under its label, beside the VS comment.
+TEST_F(ClearGround, ResultPagesOfAChallengeLost) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.course = 0;
+  RaceSettings.carId = Profile.selectedCar;
+  RaceSettings.driPointsAfter = Profile.driPoints;
+  RaceSettings.deadZone = 0.35f;
+  CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.level = 4;
+  PlayerCar = PlayerCarRecord{};
+  PlayerCar.boostMeter = 420;
+  RaceTimers = RaceTimersRecord{};
+  RaceTimers.totalMs = 154321;
+  RaceHud = RaceHudStateRecord{};
+  RaceResult = RaceLose;
+  RacePhase = RacePhaseFinished;
+  AfterRaceAction = 0;
+  RaceSoundRequests = RaceSoundRequestRecord{};
+  ResultInit();
+
+  g_frame = 0;
+  g_timeAttack = 0;
+  for (int i = 0; i < 1200 && !(ResultPageState.pageState == ResultPageRun && ResultPageState.pageSlide == 0 &&
+                                ResultPageState.headerSlide == 0);
+       ++i)
+    ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+  for (int i = 0; i < 30; ++i) ResultFrame(false);
+  ExpectClear("result page 1 against a rival", 9);
+
+  ResultFrame(true);
+  ResultFrame(false);
+  ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+  for (int i = 0; i < 400 && ResultPageState.totalPoints > 0; ++i) ResultFrame(false);
+  for (int i = 0; i < 40; ++i) ResultFrame(false);
+  ExpectClear("points page against a rival", 10);
+  ResultEnd();
+}
+
+// ---- the race's panels --------------------------------------------------------------
+
+TEST_F(ClearGround, TargetTimeAndTimePanels) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.timeAttack = 1;
+  RaceSettings.carId = Profile.selectedCar;
+  RaceHudLoad(0, 1);
+  RaceHudInit();
+  RaceHud.hudSlide = 0;
+  for (int i = 0; i < 120; ++i) {
+    SetDrawTarget(DrawTargetBackBuffer);
+    ClearDrawTarget();
+    TargetTimeRank(0, 0, kW / 2, kH / 2);
+    PresentFrame();
+  }
+  ExpectClear("target-time panel", 8 + 2, true);
+
+  RaceHud.hudSlide = 0;
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  DrawTotalTimePanel(3, 0, 123.0f, 187654, 0);
+  RaceTimePanel(1, 2, 60000, 120000, 180000, 0, 0, 0, 3, 1, 0, 0, 0.0);
+  PresentFrame();
+  ExpectClear("time panel, time attack", 16, true);
+}
+
+TEST_F(ClearGround, VsAndTimePanelsAgainstARival) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.carId = Profile.selectedCar;
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.genericDriver = 0;
+  std::strcpy(Profile.playerName, "PLAYER");
+  RaceHudLoad(0, 0);
+  RaceHudInit();
+  RaceHud.hudSlide = 0;
+  for (int i = 0; i < 300; ++i) {
+    SetDrawTarget(DrawTargetBackBuffer);
+    ClearDrawTarget();
+    DrawVsPanel(0, 0, 0, kW / 2, kH / 2);
+    PresentFrame();
+  }
+  ExpectClear("VS panel", 3, true);
+
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  DrawTotalTimePanel(3, 0, 123.0f, 187654, 0);
+  RaceTimePanel(0, 2, 0, 0, 0, 0, 0, 0, 3, 1, 300, 600, 123.4);
+  PresentFrame();
+  ExpectClear("time panel, against a rival", 9 + 2, true);
+}
+
+// ---- the main menu's login bonus and the garage -----------------------------------
+
+TEST_F(ClearGround, LoginBonus) {
+  Profile.loginBonusCount = 364;  // the next is the 365th: 100,000, the widest amount
+  Profile.loginBonusDate = DateRecord{};
+  Profile.loginBonusDate.year = 2000;
+  Profile.loginBonusDate.month = 1;
+  Profile.loginBonusDate.day = 1;
+  LoadMenuBackdrop(0);
+  LoadModeArt();
+  ButtonGuideLoad();
+  MainMenuInit();
+  ASSERT_EQ(MainMenu.loginState, 1);
+  for (int i = 0; i < 60; ++i) MainMenuFrame();
+  ASSERT_GE(MainMenu.loginState, 3);
+  ExpectClear("login bonus", 4);
+  // The amount (the digits drawn after its panel) stays inside the panel.
+  const DrawFrame* f = KitDrawLogLastFrame();
+  Box panel{0, 0, 0, 0};
+  int amountDigits = 0;
+  for (const DrawRecord& r : f->records) {
+    if (r.handle == MainMenu.amountLabel && r.handle != -1) panel = Quad(r);
+    if (panel.x1 > panel.x0 && Printed(r, false)) {
+      const Box b = Quad(r);
+      ++amountDigits;
+      EXPECT_GE(b.x0, panel.x0) << Str(b) << " leaves " << Str(panel);
+      EXPECT_LE(b.x1, panel.x1) << Str(b) << " leaves " << Str(panel);
+    }
+  }
+  EXPECT_EQ(amountDigits, 7) << "100,000";
+  MainMenuEnd();
+}
+
+TEST_F(ClearGround, GarageCounterAndPricePanel) {
+  Profile.selectedCar = 33;
+  Profile.driPoints = 500000;
+  GarageCar& car = Profile.garage[33];
+  car.owned = 1;
+  car.powerLevel = 2;
+  car.maintenanceDistance = 100;
+  LoadMenuBackdrop(0);
+  LoadModeArt();
+  ButtonGuideLoad();
+  GarageInit();
+  Garage.topChoice = 0;
+  Garage.state = 2;
+  for (int i = 0; i < 30; ++i) GarageFrame();
+  ASSERT_EQ(Garage.state, 3);
+  GarageMode.modeChoice = GarageModeTuning;
+  GarageMode.modeStep = 1;
+  for (int i = 0; i < 80; ++i) GarageFrame();
+  ASSERT_EQ(TuningShopState.flowState, 1);
+  ExpectClear("tuning shop: DriPoints and the price", 8);
+}
+
+}  // namespace
