@@ -217,13 +217,16 @@ void PrepareRace() {
   if (ExtraRace != 2) ExtraRace = 0;
   InitRaceSettings();
   const RaceSettingsRecord& s = RaceSettings;
-  // 3..9: the loads, asynchronous behind the loading screen.
-  RaceLoadInit();
+  // 3..9: the loads, asynchronous behind the loading screen; its own
+  // pictures too (the course logos, the map), which its first frame waits
+  // for as it draws them while the rest decode on.
   SetAsyncLoading(1);
+  RaceLoadInit();
   LoadCourse();
   LoadPlayerCar();
   if (!s.timeAttack) LoadOpponentCar();
   RaceHudLoad(s.course, s.timeAttack);
+  MeterPrefetch(s.meterVariant, ActiveCarParams.meterFaceKind, s.meterDesign, s.meterFlags);
   DrawRaceMusicTrack();
   LoadRaceSounds();
   if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
@@ -268,6 +271,7 @@ void StartRound() {
   const RaceSettingsRecord& s = RaceSettings;
   SetUpPlayerCar();
   MeterLoad(s.meterVariant, s.carId, ActiveCarParams.meterFaceKind, s.meterDesign, s.meterFlags);
+  ResultPrefetch();
   LoadBadge(&PlayerRankBadge, s.driverRank);
   if (!s.timeAttack) LoadBadge(&OpponentRankBadge, s.network ? OpponentCar.driverRank : s.driverRank);
   ReplayCursor.replayFrame = 0;

@@ -39,6 +39,20 @@ void LoadMeterPicture(int* slot, const char* name) {
   *slot = LoadPackImage(path, slot);
 }
 
+void PrefetchMeterPicture(const char* name) {
+  if (name == nullptr) return;
+  char path[160];
+  std::snprintf(path, sizeof path, "%s%s", kMeterFolder, name);
+  PrefetchPackImage(path);
+}
+
+// The boost and drift meters' pictures: base, face, pointer.
+constexpr const char* kBoostPictures[3] = {"meter1Boost\\meter1Boost_Boostmeterbase.png",
+                                           "meter1Boost\\meter1Boost_meter1.png", "meterPointer.png"};
+constexpr const char* kDriftPictures[3] = {"meter1Drift\\meter1Drift_Driftmeterbase.png",
+                                           "meter1Drift\\meter1Drift_meter1.png", "meterPointer.png"};
+constexpr const char* kGearAndSettingPictures[3] = {"Gear_AT.png", "Gear_MT.png", "Setting\\SettingBase.png"};
+
 // The pictures of a design: base by variant, face, rev bar, pointer, extra.
 struct DesignPictures {
   const char* base;
@@ -150,10 +164,7 @@ void RaceMeter::Draw(int x, int y, int colourMode) const {
   DrawImageRotatedAboutPointScaledXY(x, y, 160, 150, 0.32, 0.3, shownAngle, pointerImage, 1, 0);
 }
 
-void BoostMeter::LoadGraphics() {
-  LoadPictures("meter1Boost\\meter1Boost_Boostmeterbase.png", "meter1Boost\\meter1Boost_meter1.png",
-               "meterPointer.png");
-}
+void BoostMeter::LoadGraphics() { LoadPictures(kBoostPictures[0], kBoostPictures[1], kBoostPictures[2]); }
 
 void BoostMeter::Reset() {
   if (mode == 0) {
@@ -185,10 +196,7 @@ void BoostMeter::Update(int, int accelHold, int boostBasis) {
   Ease(angleHistory, historyIndex);
 }
 
-void DriftMeter::LoadGraphics() {
-  LoadPictures("meter1Drift\\meter1Drift_Driftmeterbase.png", "meter1Drift\\meter1Drift_meter1.png",
-               "meterPointer.png");
-}
+void DriftMeter::LoadGraphics() { LoadPictures(kDriftPictures[0], kDriftPictures[1], kDriftPictures[2]); }
 
 void DriftMeter::Reset() {
   if (mode == 0) {
@@ -250,12 +258,26 @@ void MeterLoad(int meterVariant, int, int meterFaceKind, int meterDesign, const 
     LoadMeterPicture(&p.pointer, d.pointer);
     LoadMeterPicture(&p.extra, d.extra);
   }
-  LoadMeterPicture(&p.atBadge, "Gear_AT.png");
-  LoadMeterPicture(&p.mtBadge, "Gear_MT.png");
-  LoadMeterPicture(&p.settingBase, "Setting\\SettingBase.png");
+  LoadMeterPicture(&p.atBadge, kGearAndSettingPictures[0]);
+  LoadMeterPicture(&p.mtBadge, kGearAndSettingPictures[1]);
+  LoadMeterPicture(&p.settingBase, kGearAndSettingPictures[2]);
   const int setting = RaceSettings.handlingSetting;
   if (const char* badge = HandlingSettingPicture(setting)) p.settingBadge = LoadPackImage(badge, &p.settingBadge);
   if (meterDesign == 1 && (meterVariant == 0 || meterVariant == 3)) ApplyImageFilter(p.face, ImageFilterInvert);
+}
+
+void MeterPrefetch(int meterVariant, int meterFaceKind, int meterDesign, const int meterFlags[4]) {
+  // A meter the flags hide loads no pictures (RaceMeter::LoadPictures).
+  if (meterFlags[1] == 0)
+    for (const char* name : kBoostPictures) PrefetchMeterPicture(name);
+  if (meterFlags[3] == 0)
+    for (const char* name : kDriftPictures) PrefetchMeterPicture(name);
+  DesignPictures d;
+  if (PicturesOf(meterDesign, meterVariant, meterFaceKind, &d)) {
+    for (const char* name : {d.base, d.face, d.revBar, d.pointer, d.extra}) PrefetchMeterPicture(name);
+  }
+  for (const char* name : kGearAndSettingPictures) PrefetchMeterPicture(name);
+  if (const char* badge = HandlingSettingPicture(RaceSettings.handlingSetting)) PrefetchPackImage(badge);
 }
 
 void MeterInit() {

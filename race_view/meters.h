@@ -97,6 +97,10 @@ extern MeterPictures MeterImages;
 // setting badges (by RaceSettings.handlingSetting); in design 1 with variant
 // 0 or 3 the face is inverted in place.
 void MeterLoad(int meterVariant, int carId, int meterFaceKind, int meterDesign, const int meterFlags[4]);
+// Starts decoding the pictures MeterLoad with the same arguments loads, in the
+// background (PrefetchPackImage), so that the load at the round start finds
+// them decoded.
+void MeterPrefetch(int meterVariant, int meterFaceKind, int meterDesign, const int meterFlags[4]);
 // At every round start (from the HUD set-up): the rev-meter logic's reset
 // and both small meters' Reset.
 void MeterInit();

@@ -219,67 +219,82 @@ void RunRetireResultPages(int retireState, int framesSinceRetire, int timeAttack
   RunPages(Flow::Retire, RaceLose);
 }
 
-void ResultLoad(int kind) {
-  ResultPageStateRecord& r = ResultPageState;
+// The result pages' own pictures (the mode logo by the race's mode), loaded
+// or, with `prefetch`, only started decoding in the background.
+void ResultPictureLoads(bool prefetch) {
   ResultPicturesRecord& p = ResultPictures;
   const RaceSettingsRecord& s = RaceSettings;
-  // 1. The mode logo and the mode index.
+  auto load = [prefetch](const char* path, int* slot) {
+    if (prefetch) PrefetchPackImage(path);
+    else Load(path, slot);
+  };
   const char* mode = "Challengelogo";
-  if (s.timeAttack) {
-    mode = s.storyChapter ? "Storylogo" : "TimeAttacklogo";
-    r.modeIndex = s.storyChapter ? ResultModeStory : ResultModeTimeAttack;
-  } else if (s.arcade) {
-    mode = "Arcadelogo";
-    r.modeIndex = ResultModeArcade;
-  } else if (s.storyChapter) {
-    mode = "Storylogo";
-    r.modeIndex = ResultModeStory;
-  } else if (s.network) {
-    mode = "Connectlogo";
-    r.modeIndex = ResultModeConnect;
-  } else {
-    r.modeIndex = ResultModeChallenge;
-  }
+  if (s.timeAttack) mode = s.storyChapter ? "Storylogo" : "TimeAttacklogo";
+  else if (s.arcade) mode = "Arcadelogo";
+  else if (s.storyChapter) mode = "Storylogo";
+  else if (s.network) mode = "Connectlogo";
   char path[128];
   std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%s.png", mode);
-  Load(path, &p.modeLogo);
+  load(path, &p.modeLogo);
   std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\ModeLogo\\%s_Effect.png", mode);
-  Load(path, &p.modeLogoEffect);
+  load(path, &p.modeLogoEffect);
   // 2. Header, titles, labels.
-  Load("GameData\\Graph\\Race\\Lightning3.png", &p.lightning3);
-  Load("GameData\\Graph\\Race\\Lightning2.png", &p.lightning2);
-  Load("GameData\\Graph\\Race\\ModeLogo\\RESULT.png", &p.resultLogo);
-  Load("GameData\\Graph\\Race\\ModeLogo\\RESULT_Effect.png", &p.resultLogoEffect);
-  Load("GameData\\Graph\\Race\\ResultLogo\\RunResultLogo.png", &p.runResultTitle);
-  Load("GameData\\Graph\\Race\\ResultLogo\\HPointLogo.png", &p.pointsTitle);
-  Load("GameData\\Graph\\Race\\ResultLogo\\MileageLogo.png", &p.mileageTitle);
-  Load("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &p.menuTitle);
-  Load("GameData\\Graph\\Race\\ResultLogo\\TuningLogo.png", &p.tuningTitle);
-  Load("GameData\\Graph\\Race\\totaltime.png", &p.totalTime);
-  Load("GameData\\Graph\\Race\\ResultTA\\difference_Result1.png", &p.difference[0]);
-  Load("GameData\\Graph\\Race\\ResultTA\\difference_Result2.png", &p.difference[1]);
-  Load("GameData\\Graph\\Race\\ResultTA\\SectionTime1.png", &p.sectionTime[0]);
-  Load("GameData\\Graph\\Race\\ResultTA\\SectionTime2.png", &p.sectionTime[1]);
-  Load("GameData\\Graph\\Race\\ResultTA\\ArcadeTime.png", &p.arcadeTime);
-  Load("GameData\\Graph\\Race\\ResultDP\\DriPoints.png", &p.driPoints);
+  load("GameData\\Graph\\Race\\Lightning3.png", &p.lightning3);
+  load("GameData\\Graph\\Race\\Lightning2.png", &p.lightning2);
+  load("GameData\\Graph\\Race\\ModeLogo\\RESULT.png", &p.resultLogo);
+  load("GameData\\Graph\\Race\\ModeLogo\\RESULT_Effect.png", &p.resultLogoEffect);
+  load("GameData\\Graph\\Race\\ResultLogo\\RunResultLogo.png", &p.runResultTitle);
+  load("GameData\\Graph\\Race\\ResultLogo\\HPointLogo.png", &p.pointsTitle);
+  load("GameData\\Graph\\Race\\ResultLogo\\MileageLogo.png", &p.mileageTitle);
+  load("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &p.menuTitle);
+  load("GameData\\Graph\\Race\\ResultLogo\\TuningLogo.png", &p.tuningTitle);
+  load("GameData\\Graph\\Race\\totaltime.png", &p.totalTime);
+  load("GameData\\Graph\\Race\\ResultTA\\difference_Result1.png", &p.difference[0]);
+  load("GameData\\Graph\\Race\\ResultTA\\difference_Result2.png", &p.difference[1]);
+  load("GameData\\Graph\\Race\\ResultTA\\SectionTime1.png", &p.sectionTime[0]);
+  load("GameData\\Graph\\Race\\ResultTA\\SectionTime2.png", &p.sectionTime[1]);
+  load("GameData\\Graph\\Race\\ResultTA\\ArcadeTime.png", &p.arcadeTime);
+  load("GameData\\Graph\\Race\\ResultDP\\DriPoints.png", &p.driPoints);
   const char* normal = s.timeAttack ? "NormalPoint" : s.arcade ? "NormalPoint3" : "NormalPoint2";
   std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\ResultDP\\%s.png", normal);
-  Load(path, &p.normalPoint);
-  Load("GameData\\Graph\\Race\\ResultDP\\SpecialPoint.png", &p.specialPoint);
-  Load("GameData\\Graph\\Race\\ResultDP\\TotalPoint.png", &p.totalPoint);
-  Load("GameData\\Graph\\Race\\ResultDP\\DriPointsLight.png", &p.driPointsLight);
-  Load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png", &p.timeUpdateLine);
-  Load("GameData\\Graph\\Race\\ResultDP\\Pena.png", &p.penalty);
+  load(path, &p.normalPoint);
+  load("GameData\\Graph\\Race\\ResultDP\\SpecialPoint.png", &p.specialPoint);
+  load("GameData\\Graph\\Race\\ResultDP\\TotalPoint.png", &p.totalPoint);
+  load("GameData\\Graph\\Race\\ResultDP\\DriPointsLight.png", &p.driPointsLight);
+  load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png", &p.timeUpdateLine);
+  load("GameData\\Graph\\Race\\ResultDP\\Pena.png", &p.penalty);
+}
+
+// Time attack's record marks and sweep, loaded or prefetched.
+void ResultRecordMarkLoads(bool prefetch) {
+  ResultPicturesRecord& p = ResultPictures;
+  auto load = [prefetch](const char* path, int* slot) {
+    if (prefetch) PrefetchPackImage(path);
+    else Load(path, slot);
+  };
+  load("GameData\\Graph\\Race\\TimeRank\\NewRecord.png", &p.newRecord[0]);
+  load("GameData\\Graph\\Race\\TimeRank\\NewRecord2.png", &p.newRecord[1]);
+  load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png", &p.timeUpdateLine2);
+  load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight.png", &p.timeUpdateLight);
+  load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight2.png", &p.timeUpdateLight2);
+}
+
+void ResultLoad(int kind) {
+  ResultPageStateRecord& r = ResultPageState;
+  const RaceSettingsRecord& s = RaceSettings;
+  // 1. The mode index; 1, 2. the mode logo, header, titles, labels.
+  if (s.timeAttack) r.modeIndex = s.storyChapter ? ResultModeStory : ResultModeTimeAttack;
+  else if (s.arcade) r.modeIndex = ResultModeArcade;
+  else if (s.storyChapter) r.modeIndex = ResultModeStory;
+  else if (s.network) r.modeIndex = ResultModeConnect;
+  else r.modeIndex = ResultModeChallenge;
+  ResultPictureLoads(false);
   // 3. The play-record gauges and the mileage widget.
   KiokuPanelLoad(r.modeIndex, s.course);
   RunLengthLoad();
   // 4. Time attack: the record marks and the sweep; otherwise the VS comment.
   if (s.timeAttack) {
-    Load("GameData\\Graph\\Race\\TimeRank\\NewRecord.png", &p.newRecord[0]);
-    Load("GameData\\Graph\\Race\\TimeRank\\NewRecord2.png", &p.newRecord[1]);
-    Load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png", &p.timeUpdateLine2);
-    Load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight.png", &p.timeUpdateLight);
-    Load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight2.png", &p.timeUpdateLight2);
+    ResultRecordMarkLoads(false);
   } else {
     const int lastStage = s.arcade && kind == 1 && s.arcadeStage == 3 && ArcadeRun.route != 18;
     SetUpVsComment(Profile.partner, OpponentDriver.characterId, OpponentDriver.variant, lastStage);
@@ -292,6 +307,12 @@ void ResultLoad(int kind) {
   CouponWidgetLoad();
   // 6. The pages are driven with a fixed dead zone.
   SetPadDeadZone(PadOne, 0.35);
+}
+
+void ResultPrefetch() {
+  ResultPictureLoads(true);
+  if (RaceSettings.timeAttack) ResultRecordMarkLoads(true);
+  ButtonGuidePrefetch();
 }
 
 void ResultEnd() {

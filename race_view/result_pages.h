@@ -127,6 +127,10 @@ void RunRetireResultPages(int retireState, int framesSinceRetire, int timeAttack
 // Loads what the pages need (kind 1 after a win, 2 otherwise), once, in the
 // frame the pages begin; sets modeIndex.
 void ResultLoad(int kind);
+// Starts decoding the result pages' own pictures and the button guide's in
+// the background (PrefetchPackImage), so that ResultLoad finds them decoded:
+// at the round start, the race running meanwhile.
+void ResultPrefetch();
 // Releases what the pages loaded (after every round) and gives the pad its
 // dead zone from the options back.
 void ResultEnd();

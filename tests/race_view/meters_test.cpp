@@ -2,7 +2,9 @@
 // the meter and its digits are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,42 @@ TEST_F(MeterPictureTest, EachDesignLoadsItsPictures) {
                                            nullptr))
       << "a handling setting outside 0..14 loads no badge";
   EXPECT_EQ(LoadedPaths(3, 0, 0, 7), join({}, "Setting\\Balance0.png")) << "an unknown design loads no meter";
+}
+
+// MeterPrefetch starts decoding every picture MeterLoad with the same
+// arguments loads: each picture MeterLoad registers (the first load of each
+// file) shows the prefetch's decoded picture, not a decode of its own.
+TEST_F(MeterPictureTest, ThePrefetchDecodesWhatTheLoadLoads) {
+  KitKeptPicturesForTests(true);
+  const struct {
+    int design, variant, face, setting;
+    int flags[4];
+  } cases[] = {
+      {0, 1, 3, 7, {1, 0, 1, 1}},   // the drift meter hidden
+      {0, 2, 13, 0, {0, 1, 0, 0}},  // the boost meter hidden, the drift meter shown
+      {1, 4, 0, 14, {0, 0, 0, 0}},
+      {2, 1, 0, 8, {1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    ClearImageRegistry();
+    KitKeptPicturesClear();
+    RaceSettings.handlingSetting = c.setting;
+    MeterPrefetch(c.variant, c.face, c.design, c.flags);
+    MeterLoad(c.variant, 0, c.face, c.design, c.flags);
+    std::vector<std::string> seen;
+    for (size_t k = 0; k < ImageRegistry.paths.size(); ++k) {
+      const std::string& path = ImageRegistry.paths[k];
+      if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+      seen.push_back(path);
+      std::shared_ptr<PixelStore> store = KitImageStore(*ImageRegistry.slots[k]);
+      ASSERT_TRUE(store) << path;
+      EXPECT_LT(store->loadHandle, -1) << "design " << c.design << ": " << path << " was not prefetched";
+    }
+    EXPECT_GE(seen.size(), 6u) << "design " << c.design;
+    MeterRelease();
+  }
+  KitKeptPicturesForTests(false);
+  KitKeptPicturesClear();
 }
 
 TEST_F(MeterPictureTest, Design1FacesOfVariants0And3AreInverted) {

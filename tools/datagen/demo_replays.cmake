@@ -26,7 +26,7 @@ add_custom_command(OUTPUT ${demo_race_dir}/0001.mvkr
   COMMAND mvkr-pack build ${demo_race_dir}/0001.mvkr ${MVKR_DATA_OUT}/0001
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${MVKR_GAME_DIR}/0002.mvkr ${demo_race_dir}/0002.mvkr
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${MVKR_GAME_DIR}/0003.mvkr ${demo_race_dir}/0003.mvkr
-  DEPENDS ${stamp} mvkr-pack
+  DEPENDS ${MVKR_DATA_OUT}/0001.list mvkr-pack
   COMMENT "Packing 0001.mvkr for the demo races"
   VERBATIM)
 

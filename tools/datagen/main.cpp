@@ -1,16 +1,23 @@
 // mvkr-datagen: writes the demo data set described by data/manifest.txt.
 //
-//   mvkr-datagen --manifest data/manifest.txt --data data --out <folder>
-//                [--shaders data/shaders] [--jobs N]
+//   mvkr-datagen --manifest FILE --data data --out <folder>
+//                [--shaders data/shaders] [--jobs N] [--kind KIND | --tidy PACK --names FILE]
 //
 // Every manifest line becomes one file <out>/000N/<bare name>, where N is its
 // pack, but the demo replays (kind replay), which the build records with the
-// race once the packs exist (demo_replays.cmake); the files of data/shaders (when the folder exists) go into 0001 under
-// their own names. Files left over from earlier runs are removed, and
-// <out>/000N.list names the files of each pack, one per line, sorted.
-// <out>/keys.txt keeps what each file was made from (the generator, its
-// manifest line, its source file): a file whose key is unchanged is kept.
-// The run ends with the time spent on each kind.
+// race once the packs exist (demo_replays.cmake). <out>/keys/<kind>.txt keeps
+// what each file of that kind was made from (the generator, its manifest
+// line, its source file): a file whose key is unchanged is kept. The run ends
+// with the time spent on each kind.
+//
+// Without --kind or --tidy the whole data set is made in one run and tidied.
+// With --kind only the lines of that kind (or kinds, separated by commas) are
+// made: the build runs one step per kind, each from its own part of the
+// manifest, the kinds drawn from built courses together in one. --tidy N finishes the
+// folder of pack N: the files of data/shaders go into 0001 under their own
+// names, files not named by --names (one bare name a line) or by the shader
+// folder are removed, and <out>/000N.list names the files of the pack, one per
+// line, sorted.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -160,100 +167,66 @@ std::string EntryKey(const ManifestEntry& e, const Options& opt, uint64_t genera
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mvkr-datagen --manifest FILE --data DIR --out DIR [--shaders DIR] [--jobs N]\n");
+               "usage: mvkr-datagen --manifest FILE --data DIR --out DIR [--shaders DIR] [--jobs N]\n"
+               "                    [--kind KIND | --tidy PACK --names FILE]\n");
   return 2;
 }
 
-}  // namespace
+bool KnownKind(const std::string& kind) {
+  return IsPictureKind(kind) || IsSoundKind(kind) || kind == "font" || kind == "copy" || kind == "text" ||
+         kind == "replay" || IsModelKind(kind) || IsGeneratedTextKind(kind) || IsStoryTextKind(kind) ||
+         IsCourseKind(kind);
+}
 
-int main(int argc, char** argv) {
-  auto t0 = std::chrono::steady_clock::now();
-  Options opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (i + 1 >= argc) return Usage();
-    std::string v = argv[++i];
-    if (a == "--manifest") opt.manifest = v;
-    else if (a == "--data") opt.data = v;
-    else if (a == "--out") opt.out = v;
-    else if (a == "--shaders") opt.shaders = v;
-    else if (a == "--jobs") opt.jobs = std::max(1, std::atoi(v.c_str()));
-    else return Usage();
+// Reads "<pack>/<bare name> <key>" lines.
+std::map<std::string, std::string> ReadKeys(const fs::path& p) {
+  std::map<std::string, std::string> keys;
+  std::string text;
+  if (!ReadWhole(p, text)) return keys;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t sp = line.rfind(' ');
+    if (sp != std::string::npos) keys[line.substr(0, sp)] = line.substr(sp + 1);
   }
-  if (opt.manifest.empty() || opt.data.empty() || opt.out.empty()) return Usage();
+  return keys;
+}
 
-  std::string text, error;
-  std::vector<ManifestEntry> entries;
-  if (!ReadWhole(opt.manifest, text)) {
-    std::fprintf(stderr, "mvkr-datagen: cannot read %s\n", opt.manifest.c_str());
-    return 1;
-  }
-  if (!ParseManifest(text, entries, error)) {
-    std::fprintf(stderr, "mvkr-datagen: %s\n", error.c_str());
-    return 1;
-  }
+// Seconds spent per kind (summed over the workers) and files made per kind.
+using KindTimes = std::map<std::string, std::pair<double, int>>;
 
-  // The same path may be listed once; two paths with one bare name in one pack
-  // would address the same packed file, so the second one is refused.
-  std::map<std::pair<int, std::string>, const ManifestEntry*> seen;
-  std::string fontPath;
-  for (const ManifestEntry& e : entries) {
-    auto key = std::make_pair(e.pack, e.bareName);
-    if (seen.count(key)) {
-      std::fprintf(stderr, "mvkr-datagen: manifest line %d: %s repeats the file name of line %d\n",
-                   e.line, e.path.c_str(), seen[key]->line);
-      return 1;
-    }
-    seen[key] = &e;
-    if (!IsPictureKind(e.kind) && !IsSoundKind(e.kind) && e.kind != "font" && e.kind != "copy" &&
-        e.kind != "text" && e.kind != "replay" && !IsModelKind(e.kind) && !IsGeneratedTextKind(e.kind) && !IsStoryTextKind(e.kind) &&
-        !IsCourseKind(e.kind)) {
-      std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
-      return 1;
-    }
-    if (e.kind == "font" && fontPath.empty()) fontPath = e.settings.count("src") ? e.settings.at("src") : "";
-  }
-  if (fontPath.empty()) {
-    std::fprintf(stderr, "mvkr-datagen: the manifest names no font (kind font, src=...)\n");
-    return 1;
-  }
-
-  // The demo replays are races the race itself records once the packs are
-  // built (tools/datagen/demo_replays.cmake): nothing to make here.
-  std::erase_if(entries, [](const ManifestEntry& e) { return e.kind == "replay"; });
-
-  for (int pack = 1; pack <= 3; ++pack) fs::create_directories(opt.out / PackFolder(pack));
-
-  // The keys of the files made by earlier runs ("<pack>/<bare name> <key>"
-  // lines); files whose key has not changed are not made again.
-  std::string generatorBytes, cacheText;
+// Makes the entries whose key changed since the last run of their kind, on
+// `jobs` threads. Returns false (having printed the errors) when a file could
+// not be made; the kinds' key files are then left removed, so that the next
+// run makes their files again.
+bool Generate(const std::vector<const ManifestEntry*>& entries, const Options& opt, const std::string& fontPath,
+              size_t& made, size_t& kept, KindTimes& kindTime) {
+  std::string generatorBytes;
   ReadWhole("/proc/self/exe", generatorBytes);
   const uint64_t generator = Fnv(generatorBytes);
-  const fs::path cachePath = opt.out / "keys.txt";
-  std::map<std::string, std::string> oldKeys, newKeys;
-  if (ReadWhole(cachePath, cacheText)) {
-    std::istringstream lines(cacheText);
-    std::string line;
-    while (std::getline(lines, line)) {
-      size_t sp = line.rfind(' ');
-      if (sp != std::string::npos) oldKeys[line.substr(0, sp)] = line.substr(sp + 1);
+  const fs::path keyDir = opt.out / "keys";
+  fs::create_directories(keyDir);
+  std::map<std::string, std::map<std::string, std::string>> oldKeys, newKeys;  // by kind
+  for (const ManifestEntry* e : entries)
+    if (!oldKeys.count(e->kind)) {
+      oldKeys[e->kind] = ReadKeys(keyDir / (e->kind + ".txt"));
+      fs::remove(keyDir / (e->kind + ".txt"));  // rewritten only after a run without errors
+      newKeys[e->kind];
     }
-  }
-  fs::remove(cachePath);  // rewritten only after a run without errors
-  size_t kept = 0;
 
   // Sounds take longest: start them first.
   std::vector<const ManifestEntry*> order;
-  for (const ManifestEntry& e : entries) {
-    std::string id = PackFolder(e.pack) + "/" + e.bareName;
-    std::string key = EntryKey(e, opt, generator);
-    newKeys[id] = key;
-    auto old = oldKeys.find(id);
-    if (old != oldKeys.end() && old->second == key && fs::exists(opt.out / PackFolder(e.pack) / e.bareName)) {
+  for (const ManifestEntry* e : entries) {
+    std::string id = PackFolder(e->pack) + "/" + e->bareName;
+    std::string key = EntryKey(*e, opt, generator);
+    newKeys[e->kind][id] = key;
+    const auto& old = oldKeys[e->kind];
+    auto found = old.find(id);
+    if (found != old.end() && found->second == key && fs::exists(opt.out / PackFolder(e->pack) / e->bareName)) {
       ++kept;
       continue;
     }
-    order.push_back(&e);
+    order.push_back(e);
   }
   std::stable_sort(order.begin(), order.end(), [](const ManifestEntry* a, const ManifestEntry* b) {
     return IsSoundKind(a->kind) > IsSoundKind(b->kind);
@@ -261,8 +234,6 @@ int main(int argc, char** argv) {
   std::atomic<size_t> next{0};
   std::mutex errMutex;
   std::vector<std::string> errors;
-  // Seconds spent per kind (summed over the workers) and files made per kind.
-  std::map<std::string, std::pair<double, int>> kindTime;
   auto worker = [&]() {
     Font font(fontPath);
     for (;;) {
@@ -279,63 +250,191 @@ int main(int argc, char** argv) {
     }
   };
   std::vector<std::thread> threads;
-  for (int j = 0; j < opt.jobs; ++j) threads.emplace_back(worker);
+  const size_t jobs = std::min<size_t>(size_t(opt.jobs), std::max<size_t>(order.size(), 1));
+  for (size_t j = 0; j < jobs; ++j) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
   if (!errors.empty()) {
     for (const std::string& e : errors) std::fprintf(stderr, "mvkr-datagen: %s\n", e.c_str());
-    return 1;
+    return false;
   }
+  for (const auto& [kind, keys] : newKeys) {
+    std::string text;
+    for (const auto& [id, key] : keys) text += id + " " + key + "\n";
+    if (!WriteWhole(keyDir / (kind + ".txt"), text.data(), text.size())) {
+      std::fprintf(stderr, "mvkr-datagen: cannot write the keys of kind %s\n", kind.c_str());
+      return false;
+    }
+  }
+  made = order.size();
+  return true;
+}
 
-  std::set<std::string> made[4];
-  for (const ManifestEntry& e : entries) made[e.pack].insert(e.bareName);
-
+// Finishes the folder of one pack: the shaders (pack 1), the removal of files
+// no longer named, the pack's list. `names` are the bare names the manifest
+// gives the pack. Returns the number of files or -1 (having printed why).
+long Tidy(int pack, std::set<std::string> names, const std::set<fs::path>& copied, const Options& opt) {
   // The shaders: every file under the shader folder, by its own name (those
   // that manifest lines already copy are left to them).
-  std::set<fs::path> copied;
-  for (const ManifestEntry& e : entries)
-    if (e.kind == "copy" && e.settings.count("src"))
-      copied.insert(fs::weakly_canonical(opt.data / e.settings.at("src")));
-  if (!opt.shaders.empty() && fs::is_directory(opt.shaders)) {
+  if (pack == 1 && !opt.shaders.empty() && fs::is_directory(opt.shaders)) {
     for (const auto& f : fs::recursive_directory_iterator(opt.shaders)) {
       if (!f.is_regular_file()) continue;
       std::string name = f.path().filename().string();
       if (name.empty() || name[0] == '.' || copied.count(fs::weakly_canonical(f.path()))) continue;
-      if (!made[1].insert(name).second) {
-        std::fprintf(stderr, "mvkr-datagen: shader %s has the name of another file of pack 1\n",
-                     f.path().c_str());
-        return 1;
+      if (!names.insert(name).second) {
+        std::fprintf(stderr, "mvkr-datagen: shader %s has the name of another file of pack 1\n", f.path().c_str());
+        return -1;
       }
-      std::string bytes;
-      if (!ReadWhole(f.path(), bytes) || !WriteWhole(opt.out / "0001" / name, bytes.data(), bytes.size())) {
+      std::string bytes, old;
+      if (!ReadWhole(f.path(), bytes)) {
+        std::fprintf(stderr, "mvkr-datagen: cannot read %s\n", f.path().c_str());
+        return -1;
+      }
+      // An unchanged shader keeps its file (and its time).
+      const fs::path dest = opt.out / "0001" / name;
+      if ((!ReadWhole(dest, old) || old != bytes) && !WriteWhole(dest, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "mvkr-datagen: cannot copy %s\n", f.path().c_str());
-        return 1;
+        return -1;
       }
     }
   }
+  const fs::path dir = opt.out / PackFolder(pack);
+  fs::create_directories(dir);
+  for (const auto& f : fs::directory_iterator(dir))
+    if (!names.count(f.path().filename().string())) fs::remove_all(f.path());
+  for (const std::string& name : names)
+    if (!fs::exists(dir / name)) {
+      std::fprintf(stderr, "mvkr-datagen: %s of pack %d has not been made\n", name.c_str(), pack);
+      return -1;
+    }
+  std::string list;
+  for (const std::string& name : names) list += name + "\n";
+  if (!WriteWhole(opt.out / (PackFolder(pack) + ".list"), list.data(), list.size())) {
+    std::fprintf(stderr, "mvkr-datagen: cannot write the list of pack %d\n", pack);
+    return -1;
+  }
+  return long(names.size());
+}
 
-  // Leftovers of earlier runs go, and each pack gets its list.
-  size_t total = 0;
-  for (int pack = 1; pack <= 3; ++pack) {
-    fs::path dir = opt.out / PackFolder(pack);
-    for (const auto& f : fs::directory_iterator(dir))
-      if (!made[pack].count(f.path().filename().string())) fs::remove_all(f.path());
-    std::string list;
-    for (const std::string& name : made[pack]) list += name + "\n";
-    if (!WriteWhole(opt.out / (PackFolder(pack) + ".list"), list.data(), list.size())) {
-      std::fprintf(stderr, "mvkr-datagen: cannot write the list of pack %d\n", pack);
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto t0 = std::chrono::steady_clock::now();
+  Options opt;
+  std::string onlyKind;
+  int tidyPack = 0;
+  fs::path namesPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string v = argv[++i];
+    if (a == "--manifest") opt.manifest = v;
+    else if (a == "--data") opt.data = v;
+    else if (a == "--out") opt.out = v;
+    else if (a == "--shaders") opt.shaders = v;
+    else if (a == "--jobs") opt.jobs = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--kind") onlyKind = v;
+    else if (a == "--tidy") tidyPack = std::atoi(v.c_str());
+    else if (a == "--names") namesPath = v;
+    else return Usage();
+  }
+  if (opt.out.empty()) return Usage();
+  if (tidyPack != 0 && (tidyPack < 1 || tidyPack > 3 || namesPath.empty() || !onlyKind.empty())) return Usage();
+
+  std::set<fs::path> copied;  // the files of the shader folder that lines of kind copy take
+  if (tidyPack != 0) {
+    // The names file: bare names, then, after a line "copied", the sources
+    // (under --data) that lines of kind copy take.
+    std::string text;
+    if (!ReadWhole(namesPath, text)) {
+      std::fprintf(stderr, "mvkr-datagen: cannot read %s\n", namesPath.c_str());
       return 1;
     }
-    total += made[pack].size();
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    std::string line;
+    bool sources = false;
+    while (std::getline(lines, line)) {
+      if (line.empty()) continue;
+      if (line == "copied") sources = true;
+      else if (sources) copied.insert(fs::weakly_canonical(opt.data / line));
+      else names.insert(line);
+    }
+    long n = Tidy(tidyPack, names, copied, opt);
+    if (n < 0) return 1;
+    std::printf("mvkr-datagen: pack %d holds %ld files\n", tidyPack, n);
+    return 0;
   }
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::string keys;
-  for (const auto& [id, key] : newKeys) keys += id + " " + key + "\n";
-  if (!WriteWhole(cachePath, keys.data(), keys.size())) {
-    std::fprintf(stderr, "mvkr-datagen: cannot write %s\n", cachePath.c_str());
+
+  if (opt.manifest.empty() || opt.data.empty()) return Usage();
+  std::set<std::string> onlyKinds;
+  for (const std::string& kind : ManifestSplit(onlyKind, ','))
+    if (!ManifestTrim(kind).empty()) onlyKinds.insert(ManifestTrim(kind));
+  std::string text, error;
+  std::vector<ManifestEntry> entries;
+  if (!ReadWhole(opt.manifest, text)) {
+    std::fprintf(stderr, "mvkr-datagen: cannot read %s\n", opt.manifest.c_str());
     return 1;
   }
-  std::printf("mvkr-datagen: %zu files (%zu made, %zu unchanged) in %.1f s (%d jobs); worker seconds by kind:\n", total,
-              order.size(), kept, secs, opt.jobs);
+  if (!ParseManifest(text, entries, error)) {
+    std::fprintf(stderr, "mvkr-datagen: %s\n", error.c_str());
+    return 1;
+  }
+  // The demo replays are races the race itself records once the packs are
+  // built (tools/datagen/demo_replays.cmake): nothing to make or keep here.
+  std::erase_if(entries, [](const ManifestEntry& e) { return e.kind == "replay"; });
+
+  // The same path may be listed once; two paths with one bare name in one pack
+  // would address the same packed file, so the second one is refused.
+  std::map<std::pair<int, std::string>, const ManifestEntry*> seen;
+  std::string fontPath;
+  std::vector<const ManifestEntry*> chosen;
+  for (const ManifestEntry& e : entries) {
+    auto key = std::make_pair(e.pack, e.bareName);
+    if (seen.count(key)) {
+      std::fprintf(stderr, "mvkr-datagen: manifest line %d: %s repeats the file name of line %d\n",
+                   e.line, e.path.c_str(), seen[key]->line);
+      return 1;
+    }
+    seen[key] = &e;
+    if (!KnownKind(e.kind)) {
+      std::fprintf(stderr, "mvkr-datagen: manifest line %d: unknown kind '%s'\n", e.line, e.kind.c_str());
+      return 1;
+    }
+    if (e.kind == "font" && fontPath.empty()) fontPath = e.settings.count("src") ? e.settings.at("src") : "";
+    if (onlyKinds.empty() || onlyKinds.count(e.kind)) chosen.push_back(&e);
+  }
+  if (fontPath.empty()) {
+    std::fprintf(stderr, "mvkr-datagen: the manifest names no font (kind font, src=...)\n");
+    return 1;
+  }
+  for (const std::string& kind : onlyKinds)
+    if (!KnownKind(kind)) {
+      std::fprintf(stderr, "mvkr-datagen: unknown kind '%s'\n", kind.c_str());
+      return 1;
+    }
+
+  for (int pack = 1; pack <= 3; ++pack) fs::create_directories(opt.out / PackFolder(pack));
+  size_t made = 0, kept = 0;
+  KindTimes kindTime;
+  if (!Generate(chosen, opt, fontPath, made, kept, kindTime)) return 1;
+
+  size_t total = made + kept;
+  if (onlyKind.empty()) {
+    std::set<std::string> names[4];
+    for (const ManifestEntry& e : entries) {
+      names[e.pack].insert(e.bareName);
+      if (e.kind == "copy" && e.settings.count("src")) copied.insert(fs::weakly_canonical(opt.data / e.settings.at("src")));
+    }
+    total = 0;
+    for (int pack = 1; pack <= 3; ++pack) {
+      long n = Tidy(pack, names[pack], copied, opt);
+      if (n < 0) return 1;
+      total += size_t(n);
+    }
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("mvkr-datagen: %s%zu files (%zu made, %zu unchanged) in %.1f s (%d jobs); worker seconds by kind:\n",
+              onlyKind.empty() ? "" : ("kind " + onlyKind + ": ").c_str(), total, made, kept, secs, opt.jobs);
   for (const auto& [kind, t] : kindTime) std::printf("  %-14s %5d files %7.2f s\n", kind.c_str(), t.second, t.first);
   return 0;
 }
