@@ -8,7 +8,7 @@
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race/start_sequence.h"
-#include "race_view/after_race_camera.h"
+#include "race/after_race_camera.h"
 
 RaceCameraRecord RaceCamera;
 ReplayCameraRecord ReplayCamera;

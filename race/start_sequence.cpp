@@ -4,7 +4,7 @@
 #include "race/race_camera.h"
 #include "race/race_datagram.h"
 #include "race_view/banners.h"
-#include "race_view/intro_camera.h"
+#include "race/intro_camera.h"
 
 StartSequenceRecord StartSequence;
 

@@ -11,7 +11,7 @@
 //
 // Intros: the normal start (introVariant 0, or 1 for the second
 // choreography), the time-attack start, course 13's two shots per direction,
-// or a cut-scene camera (race_view/intro_camera.h) along a driving line when
+// or a cut-scene camera (race/intro_camera.h) along a driving line when
 // ChooseCutSceneIntro has handed it the round. Nothing in the game selects
 // introVariant 1 or a cut-scene intro; both stand ready for a caller.
 //

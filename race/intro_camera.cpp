@@ -1,4 +1,4 @@
-#include "race_view/intro_camera.h"
+#include "race/intro_camera.h"
 
 #include <algorithm>
 

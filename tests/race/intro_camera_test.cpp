@@ -8,7 +8,7 @@
 
 #include "platform/math3d.h"
 #include "race/driving_line.h"
-#include "race_view/intro_camera.h"
+#include "race/intro_camera.h"
 
 namespace {
 

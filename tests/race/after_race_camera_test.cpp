@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/math3d.h"
-#include "race_view/after_race_camera.h"
+#include "race/after_race_camera.h"
 
 namespace {
 

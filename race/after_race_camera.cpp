@@ -1,4 +1,4 @@
-#include "race_view/after_race_camera.h"
+#include "race/after_race_camera.h"
 
 AfterRaceCameraRecord AfterRaceCamera;
 
