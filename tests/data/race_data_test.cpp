@@ -370,4 +370,21 @@ TEST(RaceData, PicturesHoldWhatTheDrawingReads) {
   EXPECT_GT(bar.At(hub, 256 - 150)[3], 200);   // angle 90: above it
   EXPECT_EQ(bar.At(hub, 256)[3], 0);
   EXPECT_EQ(bar.At(256 - 150, 256)[3], 0);     // not round the picture's centre
+  // Both lead plates (ahead, behind) carry a word: light letters in a dark
+  // outline, not a glow alone.
+  for (const char* name : {"Advantage.png", "Advantage2.png"}) {
+    SCOPED_TRACE(name);
+    Picture plate = LoadPng(DataDir() / "0001" / name);
+    ASSERT_GT(plate.w, 0);
+    int letters = 0, outline = 0;
+    for (size_t i = 0; i < plate.rgba.size(); i += 4) {
+      const unsigned char* p = &plate.rgba[i];
+      if (p[3] < 250) continue;
+      const int sum = p[0] + p[1] + p[2];
+      letters += sum > 500 ? 1 : 0;
+      outline += sum < 150 ? 1 : 0;
+    }
+    EXPECT_GT(letters, 2000);
+    EXPECT_GT(outline, 1000);
+  }
 }
