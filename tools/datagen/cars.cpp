@@ -403,10 +403,10 @@ void BoxOn(MqoObject& o, const Body& b, float x0, float x1, float t0, float t1, 
 }
 
 // A lamp on the surface: its body on the sides, floor and back, glass on its
-// top and front.
+// front and, for a flush lamp under a cover (`glassTop`), on its top.
 void LampOn(MqoObject& o, const Body& b, float x0, float x1, float z0, float z1, float up0, float up1, int body,
-            int glass, int nt = 2) {
-  const int m[6] = {body, body, body, glass, glass, body};
+            int glass, bool glassTop, int nt = 2) {
+  const int m[6] = {body, body, body, glassTop ? glass : body, glass, body};
   PartOn6(o, b, x0, x1, TOf(b.s, z0), TOf(b.s, z1), up0, up1, m, 2, nt);
 }
 
@@ -628,14 +628,14 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
     const float tCover = TOf(s, s.Z(tL0) + 2);
     MqoObject& stock = f[size_t(25 + side)];
     if (s.lampKind >= 1) {  // pop-up pods
-      LampOn(stock, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.07f * H, kPaint1, kHeadGlass);
+      LampOn(stock, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.07f * H, kPaint1, kHeadGlass, false);
       BoxOn(f[24], b, lo, hi, tCover, tL1, -0.5f, 1.2f, kPaint1, 2, 1);
     } else {
-      LampOn(stock, b, lo, hi, s.Z(tL0) - 1, s.Z(tL1) - 4, -0.05f * H, 1, kTrim, kHeadGlass);
+      LampOn(stock, b, lo, hi, s.Z(tL0) - 1, s.Z(tL1) - 4, -0.05f * H, 1, kTrim, kHeadGlass, true);
     }
     MqoObject& part1 = f[size_t(28 + side)];
     if (s.lampKind == 2) {
-      LampOn(part1, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.08f * H, kTrim, kHeadGlass);
+      LampOn(part1, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.08f * H, kTrim, kHeadGlass, false);
       BoxOn(f[27], b, lo, hi, tCover, tL1, -0.5f, 1.5f, kTrim, 2, 1);
     } else {
       float r = std::min(0.03f * H + 2, (xL1 - xL0) / 4);
@@ -645,7 +645,7 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
       }
       BoxOn(f[27], b, lo, hi, tCover, tL1, -0.5f, 1.2f, kPaint1, 2, 1);
     }
-    LampOn(f[size_t(30 + side)], b, lo, hi, s.Z(tL0) - 1.5f, s.Z(tL0) + 7, -0.025f * H, 1, kTrim, kHeadGlass, 1);
+    LampOn(f[size_t(30 + side)], b, lo, hi, s.Z(tL0) - 1.5f, s.Z(tL0) + 7, -0.025f * H, 1, kTrim, kHeadGlass, true, 1);
   }
 
   // 32: tail lamps, plate, exhaust.
