@@ -172,6 +172,51 @@ TEST(RaceData, BodiesFitTheirCarParameters) {
   }
 }
 
+// The parts that lie on the body (the stock spoiler lip, the bonnets' scoops,
+// vents and pins, the roof vent, the lamps and their covers) rest on it:
+// every foot of a part's side (a vertex with the part above it and none of
+// it below) that lies over the body is at or under the body's top surface
+// there (the shell with the plain bonnet), never above it.
+TEST(RaceData, PartsRestOnTheBody) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  for (const ManifestEntry& e : OfKind("carbody")) {
+    SCOPED_TRACE(e.path);
+    int m = LoadModelFile(e.bareName);
+    ASSERT_NE(m, -1);
+    const ModelGeometry& g = *KitModel(m)->geometry;
+    // The highest hit from above (probed a hair to either side, so a ray
+    // down the centre seam does not slip between the two halves).
+    auto surface = [&](float x, float z, float* y) {
+      bool any = false;
+      for (int frame : {23, 12})
+        for (float dx : {-0.02f, 0.02f}) {
+          CollisionHit h = CollideModelSegment(m, frame, {x + dx, 1000, z}, {x + dx, -1000, z});
+          if (h.hit == 1 && (!any || h.position.y > *y)) *y = h.position.y, any = true;
+        }
+      return any;
+    };
+    for (int frame : {6, 13, 14, 15, 17, 21, 24, 25, 26, 27, 28, 29, 30, 31}) {
+      const ModelFrame& f = g.frames[size_t(frame)];
+      float worst = -1e9f;
+      Vec3f at{};
+      for (const Vec3f& v : f.vertices) {
+        bool under = false, over = false;
+        for (const Vec3f& u : f.vertices) {
+          if (std::fabs(u.x - v.x) >= 0.3f || std::fabs(u.z - v.z) >= 0.3f) continue;
+          under = under || u.y < v.y - 0.05f;
+          over = over || u.y > v.y + 0.05f;
+        }
+        float y = 0;
+        if (under || !over || !surface(v.x, v.z, &y)) continue;
+        if (v.y - y > worst) worst = v.y - y, at = v;
+      }
+      EXPECT_LE(worst, 0.5f) << "frame " << frame << " floats " << worst << " over the body at (" << at.x << ", "
+                             << at.y << ", " << at.z << ")";
+    }
+    DeleteModel(m);
+  }
+}
+
 TEST(RaceData, WheelsHaveTheBrakeDiscAndFaceOutwards) {
   if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
   std::vector<ManifestEntry> wheels = OfKind("wheel");
@@ -370,4 +415,21 @@ TEST(RaceData, PicturesHoldWhatTheDrawingReads) {
   EXPECT_GT(bar.At(hub, 256 - 150)[3], 200);   // angle 90: above it
   EXPECT_EQ(bar.At(hub, 256)[3], 0);
   EXPECT_EQ(bar.At(256 - 150, 256)[3], 0);     // not round the picture's centre
+  // Both lead plates (ahead, behind) carry a word: light letters in a dark
+  // outline, not a glow alone.
+  for (const char* name : {"Advantage.png", "Advantage2.png"}) {
+    SCOPED_TRACE(name);
+    Picture plate = LoadPng(DataDir() / "0001" / name);
+    ASSERT_GT(plate.w, 0);
+    int letters = 0, outline = 0;
+    for (size_t i = 0; i < plate.rgba.size(); i += 4) {
+      const unsigned char* p = &plate.rgba[i];
+      if (p[3] < 250) continue;
+      const int sum = p[0] + p[1] + p[2];
+      letters += sum > 500 ? 1 : 0;
+      outline += sum < 150 ? 1 : 0;
+    }
+    EXPECT_GT(letters, 2000);
+    EXPECT_GT(outline, 1000);
+  }
 }

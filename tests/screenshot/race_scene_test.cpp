@@ -6,6 +6,7 @@
 // folder (screenshots/) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,10 @@ Pixel Project(Vec3f p) {
   const double x = DotVectors(d, right) / (z * t * kW / kH);
   const double y = DotVectors(d, up) / (z * t);
   return Pixel{static_cast<int>((x + 1) / 2 * kW), static_cast<int>((1 - y) / 2 * kH)};
+}
+
+std::string Text(const Rgb& c) {
+  return std::to_string(int(c.r)) + "," + std::to_string(int(c.g)) + "," + std::to_string(int(c.b));
 }
 
 struct Options {
@@ -180,13 +185,18 @@ TEST_F(RaceSceneShots, DayNightMirrorAndReflections) {
   EXPECT_LT(night.MeanAround(60, 20).Sum(), sky.Sum() / 3) << "the night sky is dark";
   ReleaseRaceSession();
 
-  // The body's reflection: by day with the body effect the paint takes on the surroundings.
+  // The body's reflection: by day with the body effect the surroundings show
+  // on the paint, added to it: the paint keeps its colour under the sky.
   Shot glossy = RunRace(Options{0, 0, 1}, "race_day_reflections");
   const Rgb paintGlossy = glossy.MeanAround(roofAt.x, roofAt.y);
   const double change = std::fabs(paintGlossy.r - paintDay.r) + std::fabs(paintGlossy.g - paintDay.g) +
                         std::fabs(paintGlossy.b - paintDay.b);
-  EXPECT_GT(change, 60) << "plain " << paintDay.r << "," << paintDay.g << "," << paintDay.b << " reflecting "
-                        << paintGlossy.r << "," << paintGlossy.g << "," << paintGlossy.b;
+  const std::string seen = "plain " + Text(paintDay) + " reflecting " + Text(paintGlossy);
+  EXPECT_GT(change, 20) << seen;
+  EXPECT_GE(paintGlossy.Sum(), paintDay.Sum()) << "the reflection adds light: " << seen;
+  EXPECT_GT(paintGlossy.r, paintGlossy.g + 60) << "the paint stays red: " << seen;
+  EXPECT_GT(paintGlossy.r, paintGlossy.b + 60) << seen;
+  EXPECT_LT(HueDistance(paintGlossy, paintDay), 20) << seen;
   // The rest of the picture is the same scene.
   EXPECT_NEAR(glossy.MeanAround(60, 20).Sum(), sky.Sum(), 10);
   EXPECT_NEAR(glossy.MeanAround(besideAt.x, besideAt.y).Sum(), roadDay.Sum(), 10);

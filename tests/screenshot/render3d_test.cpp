@@ -198,10 +198,15 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   DeleteLight(spot);
   SetDefaultLightOn(1);
 
-  // Two black mirrors through the cube-map pair: the left one faces (1, 0, -1)
-  // and reflects +x, the right one faces -z and reflects -z.
+  // Two black mirrors of full gloss (specular 1) through the cube-map pair:
+  // the left one faces (1, 0, -1) and reflects +x, the right one faces -z and
+  // reflects -z.
   const float k = 0.7071068f;
-  int mirrors = LoadModel(std::string(kHeader) + Quad("left", {-2, 2, 0}, {k, 0, k}, {0, 1, 0}, 1) +
+  const char* kGlossy =
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 2 {\n"
+      "\t\"unused\" col(1 1 1 1) dif(1) amb(0) emi(0) spc(0) power(5)\n"
+      "\t\"mirror\" col(0 0 0 1) dif(1) amb(0) emi(0) spc(1) power(5)\n}\n";
+  int mirrors = LoadModel(std::string(kGlossy) + Quad("left", {-2, 2, 0}, {k, 0, k}, {0, 1, 0}, 1) +
                           Quad("right", {2, 2, 0}, {1, 0, 0}, {0, 1, 0}, 1) + "Eof\n");
   ASSERT_NE(mirrors, -1);
   int vs = LoadShaderFile("CubeMap/CubeMapVS.vso", false), ps = LoadShaderFile("CubeMap/CubeMapPS.pso", true);
@@ -210,7 +215,9 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
   SetShaderTexture(1, cube);
   SetVertexShaderConstant4f(9, 0, 0, -10, 0);
   SetModelUseUserShaders(1);
+  SetDefaultLightOn(0);  // no highlight: the mirrors show the cube map alone
   EXPECT_EQ(DrawWholeModel(mirrors), 0);
+  SetDefaultLightOn(1);
   SetModelUseUserShaders(0);
   SetShaderTexture(1, -1);
   ResetVertexShaderConstants(9, 1);
@@ -223,9 +230,10 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
       {"panel under the spot", 160, 162, {0, 190, 0}, {5, 210, 5}},
       {"panel outside the cone", 87, 162, {0, 0, 0}, {5, 5, 5}},
       // Reflected direction (10, 2, -2): a face stored upside down or mirrored
-      // would give black here.
-      {"left mirror shows +x, up, -z", 118, 78, {140, 0, 0}, {165, 5, 5}},
-      {"right mirror shows -z", 202, 78, {0, 140, 0}, {5, 165, 5}},
+      // would give black here. A black paint of full gloss seen nearly face
+      // on shows about 0.3 of its surroundings.
+      {"left mirror shows +x, up, -z", 118, 78, {65, 0, 0}, {90, 5, 5}},
+      {"right mirror shows -z", 202, 78, {0, 65, 0}, {5, 90, 5}},
   });
   DeleteModel(back);
   DeleteModel(panel);

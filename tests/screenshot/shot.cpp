@@ -3,12 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/renderer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+
+double Hue(const Rgb& c) {
+  const double hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi - lo < 1e-9) return 0;
+  double h = hi == c.r ? (c.g - c.b) / (hi - lo) : hi == c.g ? 2 + (c.b - c.r) / (hi - lo) : 4 + (c.r - c.g) / (hi - lo);
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+double HueDistance(const Rgb& a, const Rgb& b) {
+  const double d = std::fabs(Hue(a) - Hue(b));
+  return std::min(d, 360 - d);
+}
 
 const unsigned char* Shot::At(int x, int y) const {
   x = std::clamp(x, 0, w - 1);

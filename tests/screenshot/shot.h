@@ -13,6 +13,11 @@ struct Rgb {
   double Sum() const { return r + g + b; }
 };
 
+// Hue of a colour in degrees (0..360; 0 for a grey), and the angle between
+// the hues of two colours (0..180).
+double Hue(const Rgb& c);
+double HueDistance(const Rgb& a, const Rgb& b);
+
 struct Shot {
   int w = 0, h = 0;
   std::vector<unsigned char> px;  // RGBA, top row first

@@ -332,13 +332,15 @@ struct Body {
     const Section& a = sec[i - 1];
     const Section& b = sec[i];
     float f = Clamp01((t - a.t) / std::max(1e-4f, b.t - a.t));
+    // From the centre out over the shoulder and down the side to the
+    // section's widest point.
     auto at = [&](const Section& c) {
       float ax = std::fabs(x);
-      for (int k = 7; k > 3; --k) {
+      for (int k = 7; k > 2; --k) {
         float x0 = c.x[k], x1 = c.x[k - 1];
         if (ax >= x0 && ax <= x1) return Lerp(c.y[k], c.y[k - 1], (ax - x0) / std::max(1e-3f, x1 - x0));
       }
-      return c.y[4];
+      return c.y[2];
     };
     return Lerp(at(a), at(b), f);
   }
@@ -350,27 +352,96 @@ MqoObject Object(const char* name) {
   return o;
 }
 
-// Box standing on the surface: lo/hi in x and z, height above the surface.
-void BoxOn(MqoObject& o, const Body& b, float x0, float x1, float t0, float t1, float up0, float up1,
-           int material) {
-  float y = std::max(b.SurfaceY(t0, (x0 + x1) / 2), b.SurfaceY(t1, (x0 + x1) / 2));
-  o.Box({x0, y + up0, b.s.Z(t0)}, {x1, y + up1, b.s.Z(t1)}, material);
+// Where z lies along the body, as a fraction of its length from the front.
+float TOf(const CarShape& s, float z) { return (z - s.zFront) / s.length(); }
+
+// A part lying on the body's top surface over x0..x1 (x0 < x1) and t0..t1:
+// its floor `up0` and its top `up1` above the surface follow the surface's
+// curve on a grid of nx by nt cells, so the part neither floats over a slope or a shoulder nor
+// hides in it. The floor is always at least a little under the surface, so
+// no gap shows at its edges. Face materials in Box6's order: -x, +x, floor
+// (not drawn), top, front (-z), back (+z); painted faces take the shell's
+// paint mapping.
+void PartOn6(MqoObject& o, const Body& b, float x0, float x1, float t0, float t1, float up0, float up1,
+             const int materials[6], int nx, int nt) {
+  const CarShape& s = b.s;
+  up0 = std::min(up0, -0.8f);
+  auto P = [&](int i, int j, bool top) {
+    float x = Lerp(x0, x1, float(i) / float(nx)), t = Lerp(t0, t1, float(j) / float(nt));
+    return MqoVec{x, b.SurfaceY(t, x) + (top ? up1 : up0), s.Z(t)};
+  };
+  auto cell = [&](MqoVec a, MqoVec c, MqoVec d, MqoVec e, int material, MqoVec out) {
+    float uv[4][2];
+    PaintUv(s, a, uv[0]);
+    PaintUv(s, c, uv[1]);
+    PaintUv(s, d, uv[2]);
+    PaintUv(s, e, uv[3]);
+    const float tri1[3][2] = {{uv[0][0], uv[0][1]}, {uv[1][0], uv[1][1]}, {uv[2][0], uv[2][1]}};
+    const float tri2[3][2] = {{uv[0][0], uv[0][1]}, {uv[2][0], uv[2][1]}, {uv[3][0], uv[3][1]}};
+    o.Tri(a, c, d, material, out, tri1);
+    o.Tri(a, d, e, material, out, tri2);
+  };
+  // The floor lies inside the body and is never seen: it is left out.
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < nt; ++j)
+      cell(P(i, j, true), P(i + 1, j, true), P(i + 1, j + 1, true), P(i, j + 1, true), materials[3], {0, 1, 0});
+  for (int j = 0; j < nt; ++j) {
+    cell(P(0, j, false), P(0, j, true), P(0, j + 1, true), P(0, j + 1, false), materials[0], {-1, 0, 0});
+    cell(P(nx, j, false), P(nx, j, true), P(nx, j + 1, true), P(nx, j + 1, false), materials[1], {1, 0, 0});
+  }
+  for (int i = 0; i < nx; ++i) {
+    cell(P(i, 0, false), P(i, 0, true), P(i + 1, 0, true), P(i + 1, 0, false), materials[4], {0, 0, -1});
+    cell(P(i, nt, false), P(i, nt, true), P(i + 1, nt, true), P(i + 1, nt, false), materials[5], {0, 0, 1});
+  }
 }
 
-void Lamp(MqoObject& o, MqoVec lo, MqoVec hi, int body, int glass) {
-  const int m[6] = {body, body, body, glass, glass, body};
-  o.Box6(lo, hi, m);
+// The same with one material on every face.
+void BoxOn(MqoObject& o, const Body& b, float x0, float x1, float t0, float t1, float up0, float up1,
+           int material, int nx = 2, int nt = 2) {
+  const int m[6] = {material, material, material, material, material, material};
+  PartOn6(o, b, x0, x1, t0, t1, up0, up1, m, nx, nt);
+}
+
+// A lamp on the surface: its body on the sides, floor and back, glass on its
+// front and, for a flush lamp under a cover (`glassTop`), on its top.
+void LampOn(MqoObject& o, const Body& b, float x0, float x1, float z0, float z1, float up0, float up1, int body,
+            int glass, bool glassTop, int nt = 2) {
+  const int m[6] = {body, body, body, glassTop ? glass : body, glass, body};
+  PartOn6(o, b, x0, x1, TOf(b.s, z0), TOf(b.s, z1), up0, up1, m, 2, nt);
+}
+
+// A fender flare that follows the wheel arch round over the wheel at wz:
+// a band from x0 to x1 (x0 < x1) lying from `below` to `above` the arch's
+// edge, over dz from -reach to reach, in three bends; the face against the
+// body is left out.
+void ArchFlare(MqoObject& o, const CarShape& s, float x0, float x1, float wz, float reach, float below,
+               float above) {
+  const int bends = 3;
+  auto edge = [&](float z) { return std::max(0.f, ArchTop(s, z)); };
+  float outer = x1 > 0 ? x1 : x0, inner = x1 > 0 ? x0 : x1;
+  MqoVec out{x1 > 0 ? 1.f : -1.f, 0, 0};
+  for (int k = 0; k < bends; ++k) {
+    float z0 = wz - reach + 2 * reach * float(k) / bends, z1 = wz - reach + 2 * reach * float(k + 1) / bends;
+    float lo = std::min(edge(z0), edge(z1)) + below, hi = std::max(edge(z0), edge(z1)) + above;
+    o.Quad({outer, lo, z0}, {outer, hi, z0}, {outer, hi, z1}, {outer, lo, z1}, kPaint1, out);
+    o.Quad({inner, hi, z0}, {outer, hi, z0}, {outer, hi, z1}, {inner, hi, z1}, kPaint1, {0, 1, 0});
+    o.Quad({inner, lo, z0}, {outer, lo, z0}, {outer, lo, z1}, {inner, lo, z1}, kPaint1, {0, -1, 0});
+    if (k == 0) o.Quad({inner, lo, z0}, {outer, lo, z0}, {outer, hi, z0}, {inner, hi, z0}, kPaint1, {0, 0, -1});
+    if (k == bends - 1)
+      o.Quad({inner, lo, z1}, {outer, lo, z1}, {outer, hi, z1}, {inner, hi, z1}, kPaint1, {0, 0, 1});
+  }
 }
 
 // A round lamp looking forward (-z): trim barrel, glass front.
 void RoundLamp(MqoObject& o, MqoVec centre, float radius, float depth) {
   MqoVec front = centre + MqoVec{0, 0, -depth / 2}, back = centre + MqoVec{0, 0, depth / 2};
-  o.Cylinder(front, back, radius, 8, kTrim, false);
-  for (int i = 0; i < 8; ++i) {
-    float a0 = 2 * kPi * float(i) / 8, a1 = 2 * kPi * float(i + 1) / 8;
-    o.Tri(front, front + MqoVec{std::cos(a0) * radius, std::sin(a0) * radius, 0},
-          front + MqoVec{std::cos(a1) * radius, std::sin(a1) * radius, 0}, kHeadGlass, {0, 0, -1});
-  }
+  const int sides = 6;
+  o.Cylinder(front, back, radius, sides, kTrim, false);
+  auto rim = [&](int i) {
+    float a = 2 * kPi * float(i) / sides;
+    return front + MqoVec{std::cos(a) * radius, std::sin(a) * radius, 0};
+  };
+  for (int i = 1; i + 1 < sides; ++i) o.Tri(rim(0), rim(i), rim(i + 1), kHeadGlass, {0, 0, -1});
 }
 
 // Exhaust tips in model units: (x, y, z of the tip).
@@ -444,16 +515,18 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
     }
     float tA = Lerp(b.hoodStart, s.ws, 0.35f), tB = Lerp(b.hoodStart, s.ws, 0.7f);
     if (v == 1 || v == 5) {  // scoop
-      BoxOn(o, b, -hw * 0.16f, hw * 0.16f, tA, tB, -1, 0.05f * H, kPaint1);
-      o.Box({-hw * 0.13f, b.SurfaceY(tA, 0) + 0.005f * H, s.Z(tA) - 0.5f}, {hw * 0.13f, b.SurfaceY(tA, 0) + 0.04f * H, s.Z(tA) + 0.5f}, kTrim);
+      BoxOn(o, b, -hw * 0.16f, hw * 0.16f, tA, tB, -1, 0.05f * H, kPaint1, 2, 2);
+      // Its dark mouth on the front face, from under the crown at its ends.
+      float yM = b.SurfaceY(tA, hw * 0.13f);
+      o.Box({-hw * 0.13f, yM - 1, s.Z(tA) - 0.5f}, {hw * 0.13f, b.SurfaceY(tA, 0) + 0.04f * H, s.Z(tA) + 0.5f}, kTrim);
     }
     if (v == 2 || v == 5) {  // twin vents
       for (float side : {-1.f, 1.f}) {
         float x0 = side * hw * 0.3f, x1 = side * hw * 0.6f;
-        BoxOn(o, b, std::min(x0, x1), std::max(x0, x1), tA + 0.03f, tB, 0, 0.012f * H, kTrim);
+        BoxOn(o, b, std::min(x0, x1), std::max(x0, x1), tA + 0.03f, tB, 0, 0.012f * H, kTrim, 2, 1);
       }
     }
-    if (v == 3) BoxOn(o, b, -hw * 0.05f, hw * 0.05f, tA, tB, 0, 0.01f * H, kChrome);  // pins
+    if (v == 3) BoxOn(o, b, -hw * 0.05f, hw * 0.05f, tA, tB, 0, 0.01f * H, kChrome, 1, 2);  // pins
   }
 
   // 0..5: aero sets.
@@ -462,12 +535,12 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
   for (int v = 0; v < 6; ++v) {
     MqoObject& o = f[size_t(v)];
     float reach = 2.f + 2.5f * float(v);
-    // Front lip or splitter.
+    // Front lip or splitter, up to the bumper's raised underside.
     o.Box({-hw * (0.8f + 0.03f * float(v)), yLow - 1.5f - 0.4f * float(v), zF - reach},
-          {hw * (0.8f + 0.03f * float(v)), yLow + 3, zF + 0.08f * s.length()}, v >= 3 ? kPaint1 : kTrim);
+          {hw * (0.8f + 0.03f * float(v)), yLow + 3 + 0.04f * H, zF + 0.08f * s.length()}, v >= 3 ? kPaint1 : kTrim);
     if (v >= 2) {  // side skirts between the wheels
       for (float side : {-1.f, 1.f}) {
-        float x0 = side * (hw * 0.97f), x1 = side * (hw + 1.5f + 0.6f * float(v));
+        float x0 = side * (hw * 0.88f), x1 = side * (hw + 1.5f + 0.6f * float(v));  // from under the sill
         o.Box({std::min(x0, x1), yLow - 1.5f, s.wheelZ[0] + s.tyreRadius + 6},
               {std::max(x0, x1), yLow + 7, s.wheelZ[1] - s.tyreRadius - 6}, kPaint1);
       }
@@ -480,7 +553,7 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
       for (int fin = -2; fin <= 2; ++fin)
         o.Box({float(fin) * hw * 0.18f - 0.8f, yLow - 1, zR - 0.08f * s.length()}, {float(fin) * hw * 0.18f + 0.8f, yLow + 8, zR + 1.5f * float(v)}, kTrim);
     } else {
-      o.Box({-hw * 0.7f, yLow - 1, zR - 0.05f * s.length()}, {hw * 0.7f, yLow + 4, zR + 1}, kTrim);
+      o.Box({-hw * 0.7f, yLow - 1, zR - 0.05f * s.length()}, {hw * 0.7f, yLow + 4 + 0.042f * H, zR + 1}, kTrim);
     }
     if (v == 5) {  // bumper ducts
       for (float side : {-1.f, 1.f}) {
@@ -494,15 +567,21 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
   float tSp = s.box ? s.rr : std::min(0.97f, Lerp(s.bw, 1.f, 0.5f));
   float ySp = TopAt(s, tSp);
   float zSp = s.Z(tSp);
+  // The lip stays on the top (a tall body's roof is narrower than the car).
+  float lipHalf = std::min(hw * 0.8f, MakeSection(s, tSp).x[6] * 0.95f);
   for (int v = 0; v < 6; ++v) {
     MqoObject& o = f[size_t(6 + v)];
     if (v == 0) {  // the stock lip
-      o.Box({-hw * 0.8f, ySp - 1, zSp - 6}, {hw * 0.8f, ySp + 3, zSp + 6}, kPaint1);
+      BoxOn(o, b, -lipHalf, lipHalf, TOf(s, zSp - 6), TOf(s, zSp + 6), -1, 3, kPaint1, 3, 1);
       continue;
     }
     float height = 6 + 4.f * float(v), chord = 18 + 3.f * float(v), span = hw * (0.8f + 0.04f * float(v));
-    for (float side : {-1.f, 1.f})
-      o.Box({side * hw * 0.55f - 1.5f, ySp - 1, zSp - 3}, {side * hw * 0.55f + 1.5f, ySp + height, zSp + 5}, kTrim);
+    // The stays stand on the surface under them and carry the wing.
+    for (float side : {-1.f, 1.f}) {
+      float x = side * hw * 0.55f;
+      float foot = std::min(b.SurfaceY(TOf(s, zSp - 3), x), b.SurfaceY(TOf(s, zSp + 5), x)) - 1;
+      o.Box({x - 1.5f, foot, zSp - 3}, {x + 1.5f, ySp + height, zSp + 5}, kTrim);
+    }
     o.Box({-span, ySp + height, zSp - chord / 2}, {span, ySp + height + 3 + 0.3f * float(v), zSp + chord / 2},
           v % 2 == 0 ? kTrim : kPaint1);
     if (v >= 3)
@@ -515,19 +594,19 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
   float tMir = s.ws + 0.02f;
   float yMir = s.yBelt + 0.06f * H;
   for (float side : {-1.f, 1.f}) {
-    float x0 = side * hw * 0.95f, x1 = side * (hw + 7);
+    float x0 = side * hw * 0.8f, x1 = side * (hw + 7);  // from inside the door
     f[18].Box({std::min(x0, x1), yMir, s.Z(tMir)}, {std::max(x0, x1), yMir + 7, s.Z(tMir) + 6}, kPaint1);
-    float x2 = side * hw * 0.95f, x3 = side * (hw + 5);
+    float x2 = side * hw * 0.8f, x3 = side * (hw + 5);
     f[19].Box({std::min(x2, x3), yMir + 1, s.Z(tMir) - 2}, {std::max(x2, x3), yMir + 5, s.Z(tMir) + 4}, kTrim);
     for (float wz : s.wheelZ) {
       float r = s.tyreRadius + 6;
       float x4 = side * hw * 0.96f, x5 = side * (hw + 4);
-      f[19].Box({std::min(x4, x5), ArchTop(s, wz) - 2, wz - r}, {std::max(x4, x5), ArchTop(s, wz) + 4, wz + r}, kPaint1);
+      ArchFlare(f[19], s, std::min(x4, x5), std::max(x4, x5), wz, r - 1, -2, 4);
     }
   }
   float tRoof = (s.rf + s.rr) / 2;
-  f[21].Box({-hw * 0.2f, s.yRoof - 2, s.Z(s.rf) + 4}, {hw * 0.2f, s.yRoof + 4, s.Z(s.rf) + 24}, kPaint1);
-  f[21].Box({-1.5f, s.yRoof - 2, s.Z(tRoof) + 10}, {1.5f, s.yRoof + 7, s.Z(s.rr) - 2}, kTrim);
+  BoxOn(f[21], b, -hw * 0.2f, hw * 0.2f, TOf(s, s.Z(s.rf) + 4), TOf(s, s.Z(s.rf) + 24), -1, 5, kPaint1, 2, 1);
+  BoxOn(f[21], b, -1.5f, 1.5f, TOf(s, s.Z(tRoof) + 10), TOf(s, s.Z(s.rr) - 2), -1, 8, kTrim, 1, 2);
 
   // 22: the hidden hull over the capsule.
   {
@@ -545,25 +624,28 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
     float sx = side == 0 ? 1.f : -1.f;  // 25 left (+x), 26 right (-x)
     float a = sx * xL0, c = sx * xL1;
     float lo = std::min(a, c), hi = std::max(a, c);
-    float yS = b.SurfaceY((tL0 + tL1) / 2, (xL0 + xL1) / 2);
+    // Every lamp and cover follows the nose's surface under it.
+    const float tCover = TOf(s, s.Z(tL0) + 2);
     MqoObject& stock = f[size_t(25 + side)];
     if (s.lampKind >= 1) {  // pop-up pods
-      Lamp(stock, {lo, yS - 1, s.Z(tL0) + 2}, {hi, yS + 0.07f * H, s.Z(tL1)}, kPaint1, kHeadGlass);
-      f[24].Box({lo, yS - 0.5f, s.Z(tL0) + 2}, {hi, yS + 1.2f, s.Z(tL1)}, kPaint1);
+      LampOn(stock, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.07f * H, kPaint1, kHeadGlass, false);
+      BoxOn(f[24], b, lo, hi, tCover, tL1, -0.5f, 1.2f, kPaint1, 2, 1);
     } else {
-      Lamp(stock, {lo, yS - 0.05f * H, s.Z(tL0) - 1}, {hi, yS + 1, s.Z(tL1) - 4}, kTrim, kHeadGlass);
+      LampOn(stock, b, lo, hi, s.Z(tL0) - 1, s.Z(tL1) - 4, -0.05f * H, 1, kTrim, kHeadGlass, true);
     }
     MqoObject& part1 = f[size_t(28 + side)];
     if (s.lampKind == 2) {
-      Lamp(part1, {lo, yS - 1, s.Z(tL0) + 2}, {hi, yS + 0.08f * H, s.Z(tL1)}, kTrim, kHeadGlass);
-      f[27].Box({lo, yS - 0.5f, s.Z(tL0) + 2}, {hi, yS + 1.5f, s.Z(tL1)}, kTrim);
+      LampOn(part1, b, lo, hi, s.Z(tL0) + 2, s.Z(tL1), -1, 0.08f * H, kTrim, kHeadGlass, false);
+      BoxOn(f[27], b, lo, hi, tCover, tL1, -0.5f, 1.5f, kTrim, 2, 1);
     } else {
       float r = std::min(0.03f * H + 2, (xL1 - xL0) / 4);
-      for (float k : {0.3f, 0.72f})
-        RoundLamp(part1, {Lerp(a, c, k), yS - r * 0.4f, s.Z(tL0) + 1}, r, 6);
-      f[27].Box({lo, yS - 0.5f, s.Z(tL0) + 2}, {hi, yS + 1.2f, s.Z(tL1)}, kPaint1);
+      for (float k : {0.3f, 0.72f}) {
+        float x = Lerp(a, c, k);
+        RoundLamp(part1, {x, b.SurfaceY(TOf(s, s.Z(tL0) + 1), x) - r * 0.4f, s.Z(tL0) + 1}, r, 6);
+      }
+      BoxOn(f[27], b, lo, hi, tCover, tL1, -0.5f, 1.2f, kPaint1, 2, 1);
     }
-    Lamp(f[size_t(30 + side)], {lo, yS - 0.025f * H, s.Z(tL0) - 1.5f}, {hi, yS + 1, s.Z(tL0) + 7}, kTrim, kHeadGlass);
+    LampOn(f[size_t(30 + side)], b, lo, hi, s.Z(tL0) - 1.5f, s.Z(tL0) + 7, -0.025f * H, 1, kTrim, kHeadGlass, true, 1);
   }
 
   // 32: tail lamps, plate, exhaust.
