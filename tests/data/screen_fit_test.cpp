@@ -1,11 +1,13 @@
 // The demo pictures where the race screens place them: what the drawing code
 // records (placement, scale, turn) is played back over the generated
 // pictures' own pixels. The loading screen's course map stays on the screen,
-// the speed's digits sit on the meter's plain ground (not on its rim or its
-// scale), and a standing partner's name stays clear of the comment box and
-// the button guide at the bottom of the result page.
+// the speed's digits sit on the meter's plain ground (not on its rim, its
+// scale or a rev bar drawn over the dial), and a standing partner's name
+// stays clear of the comment box and the button guide at the bottom of the
+// result page.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,11 @@ bool Under(const DrawRecord& r, double x, double y, int* sx, int* sy) {
   return true;
 }
 
+// The last drawing of a picture, whole or as a round gauge.
 const DrawRecord* LastDrawOf(int handle) {
   const DrawRecord* found = nullptr;
   for (const DrawRecord& r : KitDrawLogCurrent())
-    if (r.handle == handle && r.op == DrawOp::Image) found = &r;
+    if (r.handle == handle && (r.op == DrawOp::Image || r.op == DrawOp::CircularGauge)) found = &r;
   return found;
 }
 
@@ -111,24 +114,39 @@ TEST_F(ScreenFit, TheSpeedsDigitsSitOnTheMetersPlainGround) {
   ASSERT_EQ(CreateImageTilesFromMemory(digits.bytes.data(), static_cast<int>(digits.bytes.size()), 10, 10, 1,
                                        digits.pixels.w / 10, digits.pixels.h, DigitFonts.Num, 1, 0, nullptr),
             0);
+  // Design 1 draws its round rev bar over the dial: the whole ring is checked
+  // like the scale, as the gauge may show any part of it. The other designs'
+  // bars lie under the plate or below the read-out.
   struct Case {
     int design;
     const char* base;
     const char* face;
+    const char* overBar;
   };
-  const Case cases[] = {{0, "meterbase.png", "meter1_meter1.png"},   {0, "meterbase1-2.png", "meter1_meter1.png"},
-                        {0, "meterbase.png", "meter1_meter2.png"},   {0, "meterbase.png", "meter1_meter3.png"},
-                        {0, "meterbase1-2.png", "meter1_meter13.png"}, {2, "meterbase3.png", "meter3_meter.png"},
-                        {2, "meterbase3-2.png", "meter3_meter.png"}};
+  const Case cases[] = {{0, "meterbase.png", "meter1_meter1.png", nullptr},
+                        {0, "meterbase1-2.png", "meter1_meter1.png", nullptr},
+                        {0, "meterbase.png", "meter1_meter2.png", nullptr},
+                        {0, "meterbase.png", "meter1_meter3.png", nullptr},
+                        {0, "meterbase1-2.png", "meter1_meter13.png", nullptr},
+                        {1, "meterbase2-1.png", "meter2_meter7_2.png", "meter2_RevMeterBar.png"},
+                        {1, "meterbase2-5.png", "meter2_meter7_2.png", "meter2_RevMeterBar.png"},
+                        {2, "meterbase3.png", "meter3_meter.png", nullptr},
+                        {2, "meterbase3-2.png", "meter3_meter.png", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "design " << c.design << " " << c.base << " " << c.face);
     KitPicture base(c.base), face(c.face);
     ASSERT_NE(base.handle, -1);
     ASSERT_NE(face.handle, -1);
+    std::unique_ptr<KitPicture> bar;
+    if (c.overBar) {
+      bar = std::make_unique<KitPicture>(c.overBar);
+      ASSERT_NE(bar->handle, -1);
+    }
     MeterImages = MeterPictures{};
     MeterImages.design = c.design;
     MeterImages.base = base.handle;
     MeterImages.face = face.handle;
+    if (bar) MeterImages.revBar = bar->handle;
     for (int screen : {960, 1920}) {
       const int w = screen, h = screen * 9 / 16;
       KitDrawLogCurrent().clear();
@@ -142,7 +160,11 @@ TEST_F(ScreenFit, TheSpeedsDigitsSitOnTheMetersPlainGround) {
       const DrawRecord* faceDraw = LastDrawOf(face.handle);
       ASSERT_NE(baseDraw, nullptr);
       ASSERT_NE(faceDraw, nullptr);
-      int offGround = 0, onScale = 0;
+      const DrawRecord* barDraw = bar ? LastDrawOf(bar->handle) : nullptr;
+      if (bar) {
+        ASSERT_NE(barDraw, nullptr);
+      }
+      int offGround = 0, onScale = 0, onBar = 0;
       for (size_t i = start + 1; i < all.size(); ++i) {
         const DrawRecord& d = all[i];
         ASSERT_EQ(d.handle, DigitFonts.Num[8]);
@@ -157,10 +179,12 @@ TEST_F(ScreenFit, TheSpeedsDigitsSitOnTheMetersPlainGround) {
             if (!g || g[3] < 200 || g[0] + g[1] + g[2] > 3 * 90) ++offGround;
             // Nothing of the scale (ticks, numbers, zones) under a digit.
             if (Under(*faceDraw, sx, sy, &fx, &fy) && face.pixels.At(fx, fy)[3] > 64) ++onScale;
+            if (barDraw && Under(*barDraw, sx, sy, &fx, &fy) && bar->pixels.At(fx, fy)[3] > 64) ++onBar;
           }
       }
       EXPECT_EQ(offGround, 0) << "digit pixels off the plate's plain ground at " << w << " x " << h;
       EXPECT_EQ(onScale, 0) << "digit pixels over the scale at " << w << " x " << h;
+      EXPECT_EQ(onBar, 0) << "digit pixels over the rev bar at " << w << " x " << h;
     }
   }
   DigitFontsRelease();
