@@ -26,6 +26,7 @@
 #include "platform/model.h"
 #include "platform/model_data.h"
 #include "platform/renderer.h"
+#include "race/car_pose.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
@@ -183,13 +184,14 @@ class RaceCars : public ::testing::Test {
       bestArea = b.Area();
       best = ReadBackBuffer(kW, kH);
       *box = b;
-      const int body = PlayerModels.bodyModel;
-      const Vec3f at = GetModelPosition(body);
-      SetModelPosition(body, Vec3f{at.x, at.y - 100000, at.z});
+      // The drawing poses the body from the pose the car step left: the
+      // frame without it moves that pose away, then puts it back.
+      const CarPoseRecord pose = CarPoses[0];
+      CarPoses[0].bodyPosition.y -= 100000;
       DrawRaceFrame();
       PresentFrame();
       *without = ReadBackBuffer(kW, kH);
-      SetModelPosition(body, at);
+      CarPoses[0] = pose;
     }
     EXPECT_GT(bestArea, 0) << "the intro never showed the player's car whole";
     KeepScreenshot(best, name);
