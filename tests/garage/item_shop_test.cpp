@@ -45,8 +45,20 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 std::string PartnerChangeFile(int p) {
   std::vector<std::string> lines;
   for (int r = 0; r < 9; ++r) {
-    lines.push_back("Stand0" + std::to_string(r % 6));
-    for (int l = 1; l <= 3; ++l) lines.push_back("p" + std::to_string(p) + " r" + std::to_string(r) + " l" + std::to_string(l));
+    // Appended piece by piece: GCC's -O3 misreads a literal joined to a
+    // temporary string as an overlapping copy.
+    std::string picture = "Stand0";
+    picture += std::to_string(r % 6);
+    lines.push_back(picture);
+    for (int l = 1; l <= 3; ++l) {
+      std::string comment = "p";
+      comment += std::to_string(p);
+      comment += " r";
+      comment += std::to_string(r);
+      comment += " l";
+      comment += std::to_string(l);
+      lines.push_back(comment);
+    }
   }
   return CrLfLines(lines);
 }
