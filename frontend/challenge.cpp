@@ -44,12 +44,6 @@ const char* const kCourseSelectGlow = "GameData\\Graph\\Race\\ModeLogo\\SelectNa
 const char* const kItemSelectLogo = "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png";
 const char* const kItemSelectGlow = "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png";
 
-bool Pressed(int action) { return ActionHold(action) == 1; }
-
-void RequestSound(int index) {
-  if (SoundRequestFlags[index] == 0) SoundRequestFlags[index] = 1;
-}
-
 int StepUpTo(int v, int by, int limit) { return v < limit ? std::min(v + by, limit) : v; }
 
 void LoadChallengePicture(int* slot, const char* file) {
@@ -131,9 +125,9 @@ void DrawStageCount() {
 void MenuInput() {
   ChallengeState& c = Challenge;
   ChallengeScreenRecord& sc = ChallengeScreen;
-  if (Pressed(ActionLeft) || Pressed(ActionRight)) {
+  if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
     const int count = c.lastBar + 1;
-    c.choice = (c.choice + (Pressed(ActionLeft) ? -1 : 1) + count) % count;
+    c.choice = (c.choice + (ActionPressed(ActionLeft) ? -1 : 1) + count) % count;
     if (SoundRequestFlags[SoundSelect] == 0) {
       SoundRequestFlags[SoundSelect] = 1;
       sc.textOffset = 20;
@@ -141,20 +135,20 @@ void MenuInput() {
     }
     return;
   }
-  if (Pressed(ActionAccel)) {
+  if (ActionPressed(ActionAccel)) {
     if (c.choice == 1 && c.gauge < kFullGauge) {
-      RequestSound(SoundCancel);
+      RequestMenuSound(SoundCancel);
       return;
     }
     c.phase = 1;
     CourseSelect.mode = 0;
-    RequestSound(SoundOk);
-  } else if (Pressed(ActionBrake)) {
+    RequestMenuSound(SoundOk);
+  } else if (ActionPressed(ActionBrake)) {
     c.phase = -1;
     sc.anim.headerSlide = 280;
     sc.anim.boxTint = 255;
     sc.anim.boxTintFalling = 0;
-    RequestSound(SoundCancel);
+    RequestMenuSound(SoundCancel);
     sc.anim.slide = -700;
     sc.anim.scroll = 0;
   }
@@ -205,7 +199,7 @@ void DrawCutIn(int kind) {
                               : c.resultCue == kFirstStageClearCue || c.resultCue == kStageClearAgainCue;
   if (t == 0 && mine) {
     t = 1;
-    RequestSound(SoundKiokuFull2);
+    RequestMenuSound(SoundKiokuFull2);
   }
   if (t < 1) return;
   const int w = sc.width, h = sc.height, v = k.offsetY;
@@ -313,7 +307,7 @@ void ChallengeGaugeDraw(int x, int y, int value) {
   }
   if (g.shown < value) {
     g.shown += 1;
-    if (g.shown == 1) RequestSound(SoundKiokuCharge);
+    if (g.shown == 1) RequestMenuSound(SoundKiokuCharge);
   } else {
     g.shown = value;
   }

@@ -8,6 +8,7 @@
 #include "foundation/mileage_widget.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
+#include "garage/shop_widgets.h"
 #include "garage/tuning_shop.h"
 #include "garage/tuner.h"
 #include "garage/tuning_texts.h"
@@ -53,18 +54,6 @@ void DrawShopHead(int h, int fromGarage) {
     TickResultBlink();
   }
   DrawBarMenuHead(t.anim, TuningShopPictures.menu, h, TuningShopPictures.logo, 130, 0.6);
-}
-
-// The bars along the wheel, each with up to two marks over it.
-void DrawWheelBars(int h, const int* bars, const int* firstMarks, const int* secondMarks, int count) {
-  const BarMenuAnim& a = TuningShopState.anim;
-  for (int i = 0; i < count; ++i) {
-    int x = 0, y = 0;
-    BarMenuBarPosition(a.slide + a.scroll + 200 * i, h, a.barLift[i], &x, &y);
-    DrawImageRotated(x, y, a.barScale[i], 0.0, bars[i], 1);
-    if (firstMarks[i] != -1) DrawImageRotated(x, y, a.barScale[i], 0.0, firstMarks[i], 1);
-    if (secondMarks[i] != -1) DrawImageRotated(x, y, a.barScale[i], 0.0, secondMarks[i], 1);
-  }
 }
 
 // The slide step, the cursor frame and the arrows.
@@ -153,7 +142,7 @@ void DrawTuningScreen(int w, int h, int fromGarage, bool special) {
   }
   if (!special && t.levels[0] == TuningLevelMax && t.levels[1] == TuningLevelMax && t.levels[2] == TuningLevelMax)
     notMarks[kFullBar] = p.notMark;
-  DrawWheelBars(h, bars, notMarks, alreadyMarks, 4);
+  DrawShopBarWheel(TuningShopState.anim, h, bars, notMarks, 4, alreadyMarks);
   DrawWheelFrame(h);
 
   if (TuningBarBuyable()) {
@@ -194,7 +183,7 @@ void MaintenanceFrame(int w, int h, int fromGarage) {
   } else if (!coupon) {
     notMarks[1] = p.notMark;
   }
-  DrawWheelBars(h, bars, notMarks, alreadyMarks, 2);
+  DrawShopBarWheel(TuningShopState.anim, h, bars, notMarks, 2, alreadyMarks);
   DrawWheelFrame(h);
 
   const int s = t.anim.slide;

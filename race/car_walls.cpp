@@ -150,7 +150,7 @@ double ImpactAngleDegrees(double dot) {
 
 int HitSoundLengthFrames = 0;
 
-void SetHitSoundLength(int lengthMs) { HitSoundLengthFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }
+void SetHitSoundLength(int lengthMs) { HitSoundLengthFrames = SoundLengthFrames(lengthMs); }
 
 void StepHitSoundClock() {
   if (PlayerCar.hitSoundFrames > 0) --PlayerCar.hitSoundFrames;

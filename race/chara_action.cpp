@@ -151,7 +151,7 @@ bool HasRivalLineSound(int characterId) { return characterId == 14 || characterI
 int RivalLineSoundFrames = 0;
 
 void SetRivalLineSoundLength(int lengthMs) {
-  RivalLineSoundFrames = lengthMs > 0 ? static_cast<int>((static_cast<long long>(lengthMs) * 60 + 999) / 1000) : 0;
+  RivalLineSoundFrames = SoundLengthFrames(lengthMs);
 }
 
 void UpdateRivalLineSound(int characterId, int checkpointCount, int halfSectionFlag) {

@@ -168,7 +168,7 @@ int ArcadeBookingDue() {
 
 int EndingThemeFrames = 0;
 
-void SetEndingThemeLength(int lengthMs) { EndingThemeFrames = lengthMs > 0 ? (lengthMs * 60 + 999) / 1000 : 0; }
+void SetEndingThemeLength(int lengthMs) { EndingThemeFrames = SoundLengthFrames(lengthMs); }
 
 int NextSceneBrightness(int brightness, bool caught, bool rival22, int headlights, int raceResult, double lead,
                         int extraRace, int closingState) {

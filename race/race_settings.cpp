@@ -494,3 +494,7 @@ void ReleaseRoundModels() {
     ReleasePostEffectScreens(&PostEffects[1]);
   }
 }
+
+int SoundLengthFrames(int lengthMs) {
+  return lengthMs > 0 ? static_cast<int>((static_cast<long long>(lengthMs) * 60 + 999) / 1000) : 0;
+}

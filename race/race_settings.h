@@ -156,6 +156,11 @@ void ReleaseRoundModels();
 // the weight term, clamped to 0.05..0.4; a level outside 0..5 keeps `current`.
 double RoundBrakeDecel(int steerLevel, double brakeOffset, double weight, double current);
 
+// A sound's length in milliseconds as whole frames at 60 a second, rounded
+// up (0 for a length of 0 or less); the race counts the sounds it asks for
+// in these frames.
+int SoundLengthFrames(int lengthMs);
+
 // The raceKeys of the stored key bindings (12 codes in stored order).
 void CopyRaceKeys(const int bindings[RaceKeyCount], int raceKeys[RaceKeyCount]);
 
