@@ -385,3 +385,10 @@ void ImportOldSave() {
   Profile.kiokuTotal.fill = old.kiokuFill;
   Profile.kiokuTotal.count = old.kiokuCount;
 }
+
+bool SelectedCarAllowsSetting() {
+  const int car = Profile.selectedCar;
+  if (car < 0 || car >= GarageCarCount) return false;
+  const GarageCar& g = Profile.garage[car];
+  return g.powerLevel >= 3 && g.steerLevel >= 3 && g.bodyLevel >= 3;
+}

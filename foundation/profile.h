@@ -279,6 +279,11 @@ void CountCourseWin(int course, int direction);
 void CountConnectResult(int course, int direction, int result);
 void PickBeatenRival();
 
+// True when the selected car is tuned far enough (Power, Steer and Body at 3
+// or more) to be offered the handling setting before a race; false for no
+// valid selected car.
+bool SelectedCarAllowsSetting();
+
 // The unlock progress a clear of arcade route 0..29 earns: 1 for route 10,
 // 2 for 11, 3 for 14, 4 for 18, 0 for every other route.
 int UnlockProgressOfRoute(int route);

@@ -337,8 +337,7 @@ void ArcadeInit() {
   m.routeCount = ArcadeRouteCount;
   m.extraRoute = ExtraRouteFor(0);
 
-  const GarageCar* g = validCar ? &Profile.garage[car] : nullptr;
-  m.settingAllowed = g && g->powerLevel >= 3 && g->steerLevel >= 3 && g->bodyLevel >= 3 ? 1 : 0;
+  m.settingAllowed = SelectedCarAllowsSetting() ? 1 : 0;
   m.settingOpen = 0;
   if (m.settingAllowed) {
     SettingInit(m.width, m.height);

@@ -512,8 +512,7 @@ void ChallengeInit() {
   ResetCutIns();
   ButtonGuideReset();
   // 3.
-  const GarageCar* g = validCar ? &Profile.garage[c.car] : nullptr;
-  c.settingAllowed = g && g->powerLevel >= 3 && g->steerLevel >= 3 && g->bodyLevel >= 3 ? 1 : 0;
+  c.settingAllowed = SelectedCarAllowsSetting() ? 1 : 0;
   c.bossStage = c.driverRank >= kBossStageRank ? 1 : 0;
   // 4.
   sc.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);

@@ -384,13 +384,6 @@ void CopyChoice() {
   p.selectStep = CourseSelect.step;
 }
 
-bool SettingAllowed() {
-  const int car = Profile.selectedCar;
-  if (car < 0 || car >= GarageCarCount) return false;
-  const GarageCar& g = Profile.garage[car];
-  return g.powerLevel >= 3 && g.bodyLevel >= 3 && g.steerLevel >= 3;
-}
-
 void StateStep() {
   ConnectScreenRecord& s = S();
   switch (ConnectState) {
@@ -410,7 +403,7 @@ void StateStep() {
       ConnectState = 10;
       break;
     case 7:
-      if (SettingAllowed()) {
+      if (SelectedCarAllowsSetting()) {
         SettingInit(s.width, s.height);
         s.settingOpen = 1;
         ConnectState = 8;

@@ -313,9 +313,7 @@ void CourseSelectInit() {
   cs.lastCourse = TimeAttack() ? 13 : 12;
   cs.randomBar = cs.lastCourse + 1;
   cs.lastTimeOfDay = 2;
-  const int car = Profile.selectedCar;
-  const GarageCar* g = car >= 0 && car < GarageCarCount ? &Profile.garage[car] : nullptr;
-  cs.settingAllowed = g && g->powerLevel >= 3 && g->steerLevel >= 3 && g->bodyLevel >= 3 ? 1 : 0;
+  cs.settingAllowed = SelectedCarAllowsSetting() ? 1 : 0;
   cs.randomPicked = 0;
   // 5.
   ResetBarMenuAnim(sc.anim);
