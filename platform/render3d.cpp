@@ -693,4 +693,18 @@ bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log) {
   return true;
 }
 
+void KitRender3DForgetShader(int shader) {
+  const bool live = g_3d.ready && g_3d.generation == KitRendererGeneration();
+  for (auto it = g_3d.user.begin(); it != g_3d.user.end();) {
+    if (it->first.first != shader && it->first.second != shader) {
+      ++it;
+      continue;
+    }
+    if (live && it->second->id) KitGlDeleteProgram(it->second->id);
+    it = g_3d.user.erase(it);
+  }
+  for (auto it = g_3d.userFailed.begin(); it != g_3d.userFailed.end();)
+    it = it->first.first == shader || it->first.second == shader ? g_3d.userFailed.erase(it) : std::next(it);
+}
+
 void KitRender3DShutdown() { g_3d = State3D{}; }

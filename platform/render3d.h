@@ -151,6 +151,10 @@ void KitScene3DChanged();
 // only. False with the compiler's log.
 bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log);
 
+// A shader was deleted: the programs linked from it go (with their GL
+// programs), so a race that loads its shaders again does not add to them.
+void KitRender3DForgetShader(int shader);
+
 // Forgets the 3D side's GL objects (programs, buffers, samplers), so a later
 // renderer start builds them again; called at kit shutdown. Deletes nothing:
 // the GL context may already be gone.

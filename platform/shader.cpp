@@ -44,8 +44,11 @@ int LoadPixelShaderFromMemory(const void* data, int size) {
 }
 
 int DeleteShader(int shader) {
-  if (KitReleaseHandleOfType(shader, HandleType::VertexShader) == 0) return 0;
-  return KitReleaseHandleOfType(shader, HandleType::PixelShader);
+  const int result = KitReleaseHandleOfType(shader, HandleType::VertexShader) == 0
+                         ? 0
+                         : KitReleaseHandleOfType(shader, HandleType::PixelShader);
+  if (result == 0) KitRender3DForgetShader(shader);
+  return result;
 }
 
 int SetActiveVertexShader(int shader) {

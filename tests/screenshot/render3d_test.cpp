@@ -1,6 +1,7 @@
 // The 3D renderer in a real window: a textured model lit by a spot light, a
 // fogged background and cube-mapped mirrors, checked pixel by pixel.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -390,6 +391,43 @@ TEST(Render3d, MissingOrBrokenUserShadersFallBackToTheBuiltInShading) {
   DeleteModel(panel);
   DeleteShader(badVs);
   DeleteShader(badPs);
+}
+
+// A race loads its shaders again every time: the program linked from a pair
+// goes with the pair, not at the end of the program.
+TEST(Render3d, ADeletedShaderPairTakesItsLinkedProgramWithIt) {
+  Window w;
+  ASSERT_TRUE(w.ok);
+  KitDrawLogClear();
+  int panel = LoadModel(std::string(kHeader) + Quad("panel", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n");
+  ASSERT_NE(panel, -1);
+  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
+  SetCameraPerspectiveFov(3.14159265f / 3);
+  SetCameraClipRange(1, 100);
+  auto drawnWith = [&](bool user) {
+    SetDrawTarget(DrawTargetBackBuffer);
+    ClearDrawTarget();
+    SetModelUseUserShaders(user ? 1 : 0);
+    DrawWholeModel(panel);
+    SetModelUseUserShaders(0);
+    PresentAndRead();
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return static_cast<GLuint>(program);
+  };
+  const GLuint builtin = drawnWith(false);
+  int vs = LoadShaderFile("Spot/SpotLight_PhongVS.vso", false), ps = LoadShaderFile("Spot/SpotLight_PhongPS.pso", true);
+  ASSERT_EQ(SetActiveVertexShader(vs), 0);
+  ASSERT_EQ(SetActivePixelShader(ps), 0);
+  const GLuint linked = drawnWith(true);
+  ASSERT_NE(linked, 0u);
+  ASSERT_NE(linked, builtin);
+  ASSERT_TRUE(glIsProgram(linked));
+  DeleteShader(vs);
+  DeleteShader(ps);
+  EXPECT_EQ(drawnWith(false), builtin);
+  EXPECT_FALSE(glIsProgram(linked)) << "the pair's program outlived its shaders";
+  DeleteModel(panel);
 }
 
 // The first 2D draw after a model keeps its own blend mode: an additive box
