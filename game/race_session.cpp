@@ -333,6 +333,9 @@ void ReleaseRaceSession() {
   ClearRaceGraphics();
   // Every picture is gone: no slot may keep a stale handle.
   PlayerRankBadge.image = OpponentRankBadge.image = -1;
+  // What the race decoded and loaded goes back to the system, not to the
+  // menu's weight.
+  ReturnFreeMemory();
 }
 
 void RunExtraRound() {

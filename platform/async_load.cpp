@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
+#include "platform/heap.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -218,6 +219,15 @@ void KitAsyncPoll(bool present) {
     if (job->state != JobState::Decoded) CompleteDecode(job);
     Publish(job);
   }
+  if (ready.empty()) return;
+  bool drained = false;
+  {
+    std::lock_guard<std::mutex> lock(L().m);
+    drained = L().pending.empty();
+  }
+  // A burst of loads is over: the encoded bytes and decoded pixels its
+  // threads freed go back to the system, not to the heap's free lists.
+  if (drained) ReturnFreeMemory();
 }
 
 int KitAsyncPendingCount() {

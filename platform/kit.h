@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/clock.h"
 #include "platform/memfile.h"
+#include "platform/heap.h"
 #include "platform/bytes_owner.h"
 #include "platform/text_input.h"
 #include "platform/win32.h"

@@ -6,11 +6,11 @@
 // handle shows it any more; a later load of the same bytes (the same address,
 // size and contents, or the same contents when the picture keeps its encoded
 // bytes alive through their owner) takes it instead of decoding and uploading
-// again. The
-// pictures no handle shows are limited to a budget of texels, the least
-// recently used going first. A picture changed after its load (filtered,
-// reloaded) is never taken again. Only while a renderer runs (headless, loads
-// behave as they always did), or when a test asks for it.
+// again. The pictures no handle shows are limited to a budget of texels, the
+// least recently used going first; the budget is small, as what it keeps
+// weighs on the main menu after every race. A picture changed after its load
+// (filtered, reloaded) is never taken again. Only while a renderer runs
+// (headless, loads behave as they always did), or when a test asks for it.
 #include <cstring>
 #include <vector>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr size_t kIdleBudgetBytes = 192u << 20;
+constexpr size_t kIdleBudgetBytes = 16u << 20;
 
 struct Kept {
   const void* data = nullptr;
