@@ -44,7 +44,9 @@ struct WindowState {
   double lastSchedule = 0;  // the previous present's slot on the kit clock
   bool restorePending = false;
   bool rebuildPending = false;
-  bool robust = false;
+  // How the context reports a reset, chosen once it is made (parsing the
+  // version and extension strings every frame would cost the pump).
+  enum class ResetQuery { None, Core, Arb } resetQuery = ResetQuery::None;
   void (*restoreVoid)() = nullptr;
   int (*restoreInt)() = nullptr;
   std::vector<KitHookFn> deviceLost;
@@ -156,7 +158,8 @@ SDL_GLContext CreateContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
   SDL_GLContext c = SDL_GL_CreateContext(g_state.window);
-  g_state.robust = c != nullptr;
+  const bool robust = c != nullptr;
+  g_state.resetQuery = WindowState::ResetQuery::None;
   if (!c) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
@@ -167,13 +170,23 @@ SDL_GLContext CreateContext() {
     c = nullptr;
   }
   if (c) SDL_GL_SetSwapInterval(0);  // the kit paces presents itself
+  if (c && robust) {
+    if (epoxy_gl_version() >= 45) g_state.resetQuery = WindowState::ResetQuery::Core;
+    else if (epoxy_has_gl_extension("GL_ARB_robustness")) g_state.resetQuery = WindowState::ResetQuery::Arb;
+  }
   return c;
 }
 
 bool ContextWasReset() {
-  if (!g_state.context || !g_state.robust) return false;
-  if (epoxy_gl_version() >= 45) return glGetGraphicsResetStatus() != GL_NO_ERROR;
-  if (epoxy_has_gl_extension("GL_ARB_robustness")) return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+  if (!g_state.context) return false;
+  switch (g_state.resetQuery) {
+    case WindowState::ResetQuery::Core:
+      return glGetGraphicsResetStatus() != GL_NO_ERROR;
+    case WindowState::ResetQuery::Arb:
+      return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+    case WindowState::ResetQuery::None:
+      break;
+  }
   return false;
 }
 
