@@ -158,8 +158,11 @@ int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const unsi
                            int triangleCount, int image, int transparent) {
   if (vertices == nullptr || indices == nullptr || vertexCount <= 0 || triangleCount <= 0) return -1;
   if (image != -1 && !ImageOk(image)) return -1;
-  for (int i = 0; i < triangleCount * 3; ++i)
-    if (indices[i] >= vertexCount) return -1;
+  // The largest index decides (a loop without an early exit, which the
+  // compiler can run several indices at a time).
+  unsigned short largest = 0;
+  for (int i = 0; i < triangleCount * 3; ++i) largest = std::max(largest, indices[i]);
+  if (largest >= vertexCount) return -1;
   DrawRecord rec;
   rec.op = DrawOp::Triangles;
   rec.name = "DrawIndexedTriangles3D";

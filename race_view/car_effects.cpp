@@ -71,6 +71,14 @@ inline float Length(float x, float y, float z) { return std::sqrt(x * x + y * y 
 
 inline float Distance(Vec3f a, Vec3f b) { return Length(a.x - b.x, a.y - b.y, a.z - b.z); }
 
+// The squared distance from a to b: a mark point is near enough when it is
+// no more than the square of the reach (no root per point).
+inline float DistanceSquared(Vec3f a, Vec3f b) {
+  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return x * x + y * y + z * z;
+}
+constexpr float kSkidMaxEyeSquared = kSkidMaxEye * kSkidMaxEye;
+
 // TransformDirection, inline.
 inline Vec3f Turn(Vec3f v, const Mat4f& m) {
   return Vec3f{v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
@@ -182,15 +190,15 @@ struct SkidSegments {
   SkidSegment segments[SkidSampleCount][4];
 };
 
-SkidSegment* SegmentOf(const CarEffectsRecord* fx, int slot, int wheel) {
+SkidSegments* SegmentsOf(const CarEffectsRecord* fx) {
   static auto* const rings = new SkidSegments[2];
   for (int k = 0; k < 2; ++k) {
-    if (rings[k].owner == fx) return &rings[k].segments[slot][wheel];
+    if (rings[k].owner == fx) return &rings[k];
   }
   for (int k = 0; k < 2; ++k) {
     if (rings[k].owner == nullptr) {
       rings[k].owner = fx;
-      return &rings[k].segments[slot][wheel];
+      return &rings[k];
     }
   }
   return nullptr;
@@ -393,7 +401,8 @@ void DrawSkidMarkEnds(const CarEffectsRecord* effects, Vec3f eye) {
   for (int w = 0; w < 4; ++w) {
     const Vec3f end = fx.skidEnds[w];
     const Vec3f sample = fx.skidPoints[newest][w];
-    if (fx.skidJoined[newest][SideOf(w)] == 1 && IsSet(end) && IsSet(sample) && Distance(eye, end) <= kSkidMaxEye)
+    if (fx.skidJoined[newest][SideOf(w)] == 1 && IsSet(end) && IsSet(sample) &&
+        DistanceSquared(eye, end) <= kSkidMaxEyeSquared)
       AddSkidQuad(&batch, end, sample);
   }
   FlushSkidBatch(&batch, fx.skidImage);
@@ -410,17 +419,18 @@ void DrawSkidMarks(const CarEffectsRecord* effects, Vec3f eye) {
   // 3. 298 segments back from the newest pair.
   SkidBatch& batch = Batch();
   batch.quads = 0;
-  for (int step = 0; step < SkidSampleCount - 2; ++step) {
-    const int older = Ring(fx.skidNext - 2 - step);
-    const int newer = Ring(fx.skidNext - 1 - step);
+  SkidSegments* kept = SegmentsOf(effects);
+  for (int step = 0, newer = Ring(fx.skidNext - 1); step < SkidSampleCount - 2; ++step) {
+    const int older = newer == 0 ? SkidSampleCount - 1 : newer - 1;
     for (int w = 0; w < 4; ++w) {
       const int side = SideOf(w);
       const Vec3f n = fx.skidPoints[newer][w];
       const Vec3f o = fx.skidPoints[older][w];
       if (fx.skidJoined[older][side] == 1 && fx.skidJoined[newer][side] == 1 && IsSet(n) && IsSet(o) &&
-          Distance(eye, n) <= kSkidMaxEye)
-        AddSkidQuad(&batch, n, o, SegmentOf(effects, newer, w));
+          DistanceSquared(eye, n) <= kSkidMaxEyeSquared)
+        AddSkidQuad(&batch, n, o, kept ? &kept->segments[newer][w] : nullptr);
     }
+    newer = older;
   }
   FlushSkidBatch(&batch, fx.skidImage);
   // 4.
