@@ -16,6 +16,11 @@
 //   countdown         the longest gap in the countdown, its first frame's included
 //   race_to_results   the longest gap from the retire through the result pages
 //   results_to_menu   the gap before the first main-menu frame after the race
+// A second benchmark (run first, before any race of the program) weighs the
+// game in the main menu before its first race, after the first and after
+// five races, each retried once: resident, private and anonymous megabytes
+// (meant for llvmpipe, which keeps textures in the process; the no-op driver
+// keeps deleted ones).
 // With MVKR_TRIP_GAPS set, every gap above 25 ms is printed with its present
 // and phase (0 menu, 1 loading, 2 intro, 3 countdown, 4 race, 5 retire and
 // results, 6 menu after).
@@ -25,6 +30,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,6 +72,8 @@ bool g_inSession = false;
 Phase g_outside = Phase::Menu;
 std::vector<Present> g_presents;
 int g_raceFrames = 0, g_resultFrames = 0;
+int g_retriesLeft = 0;  // retries the trip asks for before the hand-back
+int g_roundsShown = 0;  // rounds that reached their result pages
 
 double WallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -84,7 +93,35 @@ void OnPresent() {
   g_presents.push_back({WallMs(), phase});
   if (!g_inSession) return;
   if (phase == Phase::Race && ++g_raceFrames == 30) PlayerCar.retireState = RetireAsked;
-  if (RaceTimers.resultPagesShown && ++g_resultFrames == 120 && AfterRaceAction == 0) AfterRaceAction = 3;
+  if (RaceTimers.resultPagesShown && ++g_resultFrames == 120 && AfterRaceAction == 0) {
+    ++g_roundsShown;
+    if (g_retriesLeft > 0) {
+      --g_retriesLeft;
+      AfterRaceAction = 1;
+      g_raceFrames = g_resultFrames = 0;
+    } else {
+      AfterRaceAction = 3;
+    }
+  }
+}
+
+struct Memory {
+  double residentMb = 0, privateMb = 0, anonymousMb = 0;
+};
+
+// The process's resident, private and anonymous memory (the last without the
+// pages of program and library files), from /proc/self/smaps_rollup.
+Memory MemoryNow() {
+  Memory m;
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string key;
+  double kb = 0;
+  while (in >> key) {
+    if (key == "Rss:" && in >> kb) m.residentMb = kb / 1024;
+    else if ((key == "Private_Clean:" || key == "Private_Dirty:") && in >> kb) m.privateMb += kb / 1024;
+    else if (key == "Anonymous:" && in >> kb) m.anonymousMb = kb / 1024;
+  }
+  return m;
 }
 
 struct Run {
@@ -136,8 +173,9 @@ Run& Started() {
   return run;
 }
 
-// The main menu as the outer loop enters it, and `frames` of its frames.
-void MenuVisit(int frames) {
+// The main menu as the outer loop enters it, and `frames` of its frames;
+// the memory at its last frame into `memory` when given.
+void MenuVisit(int frames, Memory* memory = nullptr) {
   SetAsyncLoading(1);
   LoadMenuBackdrop(0);
   LoadModeArt();
@@ -152,6 +190,7 @@ void MenuVisit(int frames) {
     MainMenuFrame();
     WaitNextFrame();
   }
+  if (memory) *memory = MemoryNow();
   MainMenuEnd();
   ReleaseModeLogo();
 }
@@ -180,6 +219,59 @@ double LongestGapWithin(Phase phase) {
   return worst;
 }
 
+// The outer loop's way from the main menu into a time attack on course 0 and
+// back: a race retired at its 30th frame, its results, `retries` retries, the
+// hand-back.
+void TimeAttackTrip(int retries) {
+  ReleaseMenuLook();
+  ButtonGuideRelease();
+  MenuKiokuRelease();
+  RaceRequest = RaceRequestRecord{};
+  RaceRequest.mode = 1;
+  RaceRequest.handlingSetting = 7;
+  AfterRaceAction = 0;
+  g_raceFrames = g_resultFrames = 0;
+  g_retriesLeft = retries;
+  g_inSession = true;
+  RunRaceSession();
+  g_inSession = false;
+}
+
+void BM_MenuMemoryAfterFiveRaces(benchmark::State& state) {
+  Run& run = Started();
+  if (!run.ready) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  Memory before, afterFirst, after;
+  g_roundsShown = 0;
+  for (auto _ : state) {
+    g_outside = Phase::Menu;
+    MenuVisit(120, &before);
+    for (int race = 0; race < 5; ++race) {
+      TimeAttackTrip(1);
+      g_outside = Phase::MenuAfter;
+      MenuVisit(race == 4 ? 120 : 30, race == 0 ? &afterFirst : race == 4 ? &after : nullptr);
+    }
+    ReleaseMenuLook();
+    ButtonGuideRelease();
+    MenuKiokuRelease();
+  }
+  if (g_roundsShown != 10) {
+    state.SkipWithError("not every round reached its result pages");
+    return;
+  }
+  state.counters["menu_resident_mb_before"] = before.residentMb;
+  state.counters["menu_resident_mb_after_first"] = afterFirst.residentMb;
+  state.counters["menu_resident_mb_after"] = after.residentMb;
+  state.counters["menu_private_mb_before"] = before.privateMb;
+  state.counters["menu_private_mb_after"] = after.privateMb;
+  state.counters["menu_anonymous_mb_before"] = before.anonymousMb;
+  state.counters["menu_anonymous_mb_after"] = after.anonymousMb;
+  state.counters["menu_resident_growth_mb"] = after.residentMb - before.residentMb;
+}
+BENCHMARK(BM_MenuMemoryAfterFiveRaces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_MenuRaceResultsMenu(benchmark::State& state) {
   Run& run = Started();
   if (!run.ready) {
@@ -192,17 +284,7 @@ void BM_MenuRaceResultsMenu(benchmark::State& state) {
     g_raceFrames = g_resultFrames = 0;
     g_outside = Phase::Menu;
     MenuVisit(30);
-    // The outer loop's way into a time attack (RunRace).
-    ReleaseMenuLook();
-    ButtonGuideRelease();
-    MenuKiokuRelease();
-    RaceRequest = RaceRequestRecord{};
-    RaceRequest.mode = 1;
-    RaceRequest.handlingSetting = 7;
-    AfterRaceAction = 0;
-    g_inSession = true;
-    RunRaceSession();
-    g_inSession = false;
+    TimeAttackTrip(0);
     g_outside = Phase::MenuAfter;
     MenuVisit(30);
     ReleaseMenuLook();
