@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <cstdlib>
 #include <filesystem>
@@ -219,13 +218,18 @@ double LongestGapWithin(Phase phase) {
   return worst;
 }
 
+// What the outer loop releases when it leaves the main menu.
+void LeaveMenu() {
+  ReleaseMenuLook();
+  ButtonGuideRelease();
+  MenuKiokuRelease();
+}
+
 // The outer loop's way from the main menu into a time attack on course 0 and
 // back: a race retired at its 30th frame, its results, `retries` retries, the
 // hand-back.
 void TimeAttackTrip(int retries) {
-  ReleaseMenuLook();
-  ButtonGuideRelease();
-  MenuKiokuRelease();
+  LeaveMenu();
   RaceRequest = RaceRequestRecord{};
   RaceRequest.mode = 1;
   RaceRequest.handlingSetting = 7;
@@ -253,9 +257,7 @@ void BM_MenuMemoryAfterFiveRaces(benchmark::State& state) {
       g_outside = Phase::MenuAfter;
       MenuVisit(race == 4 ? 120 : 30, race == 0 ? &afterFirst : race == 4 ? &after : nullptr);
     }
-    ReleaseMenuLook();
-    ButtonGuideRelease();
-    MenuKiokuRelease();
+    LeaveMenu();
   }
   if (g_roundsShown != 10) {
     state.SkipWithError("not every round reached its result pages");
@@ -287,9 +289,7 @@ void BM_MenuRaceResultsMenu(benchmark::State& state) {
     TimeAttackTrip(0);
     g_outside = Phase::MenuAfter;
     MenuVisit(30);
-    ReleaseMenuLook();
-    ButtonGuideRelease();
-    MenuKiokuRelease();
+    LeaveMenu();
     if (g_resultFrames < 120) {
       state.SkipWithError("the race did not reach its result pages");
       return;
