@@ -13,3 +13,9 @@ bool ReturnFreeMemory() {
   return false;
 #endif
 }
+
+void KitLimitHeapArenas() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}

@@ -9,3 +9,10 @@
 // True when some memory went back (false where the allocator cannot tell).
 bool ReturnFreeMemory();
 
+
+// Keeps the allocator to two arenas for all threads. By default each thread
+// that allocates at the same time as another gets an arena of its own (the
+// picture decoders, the driver's rasteriser threads), and the pieces a race
+// leaves in each of them add up in the menu; two arenas share those pieces
+// out again. Called once when the kit starts, before its threads.
+void KitLimitHeapArenas();

@@ -132,6 +132,22 @@ int DrawMeshes(int handle, Model* m, int kind, int argument, int first, int last
 
 bool ImageOk(int image) { return KitLookupHandle(image, HandleType::Image) != nullptr; }
 
+// The largest of `count` indices, eight lanes at a time (the lanes' loop has
+// a fixed length and no branch, so the compiler keeps them in one vector
+// register), the rest one by one.
+unsigned short LargestIndex(const unsigned short* indices, int count) {
+  constexpr int kLanes = 8;
+  unsigned short lanes[kLanes] = {};
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    for (int k = 0; k < kLanes; ++k) lanes[k] = lanes[k] < indices[i + k] ? indices[i + k] : lanes[k];
+  }
+  unsigned short largest = 0;
+  for (int k = 0; k < kLanes; ++k) largest = std::max(largest, lanes[k]);
+  for (; i < count; ++i) largest = std::max(largest, indices[i]);
+  return largest;
+}
+
 }  // namespace
 
 int DrawWholeModel(int model) {
@@ -158,11 +174,7 @@ int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const unsi
                            int triangleCount, int image, int transparent) {
   if (vertices == nullptr || indices == nullptr || vertexCount <= 0 || triangleCount <= 0) return -1;
   if (image != -1 && !ImageOk(image)) return -1;
-  // The largest index decides (a loop without an early exit, which the
-  // compiler can run several indices at a time).
-  unsigned short largest = 0;
-  for (int i = 0; i < triangleCount * 3; ++i) largest = std::max(largest, indices[i]);
-  if (largest >= vertexCount) return -1;
+  if (LargestIndex(indices, triangleCount * 3) >= vertexCount) return -1;
   DrawRecord rec;
   rec.op = DrawOp::Triangles;
   rec.name = "DrawIndexedTriangles3D";

@@ -17,6 +17,7 @@
 #include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
+#include "platform/heap.h"
 #include "platform/kit_lifecycle.h"
 #include "platform/renderer.h"
 #include "platform/window_internal.h"
@@ -396,6 +397,7 @@ int SetImageRestoreCallback(int (*callback)()) {
 int StartupKit() {
   if (g_state.started) return 0;
   g_signalled = 0;
+  KitLimitHeapArenas();
   if (!KitIsHeadless() && StartWindow() != 0) {
     RestoreSignalHandlers();
     return -1;

@@ -154,7 +154,7 @@ struct SkidSegment {
   Vec3f corners[4]{};
 };
 
-bool SamePoints(const SkidSegment& s, Vec3f n, Vec3f o) {
+bool SamePoints(const SkidSegment& s, const Vec3f& n, const Vec3f& o) {
   return std::memcmp(&s.n, &n, sizeof n) == 0 && std::memcmp(&s.o, &o, sizeof o) == 0;
 }
 
@@ -205,8 +205,10 @@ SkidSegments* SegmentsOf(const CarEffectsRecord* fx) {
 }
 
 // One mark segment from the newer point n to the older point o; `segment`
-// (or null) keeps its corners between frames.
-void AddSkidQuad(SkidBatch* batch, Vec3f n, Vec3f o, SkidSegment* segment = nullptr) {
+// (or null) keeps its corners between frames. The points come by reference:
+// a 12-byte point passed by value is split over two registers and read back
+// whole from the stack, which stalls on every quad.
+void AddSkidQuad(SkidBatch* batch, const Vec3f& n, const Vec3f& o, SkidSegment* segment = nullptr) {
   if (batch->quads >= kMaxSkidQuads) return;
   SkidSegment scratch;
   SkidSegment* s = segment ? segment : &scratch;
@@ -424,8 +426,8 @@ void DrawSkidMarks(const CarEffectsRecord* effects, Vec3f eye) {
     const int older = newer == 0 ? SkidSampleCount - 1 : newer - 1;
     for (int w = 0; w < 4; ++w) {
       const int side = SideOf(w);
-      const Vec3f n = fx.skidPoints[newer][w];
-      const Vec3f o = fx.skidPoints[older][w];
+      const Vec3f& n = fx.skidPoints[newer][w];
+      const Vec3f& o = fx.skidPoints[older][w];
       if (fx.skidJoined[older][side] == 1 && fx.skidJoined[newer][side] == 1 && IsSet(n) && IsSet(o) &&
           DistanceSquared(eye, n) <= kSkidMaxEyeSquared)
         AddSkidQuad(&batch, n, o, kept ? &kept->segments[newer][w] : nullptr);

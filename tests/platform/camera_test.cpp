@@ -87,6 +87,13 @@ TEST(Camera, PrimitivesRecordTheirStateAndCheckTheirInput) {
   EXPECT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, image, 1), 0);
   unsigned short bad[3] = {0, 1, 4};
   EXPECT_EQ(DrawIndexedTriangles3D(v, 4, bad, 1, image, 1), -1);
+  // An index past the vertices anywhere in a longer list: in a block of eight
+  // that is checked together, or in the rest.
+  for (int at : {0, 5, 7, 8, 11}) {
+    unsigned short many[12] = {0, 1, 2, 2, 3, 0, 0, 1, 2, 2, 3, 0};
+    many[at] = 4;
+    EXPECT_EQ(DrawIndexedTriangles3D(v, 4, many, 4, image, 1), -1) << "index " << at;
+  }
   EXPECT_EQ(DrawImageBillboard({1, 2, 3}, 0.5f, 0.5f, 100, 0, image, 1, 0), 0);
   EXPECT_EQ(DrawImageBillboard({1, 2, 3}, 0.5f, 0.5f, 100, 0, -1, 1, 0), -1);
   auto& log = KitDrawLogCurrent();
