@@ -333,8 +333,6 @@ void ReleaseRaceSession() {
   ClearRaceGraphics();
   // Every picture is gone: no slot may keep a stale handle.
   PlayerRankBadge.image = OpponentRankBadge.image = -1;
-  // The driver's code for the race's 3D drawing is not the menu's to carry.
-  ReleaseShaderPrograms();
   // What the race decoded and loaded goes back to the system, not to the
   // menu's weight.
   ReturnFreeMemory();

@@ -229,22 +229,8 @@ GLuint MakeSampler(GLint filter, GLint wrap) {
   return s;
 }
 
-bool LinkBuiltinPrograms(std::string* log) {
-  return LinkProgram(kKitBuiltinVs, kKitBuiltinPs, "", &g_3d.builtin, log) &&
-         LinkProgram(kKitBuiltinVs, kKitBuiltinPs, "#define KIT_VERTEX_TINT\n", &g_3d.prim, log);
-}
-
 bool Init() {
-  if (g_3d.ready && g_3d.generation == KitRendererGeneration()) {
-    if (g_3d.builtin.id != 0 && g_3d.prim.id != 0) return true;
-    // The programs were let go between scenes: linked again.
-    std::string log;
-    if (LinkBuiltinPrograms(&log)) return true;
-    std::fprintf(stderr, "kit: the built-in 3D shading does not compile: %s\n", log.c_str());
-    g_3d.failed = true;
-    g_3d.ready = false;
-    return false;
-  }
+  if (g_3d.ready && g_3d.generation == KitRendererGeneration()) return true;
   if (g_3d.failed && g_3d.generation == KitRendererGeneration()) return false;
   static bool hooked = false;
   if (!hooked) {
@@ -255,7 +241,8 @@ bool Init() {
   g_3d = State3D{};
   g_3d.generation = KitRendererGeneration();
   std::string log;
-  if (!LinkBuiltinPrograms(&log)) {
+  if (!LinkProgram(kKitBuiltinVs, kKitBuiltinPs, "", &g_3d.builtin, &log) ||
+      !LinkProgram(kKitBuiltinVs, kKitBuiltinPs, "#define KIT_VERTEX_TINT\n", &g_3d.prim, &log)) {
     std::fprintf(stderr, "kit: the built-in 3D shading does not compile: %s\n", log.c_str());
     g_3d.failed = true;
     return false;
@@ -718,20 +705,6 @@ void KitRender3DForgetShader(int shader) {
   }
   for (auto it = g_3d.userFailed.begin(); it != g_3d.userFailed.end();)
     it = it->first.first == shader || it->first.second == shader ? g_3d.userFailed.erase(it) : std::next(it);
-}
-
-void KitRender3DReleasePrograms() {
-  if (!g_3d.ready || g_3d.generation != KitRendererGeneration()) return;
-  // A bound program would outlive its deletion until the next one is bound.
-  KitGlUseProgram(0);
-  for (Program* p : {&g_3d.builtin, &g_3d.prim}) {
-    if (p->id) KitGlDeleteProgram(p->id);
-    *p = Program{};
-  }
-  for (auto& [pair, program] : g_3d.user) {
-    if (program->id) KitGlDeleteProgram(program->id);
-  }
-  g_3d.user.clear();
 }
 
 void KitRender3DShutdown() { g_3d = State3D{}; }

@@ -155,11 +155,6 @@ bool KitCompileShaderPair(int vertexShader, int pixelShader, std::string* log);
 // programs), so a race that loads its shaders again does not add to them.
 void KitRender3DForgetShader(int shader);
 
-// Deletes the 3D programs (the built-in shading and every linked shader
-// pair), with what the driver compiled for them; the next 3D draw links them
-// again. For a break between scenes, such as the end of a race.
-void KitRender3DReleasePrograms();
-
 // Forgets the 3D side's GL objects (programs, buffers, samplers), so a later
 // renderer start builds them again; called at kit shutdown. Deletes nothing:
 // the GL context may already be gone.

@@ -51,8 +51,6 @@ int DeleteShader(int shader) {
   return result;
 }
 
-void ReleaseShaderPrograms() { KitRender3DReleasePrograms(); }
-
 int SetActiveVertexShader(int shader) {
   if (KitLookupHandle(shader, HandleType::VertexShader) == nullptr) return -1;
   State().vertexShader = shader;

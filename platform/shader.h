@@ -13,10 +13,6 @@ int LoadVertexShaderFromMemory(const void* data, int size);
 int LoadPixelShaderFromMemory(const void* data, int size);
 // Deletes a shader of either kind (DeleteHandle does the same). 0 / -1.
 int DeleteShader(int shader);
-// Lets the programs of the 3D drawing go, with the code the driver compiled
-// for them; the next 3D draw links them again. For a break between scenes
-// (the end of a race), not for every frame.
-void ReleaseShaderPrograms();
 
 // The pair used for models while user shaders are on. An invalid handle
 // returns -1 and changes nothing.

@@ -430,38 +430,6 @@ TEST(Render3d, ADeletedShaderPairTakesItsLinkedProgramWithIt) {
   DeleteModel(panel);
 }
 
-// At the end of a race the 3D programs go, with the driver's code for them;
-// the next model is drawn alike with programs linked again.
-TEST(Render3d, ReleasedProgramsAreLinkedAgainForTheNextModel) {
-  Window w;
-  ASSERT_TRUE(w.ok);
-  KitDrawLogClear();
-  int panel = LoadModel(std::string(kHeader) + Quad("panel", {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0) + "Eof\n");
-  ASSERT_NE(panel, -1);
-  SetCameraEyeLookAt({0, 0, -10}, {0, 0, 0});
-  SetCameraPerspectiveFov(3.14159265f / 3);
-  SetCameraClipRange(1, 100);
-  GLint program = 0;
-  auto draw = [&] {
-    SetDrawTarget(DrawTargetBackBuffer);
-    ClearDrawTarget();
-    DrawWholeModel(panel);
-    std::vector<unsigned char> rgba = PresentAndRead();
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return rgba;
-  };
-  const std::vector<unsigned char> before = draw();
-  const GLuint first = static_cast<GLuint>(program);
-  ASSERT_TRUE(glIsProgram(first));
-  ASSERT_NE(At(before, kW / 2, kH / 2).g, At(before, 0, 0).g) << "the panel is not drawn";
-  ReleaseShaderPrograms();
-  EXPECT_FALSE(glIsProgram(first)) << "the released program is still alive";
-  const std::vector<unsigned char> after = draw();
-  EXPECT_TRUE(glIsProgram(static_cast<GLuint>(program)));
-  EXPECT_TRUE(after == before) << "the model looks different with the programs linked again";
-  DeleteModel(panel);
-}
-
 // The first 2D draw after a model keeps its own blend mode: an additive box
 // adds to the model's pixels instead of replacing them.
 TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
