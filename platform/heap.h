@@ -1,4 +1,5 @@
-// The program's heap after a big release.
+// The program's heap: how many arenas its threads share, and giving its free
+// pages back after a big release.
 #pragma once
 
 // Hands the heap's free pages back to the system. The allocator keeps what a
@@ -8,7 +9,6 @@
 // release.
 // True when some memory went back (false where the allocator cannot tell).
 bool ReturnFreeMemory();
-
 
 // Keeps the allocator to two arenas for all threads. By default each thread
 // that allocates at the same time as another gets an arena of its own (the
