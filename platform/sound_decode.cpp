@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -261,6 +262,9 @@ constexpr int16_t kImaSteps[89] = {
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kImaIndexShift[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 constexpr int kMsAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+// A run of large codes triples the step at every sample; past this it would no longer fit in an int
+// once adapted (and it is far beyond any step a real encoder writes).
+constexpr int kMsMaxDelta = INT_MAX / 768;
 
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
@@ -309,7 +313,7 @@ void DecodeAdpcmBlock(const WavLayout& l, const unsigned char* b, size_t bytes, 
     int nibble = at < bytes ? (i & 1 ? b[at] & 15 : b[at] >> 4) : 0;
     int predicted = (s1[c] * coef1[c] + s2[c] * coef2[c]) >> 8;
     int sample = Clamp16(predicted + (nibble >= 8 ? nibble - 16 : nibble) * delta[c]);
-    delta[c] = std::max(16, kMsAdapt[nibble] * delta[c] / 256);
+    delta[c] = std::clamp(kMsAdapt[nibble] * delta[c] / 256, 16, kMsMaxDelta);
     s2[c] = s1[c];
     s1[c] = sample;
     out[size_t(2 * ch) + size_t(i)] = int16_t(sample);

@@ -307,6 +307,17 @@ TEST(SoundDecode, CompressedWavEncodings) {
   EXPECT_EQ(pcm, (std::vector<int16_t>{32123, -32123, 0}));
   ASSERT_TRUE(SoundDecodeWhole(a.data(), int(a.size()), false, &pcm, &f));
   EXPECT_EQ(pcm, (std::vector<int16_t>{32255, -32255, 8}));
+  // A block of the largest codes from the largest step: the step triples at every sample and stops
+  // at its ceiling instead of passing an int, so the first code of the other sign after 32 of them
+  // still swings from the bottom to the top.
+  std::string block = std::string("\x00\xFF\x7F\x00\x00\x00\x00", 7) + std::string(16, '\x88') +
+                      std::string(48, '\x77');
+  std::string ms = WavWith(2, 1, 4, block);
+  ms[32] = char(block.size());  // the block's size in bytes
+  ASSERT_TRUE(SoundDecodeWhole(ms.data(), int(ms.size()), false, &pcm, &f));
+  ASSERT_EQ(pcm.size(), 130u);
+  EXPECT_EQ(std::count_if(pcm.begin() + 2, pcm.begin() + 34, [](int s) { return s < -32000; }), 32);
+  EXPECT_EQ(std::count_if(pcm.begin() + 34, pcm.end(), [](int s) { return s > 32000; }), 96);
 }
 
 TEST(SoundDecode, MoreThanTwoChannelsMixDownToStereo) {
