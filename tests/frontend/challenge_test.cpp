@@ -276,6 +276,35 @@ TEST_F(ChallengeTest, ABossRaceOfAnUntunedCarConfirmsOnlyAndHandsItsEncounterOve
   EXPECT_EQ(OpponentCar.level, 5);
 }
 
+// A car tuned to 3 everywhere gets the gauge: it opens on the car's stored
+// value, Left and Right move it, and the race takes the value decided.
+TEST_F(ChallengeTest, ABossRaceOfATunedCarOffersTheGaugeAndHandsTheChosenSettingOver) {
+  Record().driverRank = 12;
+  Record().gauge = 100;
+  GarageCar& car = Profile.garage[Profile.selectedCar];
+  car.powerLevel = car.steerLevel = car.bodyLevel = 3;
+  car.handlingSetting = 3;
+  KitHeadlessScriptRandom({2});
+  ChallengeInit();
+  ASSERT_EQ(Challenge.settingAllowed, 1);
+  SlideIn();
+  Press(ActionRight);
+  MenuWith(ActionAccel);
+  Frame(0);
+  ASSERT_EQ(Challenge.phase, 2);
+  EXPECT_EQ(SettingState.value, 3) << "the car's own setting";
+  while (SettingState.slide < 0) Frame(0);
+  Press(ActionLeft);
+  Press(ActionLeft);
+  Press(ActionRight);
+  EXPECT_EQ(SettingState.value, 2);
+  Frame(PadBit(ActionAccel));
+  EXPECT_EQ(Challenge.phase, 3);
+  EXPECT_EQ(Challenge.bossRace, 1);
+  EXPECT_EQ(RaceRequest.handlingSetting, 2);
+  EXPECT_EQ(RaceRequest.course, 10);
+}
+
 TEST_F(ChallengeTest, BrakeLeavesAndEndReleasesEverythingOnceEvenWhenItRunsTwice) {
   const std::vector<int> before = LiveHandles();
   Record().gauge = 100;

@@ -53,6 +53,8 @@ TEST_F(SettingTest, MovesByTable) {
       {7, R, 0, 8, 0, 1, 1, 0},     {7, L | R, 0, 7, 0, 2, 1, 0}, {7, L | R, 1, 7, 0, 0, 0, 0},
       {3, A, 0, 3, 1, 0, 0, 0},     {3, B, 0, 3, -1, 0, 0, 0},    {3, A | B, 0, 3, 1, 0, 0, 0},
       {11, A | L, 1, 11, 1, 0, 0, 0}, {99, R, 0, 8, 0, 1, 1, 0},
+      // Onto both ends from inside.
+      {13, R, 0, 14, 0, 1, 1, 0},   {1, L, 0, 0, 0, 1, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " bits " << c.bits);
