@@ -261,4 +261,26 @@ TEST_F(RaceRulesTest, ChallengeAndArcadeBookkeeping) {
   EXPECT_EQ(Profile.progress, 2);
 }
 
+// A boss win on a full gauge raises the rank and empties the gauge; the win
+// at rank 23 takes the car to 24, the boss stage, where the gauge stays full.
+TEST_F(RaceRulesTest, ABossWinRaisesTheRankIntoTheBossStage) {
+  const struct {
+    int rank, wantRank, wantGauge;
+  } cases[] = {{0, 1, 0}, {22, 23, 0}, {23, 24, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rank);
+    CarChallengeRecord& rec = Profile.challengeRecords[0];
+    rec = CarChallengeRecord{};
+    rec.gauge = 100;
+    rec.driverRank = c.rank;
+    Challenge = ChallengeState{};
+    Challenge.bossRace = 1;
+    RaceResult = RaceWin;
+    SaveRaceRecords();
+    EXPECT_EQ(rec.driverRank, c.wantRank);
+    EXPECT_EQ(rec.gauge, c.wantGauge);
+    EXPECT_EQ(Challenge.resultCue, 1);
+  }
+}
+
 }  // namespace
