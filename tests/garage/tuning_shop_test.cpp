@@ -262,6 +262,57 @@ TEST_F(TuningShopTest, RefusalsChangeNothing) {
   EXPECT_EQ(Profile.driPoints, 5000);
 }
 
+// The bar the car already has is refused with the cancel sound alone: the
+// current special kind, and the Full bar once a purchase of this visit has
+// brought all three levels to 5 (the tuning screen stays until the next
+// entry).
+struct RefusalCase {
+  const char* what;
+  int levels[3];
+  int special;
+  int buyFirst;  // a bar bought before, or -1
+  int cursor;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+
+class TuningRefusals : public TuningShopTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TuningRefusals, TheBarTheCarHasIsNotSoldAgain) {
+  const RefusalCase& c = GetParam();
+  Car().powerLevel = c.levels[0];
+  Car().steerLevel = c.levels[1];
+  Car().bodyLevel = c.levels[2];
+  Car().specialTune = c.special;
+  Profile.driPoints = 999999;
+  Start();
+  Enter(TuningKindTuning);
+  if (c.buyFirst >= 0) {
+    Move(c.buyFirst);
+    Buy();
+    ASSERT_EQ(writes, 1);
+  }
+  Move(c.cursor);
+  const int points = Profile.driPoints, written = writes;
+  const GarageCar before = Car();
+  for (int& f : SoundRequestFlags) f = 0;
+  Press(ActionAccel);
+  EXPECT_EQ(TuningShopState.purchaseState, 0);
+  EXPECT_EQ(SoundRequestFlags[SoundCancel], 1);
+  EXPECT_EQ(SoundRequestFlags[SoundOk], 0);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(writes, written);
+  EXPECT_EQ(Profile.driPoints, points);
+  EXPECT_EQ(std::memcmp(&Car(), &before, sizeof before), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, TuningRefusals,
+    ::testing::Values(RefusalCase{"the car's special kind", {5, 5, 5}, 2, -1, 2},
+                      RefusalCase{"special kind 0 on a car that has it", {5, 5, 5}, 0, -1, 0},
+                      RefusalCase{"the Full bar after Power 4 to 5 completed the car", {4, 5, 5}, 0, 0, 3},
+                      RefusalCase{"the Full bar after the full tune", {1, 2, 3}, 0, 3, 3}));
+
 // With the last coupon used the next purchase pays the full price.
 TEST_F(TuningShopTest, AfterTheLastCouponThePriceIsTheFullOne) {
   Profile.driPoints = 100000;
