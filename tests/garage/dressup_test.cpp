@@ -371,6 +371,59 @@ TEST_F(DressUpTest, TheLastCouponBuysTheBodyMaterialAtTheCouponPrice) {
   EXPECT_EQ(CouponState.inUse, 0);
 }
 
+// With coupons left after a purchase the coupon is off again: the next
+// category opens at its full price and the next purchase keeps the coupon.
+TEST_F(DressUpTest, AfterACouponPurchaseTheCouponIsOffForTheNextOne) {
+  Profile.couponCount = 2;
+  Profile.driPoints = 20000;
+  EnterShop();
+  EnterCategory(DressUpBodyMaterial);
+  Press(ActionRight);
+  Press(ActionSpecial);
+  ASSERT_EQ(CouponState.inUse, 1);
+  Press(ActionAccel);
+  FinishPurchase();
+  ASSERT_EQ(Profile.couponCount, 1);
+  ASSERT_EQ(Profile.driPoints, 12500);
+  EXPECT_EQ(CouponState.inUse, 0);
+  EnterCategory(DressUpBonnet);
+  EXPECT_EQ(DressUp.price, 6000);
+  Press(ActionRight);
+  Press(ActionAccel);
+  FinishPurchase();
+  EXPECT_EQ(Profile.garage[0].bonnet, 1);
+  EXPECT_EQ(Profile.driPoints, 6500);
+  EXPECT_EQ(Profile.couponCount, 1);
+}
+
+// The rear spoiler's option 0 takes the spoiler off: sold for a model whose
+// spoiler can come off, refused for one whose spoiler is fixed.
+TEST_F(DressUpTest, TheRemovedRearSpoilerIsSoldOnlyForAModelThatCanRemoveIt) {
+  const struct {
+    int car;
+    bool removable;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.car);
+    Profile.selectedCar = c.car;
+    Profile.garage[c.car].owned = 1;
+    Profile.garage[c.car].rearSpoiler = 1;
+    Profile.driPoints = 100000;
+    EnterShop();
+    EnterCategory(DressUpRSpoiler);
+    Press(ActionLeft);
+    ASSERT_EQ(GarageWorkingCar.rearSpoiler, 0);
+    Step(Bit(ActionAccel));
+    EXPECT_EQ(DressUp.state >= DressUpAsked, c.removable);
+    EXPECT_EQ(DressUp.state == DressUpStep1, !c.removable);
+    Step(0);
+    if (c.removable) FinishPurchase();
+    EXPECT_EQ(Profile.garage[c.car].rearSpoiler, c.removable ? 0 : 1);
+    EXPECT_EQ(Profile.driPoints, c.removable ? 92500 : 100000);
+    GarageEnd();
+  }
+}
+
 // A coupon switched on in the design step and off by its Brake leaves no
 // coupon price behind: the design is paid in full and no coupon is used.
 TEST_F(DressUpTest, AWheelDesignAfterTheCouponWasSwitchedOffIsPaidInFull) {
