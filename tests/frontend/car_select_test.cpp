@@ -181,6 +181,33 @@ INSTANTIATE_TEST_SUITE_P(Callers, Registration,
                                            RegisterCase{CarSelectFirstStart, true, 0, true},
                                            RegisterCase{CarSelectGarage, true, 1, true}));
 
+// The colour step wraps over the car's ten slots both ways, and the car is
+// registered with the colour chosen there, whatever its record held.
+TEST_F(CarSelectTest, TheColourWrapsBothWaysAndTheCarIsRegisteredWithTheChosenOne) {
+  const struct {
+    const char* presses;  // L and R
+    int want;
+  } cases[] = {{"L", 9}, {"LR", 0}, {"LRR", 1}, {"RRR", 3}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.presses);
+    DefaultProfile();
+    Profile.garage[5].colorSlot = 4;
+    Open(CarSelectGarage);
+    Press(ActionAccel, CarSelectBrowsing);
+    Settle(CarSelectColorStep);
+    ASSERT_EQ(CarSelectState.lastColor, 9);
+    for (const char* p = c.presses; *p != 0; ++p) Press(*p == 'L' ? ActionLeft : ActionRight, CarSelectColorStep);
+    EXPECT_EQ(CarSelectState.colorChoice, c.want);
+    Press(ActionAccel, CarSelectColorStep);
+    Press(ActionAccel, CarSelectGearboxStep);
+    ASSERT_EQ(CarSelectState.selectState, CarSelectDone);
+    EXPECT_EQ(Profile.garage[5].colorSlot, c.want);
+    DefaultProfile();
+    ASSERT_EQ(LoadProfile(), 0);
+    EXPECT_EQ(Profile.garage[5].colorSlot, c.want);
+  }
+}
+
 TEST_F(CarSelectTest, DoctoredSaveWordsGoThroughTheShopAndTheShowroom) {
   for (int bad : {7, -3, 40, 99}) {
     SCOPED_TRACE(bad);
