@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/car_paint.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
+#include "foundation/number_plate.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "platform/draw_log.h"
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/model_data.h"
 #include "tests/support/showroom_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -173,6 +177,38 @@ TEST_F(ShowroomTest, SaveWordsOutOfRangeDressSafely) {
     RenderShowroomCar(bad);
     EXPECT_EQ(ShowroomState.currentSwatch, painted) << bad;  // the paint stays
     for (int c = 0; c < 4; ++c) EXPECT_EQ(ShowroomState.currentWheels[c], ShowroomState.wheelSets[c][0]);
+  }
+}
+
+// The four wheels drawn are the design the car wears, and the plate goes on
+// the body's texture after its extra paints (car 0 has none, car 54 two).
+TEST_F(ShowroomTest, TheCarShowsItsWheelDesignAndThePlateAfterItsPaints) {
+  const struct {
+    int car, wheel, plateTexture;
+  } cases[] = {{0, 3, 2}, {54, 5, 4}};
+  LoadShowroomStage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.car);
+    LoadCar(c.car, 2);
+    Dress(1, c.wheel, 0, 0);
+    UpdateShowroomCamera(ShowroomTurning, 0);
+    KitDrawLogCurrent().clear();
+    RenderShowroomCar(0);
+    std::vector<int> drawn;
+    for (const DrawRecord& r : KitDrawLogCurrent())
+      if (r.op == DrawOp::Model) drawn.push_back(r.handle);
+    for (int corner = 0; corner < 4; ++corner)
+      for (int n = 0; n < 6; ++n) {
+        const int wheel = ShowroomState.wheelSets[corner][n];
+        ASSERT_NE(wheel, -1);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), wheel), n == c.wheel ? 1 : 0) << corner << " " << n;
+      }
+    const Model* body = KitModel(ShowroomState.bodyModels[0]);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(PlateViews[0].renderTarget, -1);
+    ASSERT_EQ(body->textureImages.size(), 5u);
+    for (int t = 0; t < 5; ++t)
+      EXPECT_EQ(body->textureImages[t] == PlateViews[0].renderTarget, t == c.plateTexture) << t;
   }
 }
 
