@@ -259,14 +259,24 @@ TEST_F(CourseSelectTest, RandomDrawsCourseDirectionDayOrNightAndAlwaysShowsTheSe
   ASSERT_EQ(RaceRequest.course, 13);  // the Random bar
   EXPECT_EQ(DifficultyBadge(RaceRequest.course, 0, CourseSelect.randomBar), 9);
   EXPECT_EQ(BgmSelection.track, BgmSelection.randomIndex);
-  KitHeadlessScriptRandom({12, 1, 1, 3});
+  // Each draw is scripted for its own bound, so a draw of another range
+  // finds none: the course of 0..12, the direction and Day or Night of 0..1
+  // (never RedNight), the track of the album's tracks.
+  const int trackBound = BgmSelection.trackCount - 1;
+  ASSERT_NE(trackBound, 12);
+  ASSERT_NE(trackBound, 1);
+  KitHeadlessScriptRandomFor(12, {12});
+  KitHeadlessScriptRandomFor(1, {1, 1});
+  KitHeadlessScriptRandomFor(trackBound, {3});
   Press(ActionAccel);
   EXPECT_EQ(CourseSelect.step, 3);
   EXPECT_EQ(RaceRequest.course, 12);
   EXPECT_EQ(RaceRequest.direction, 1);
   EXPECT_EQ(RaceRequest.timeOfDay, 1);
   EXPECT_EQ(BgmSelection.track, 4);
-  EXPECT_EQ(KitHeadlessScriptedRandomLeft(), 0);
+  EXPECT_EQ(KitHeadlessScriptedRandomLeftFor(12), 0);
+  EXPECT_EQ(KitHeadlessScriptedRandomLeftFor(1), 0);
+  EXPECT_EQ(KitHeadlessScriptedRandomLeftFor(trackBound), 0);
   // The challenge's cut-in runs to 40 first; then the setting shows as a
   // confirmation with the neutral value.
   int frames = 0;
@@ -397,13 +407,25 @@ TEST_F(CourseSelectTest, ThePanelShowsTimesAndMedalsOnlyForRecordsItCanShow) {
     SlideIn();
     KitDrawLogClear();
     Frame();
-    const int plain = DrawsOf(CourseSelectPictures.medals[5]);
-    if (c.shown) {
-      EXPECT_EQ(plain, 0);
-      EXPECT_GT(DigitDraws(), 0);
-    } else {
-      EXPECT_EQ(plain, 2);
-      EXPECT_EQ(DigitDraws(), 0);
+    // The course step shows both directions' bests; the direction step the
+    // chosen direction's best and the car's own time.
+    for (int step : {0, 1}) {
+      SCOPED_TRACE(step);
+      if (step == 1) {
+        Press(ActionAccel);
+        SlideIn();
+        ASSERT_EQ(CourseSelect.step, 1);
+        KitDrawLogClear();
+        Frame();
+      }
+      const int plain = DrawsOf(CourseSelectPictures.medals[5]);
+      if (c.shown) {
+        EXPECT_EQ(plain, 0);
+        EXPECT_GT(DigitDraws(), 0);
+      } else {
+        EXPECT_EQ(plain, 2);
+        EXPECT_EQ(DigitDraws(), 0);
+      }
     }
     CourseSelectEnd();
   }
