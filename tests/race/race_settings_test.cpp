@@ -158,6 +158,34 @@ TEST_F(SetUpTest, InitCopiesTheRequestAndTheOptions) {
   }
 }
 
+// The display options of the option screen reach the race, both ways: each
+// word is set opposite to what an earlier race left. The last value of each
+// row is the profile's default.
+TEST_F(SetUpTest, TheDisplayOptionsReachTheRace) {
+  const struct {
+    const char* what;
+    int ProfileRecord::*option;
+    int RaceSettingsRecord::*race;
+    int values[2];
+  } cases[] = {
+      {"FPS display", &ProfileRecord::fpsDisplay, &RaceSettingsRecord::fpsDisplay, {0, 1}},
+      {"race information", &ProfileRecord::raceInfo, &RaceSettingsRecord::raceInfo, {0, 1}},
+      {"body effect", &ProfileRecord::bodyEffect, &RaceSettingsRecord::bodyEffect, {1, 0}},
+      {"headlights", &ProfileRecord::headlights, &RaceSettingsRecord::headlights, {0, 1}},
+      {"drawing level", &ProfileRecord::drawLevel, &RaceSettingsRecord::quality3d, {0, 2}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(testing::Message() << c.what << " " << c.values[i]);
+      Profile.*c.option = c.values[i];
+      RaceSettings.*c.race = c.values[1 - i];
+      InitRaceSettings();
+      EXPECT_EQ(RaceSettings.*c.race, c.values[i]);
+      if (RaceSettings.socket != -1) DeleteHandle(RaceSettings.socket);
+    }
+  }
+}
+
 // A network race's socket is tied to its peer: datagrams of other senders,
 // the last battle's peer among them, never reach it (not even as refusals),
 // and the next battle ties its own socket to its own peer.
