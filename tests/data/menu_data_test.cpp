@@ -253,6 +253,30 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
     }
 }
 
+// The up and down arrows (the down arrow is the up arrow turned by pi) point
+// up: the ink's top is a tip in the middle, its widest row lies below it.
+TEST(MenuData, TheUpDownArrowPointsUp) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  const Picture p = LoadPng(DataDir() / "0001" / "typebox2-2.png");
+  ASSERT_GT(p.w, 0);
+  int top = -1, widest = -1, widestRow = -1;
+  for (int y = 0; y < p.h; ++y) {
+    int x0 = p.w, x1 = -1;
+    for (int x = 0; x < p.w; ++x)
+      if (Alpha(p, x, y) > 128) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    if (x1 < 0) continue;
+    if (top < 0) {
+      top = y;
+      EXPECT_NEAR((x0 + x1) / 2.0, p.w / 2.0, p.w * 0.1) << "the tip is in the middle";
+      EXPECT_LT(x1 - x0, p.w / 4) << "the top row is a tip";
+    }
+    if (x1 - x0 > widest) widest = x1 - x0, widestRow = y;
+  }
+  ASSERT_GE(top, 0);
+  EXPECT_GT(widestRow, top + p.h / 3);
+  EXPECT_GT(widest, p.w * 2 / 3);
+}
+
 // Level bars show their level as lit pips; graphs light as many bars as the level.
 TEST(MenuData, LevelBarsAndGraphsGrowWithTheLevel) {
   if (!Built()) GTEST_SKIP() << "the demo data set was not built here";

@@ -259,15 +259,23 @@ void Frame(const ManifestEntry& e, Font&, Image& img) {
   StrokeRoundRect(img, lw, lw, W - lw, H - lw, r, lw, c);
 }
 
+// An arrow head pointing right, or with point=up pointing up (the screens
+// turn an up arrow by pi for the down arrow).
 void Arrow(const ManifestEntry& e, Font&, Image& img) {
   float W = float(img.w), H = float(img.h);
   Rgba c = Colour(e, "c", "FFFFFF");
-  std::vector<float> outer{W * 0.12f, H * 0.06f, W * 0.92f, H * 0.5f, W * 0.12f, H * 0.94f,
-                           W * 0.36f, H * 0.5f};
-  FillPolygon(img, outer, Rgba{0, 0, 0, 0.8f});
-  std::vector<float> inner{W * 0.2f, H * 0.14f, W * 0.82f, H * 0.5f, W * 0.2f, H * 0.86f,
-                           W * 0.42f, H * 0.5f};
-  FillPolygon(img, inner, c);
+  const bool up = Get(e, "point") == "up";
+  // The outline in the right-pointing frame (along, across), as fractions.
+  auto shape = [&](std::vector<float> uv) {
+    std::vector<float> xy;
+    for (size_t i = 0; i + 1 < uv.size(); i += 2) {
+      xy.push_back(up ? W * uv[i + 1] : W * uv[i]);
+      xy.push_back(up ? H * (1 - uv[i]) : H * uv[i + 1]);
+    }
+    return xy;
+  };
+  FillPolygon(img, shape({0.12f, 0.06f, 0.92f, 0.5f, 0.12f, 0.94f, 0.36f, 0.5f}), Rgba{0, 0, 0, 0.8f});
+  FillPolygon(img, shape({0.2f, 0.14f, 0.82f, 0.5f, 0.2f, 0.86f, 0.42f, 0.5f}), c);
 }
 
 // A round button with its key caption.
