@@ -253,6 +253,24 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
     }
 }
 
+// Pictures drawn in the place of a bar have the bar's size: the veil that
+// darkens a refused tuning bar, the meter faces the dress-up lists as its
+// option bars.
+TEST(MenuData, PicturesDrawnAsBarsHaveTheBarsSize) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  const Picture bar = LoadPng(DataDir() / "0001" / "PowerTune1.png");
+  ASSERT_GT(bar.w, 0);
+  std::vector<std::string> names = {"Not.png", "DressUpBar_NotSelect.png"};
+  for (const ManifestEntry& e : OfKind("meterface"))
+    if (e.path.find("\\Thum\\") == std::string::npos) names.push_back(e.bareName);
+  EXPECT_EQ(names.size(), 2u + 9u) << "two veils and nine meter faces";
+  for (const std::string& name : names) {
+    const Picture p = LoadPng(DataDir() / "0001" / name);
+    EXPECT_EQ(p.w, bar.w) << name;
+    EXPECT_EQ(p.h, bar.h) << name;
+  }
+}
+
 // The up and down arrows (the down arrow is the up arrow turned by pi) point
 // up: the ink's top is a tip in the middle, its widest row lies below it.
 TEST(MenuData, TheUpDownArrowPointsUp) {

@@ -391,8 +391,27 @@ void WheelThumb(const ManifestEntry& e, Font& font, Image& img) {
   }
 }
 
+void MeterFace(const ManifestEntry& e, Font& font, Image& img);
+
+// A meter face as an option bar of the dress-up list: a bar of the menu's
+// bars in the meter's colour with its name, the face small at the left end.
+void MeterFaceBar(const ManifestEntry& e, Font& font, Image& img, const char* colour) {
+  ManifestEntry bar = e;
+  bar.kind = "menubar";
+  bar.settings = {{"text", ManifestSetting(e, "text", "METER")}, {"c", colour}, {"tx", "0.62"}, {"tw", "0.6"}};
+  MenuBar(bar, font, img);
+  const int side = img.h - 12;
+  ManifestEntry face = e;
+  face.width = face.height = side;
+  face.settings.erase("text");
+  Image dial(side, side);
+  MeterFace(face, font, dial);
+  Paste(img, dial, int(float(img.w) * 0.06f), 6);
+}
+
 // A meter face in the style of the race meters: design 0 the round meter
 // of the race set's first meter, 1 the large round one, 2 the wide panel.
+// A picture wider than it is tall is the face's option bar.
 void MeterFace(const ManifestEntry& e, Font& font, Image& img) {
   int design = std::clamp(int(ManifestNumber(e, "design", 0)), 0, 2);
   int variant = std::max(0, int(ManifestNumber(e, "variant", 0)));
@@ -401,6 +420,10 @@ void MeterFace(const ManifestEntry& e, Font& font, Image& img) {
                                             {"A0B0D0", "FFB0A0", "", "", ""}};
   const char* colour = colours[design][std::min(variant, 4)];
   if (!*colour) colour = colours[design][0];
+  if (img.w > img.h * 3 / 2) {
+    MeterFaceBar(e, font, img, colour);
+    return;
+  }
   float W = float(img.w), H = float(img.h);
   ManifestEntry plate;
   plate.kind = "gauge";
