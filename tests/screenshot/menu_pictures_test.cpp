@@ -52,7 +52,7 @@ const std::vector<std::vector<Cell>>& Sheets() {
           {"GameData\\Graph\\Arcade\\CharaThum\\CharaThum_Zovu.png", 200, 200, 0.7, 0.2f, 0.78f, 0.8f, 0.96f},
           {"GameData\\Graph\\Arcade\\CharaFont\\CharaFont_Zovu.png", 560, 120, 0.3, 0.1f, 0.1f, 0.9f, 0.72f},
           {"GameData\\Graph\\Menu\\Difficulty\\expert.png", 256, 256, 0.9, 0.3f, 0.3f, 0.7f, 0.66f},
-          {"GameData\\Graph\\Menu\\CourseSelect\\Base_S.png", 128, 128, 1.0, 0.3f, 0.3f, 0.7f, 0.66f},
+          {"GameData\\Graph\\Menu\\CourseSelect\\Base_S.png", 80, 48, 1.0, 0.6f, 0.3f, 0.85f, 0.66f},
           {"GameData\\Graph\\Menu\\CourseSelect\\CourseLenge\\Lenge_Akagi.png", 320, 80, 0.7, 0.2f, 0.15f, 0.98f, 0.85f},
       },
       {

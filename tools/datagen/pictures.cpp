@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -157,10 +159,14 @@ void Page(const ManifestEntry& e, Font& font, Image& img) {
 }
 
 // Styled text on transparency; glow=R gives the blurred glow picture of the
-// same logo.
+// same logo; course=<0..13|random> writes the course's name as the bars do.
 void Logo(const ManifestEntry& e, Font& font, Image& img) {
   float W = float(img.w), H = float(img.h);
   std::string text = Get(e, "text"), sub = Get(e, "sub");
+  if (e.settings.count("course")) {
+    const std::string course = Get(e, "course");
+    text = CourseCaption(course == "random" ? -1 : std::atoi(course.c_str()));
+  }
   TextStyle st;
   st.fill = Colour(e, "fill", "FFFFFF");
   st.fill2 = Colour(e, "fill2", Get(e, "fill", "C0C0C0"));
@@ -473,6 +479,30 @@ bool IsPictureKind(const std::string& kind) {
 }
 
 bool MakePicture(const ManifestEntry& e, Font& font, Image& out, std::string& error) {
+  // box=x0,y0,x1,y1: the picture drawn at the size of that box of the
+  // canvas and placed in it, the rest of the canvas clear (a screen draws the
+  // picture about its centre, and the box keeps its marks where nothing else
+  // of the screen lies).
+  const std::string box = ManifestSetting(e, "box");
+  if (!box.empty()) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || x0 < 0 || y0 < 0 || x1 > e.width ||
+        y1 > e.height || x1 <= x0 || y1 <= y0) {
+      error = "box=" + box + " is not a box inside the picture";
+      return false;
+    }
+    ManifestEntry inner = e;
+    inner.settings.erase("box");
+    inner.width = x1 - x0;
+    inner.height = y1 - y0;
+    Image part;
+    if (!MakePicture(inner, font, part, error)) return false;
+    out = Image(e.width, e.height);
+    for (int y = 0; y < part.h; ++y)
+      for (int x = 0; x < part.w; ++x) out.at(x0 + x, y0 + y) = part.at(x, y);
+    for (InkBox b : part.captions) out.captions.push_back(InkBox{b.x0 + x0, b.y0 + y0, b.x1 + x0, b.y1 + y0});
+    return true;
+  }
   if (IsRacePictureKind(e.kind) || IsMenuPictureKind(e.kind)) {
     if (e.width <= 0 || e.height <= 0) {
       error = "a picture needs a size";
