@@ -32,6 +32,7 @@
 #include "foundation/record_book.h"
 #include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
+#include "frontend/arcade.h"
 #include "frontend/course_select.h"
 #include "frontend/course_select_panels.h"
 #include "frontend/main_menu.h"
@@ -595,6 +596,22 @@ struct ScreenSize {
 };
 const ScreenSize kLargerScreens[] = {{1280, 800}, {1920, 1080}};
 
+// The index after the last record that draws one of `handles` (0 for none).
+size_t After(const std::vector<DrawRecord>& records, std::initializer_list<int> handles) {
+  size_t at = 0;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i].handle != -1 && std::find(handles.begin(), handles.end(), records[i].handle) != handles.end())
+      at = i + 1;
+  return at;
+}
+
+// The index of the first record that draws `handle` (the end for none).
+size_t FirstOf(const std::vector<DrawRecord>& records, int handle) {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (handle != -1 && records[i].handle == handle) return i;
+  return records.size();
+}
+
 // The course's play-record gauge in the upper left corner: its count stands
 // where its course logo is, whatever the pictures.
 bool CourseRecordGauge(const DrawRecord& r) {
@@ -603,6 +620,12 @@ bool CourseRecordGauge(const DrawRecord& r) {
   const auto in = [&r](const int* first, const int* end) { return std::find(first, end, r.handle) != end; };
   return r.handle == g.courseBarBase || r.handle == g.courseBar || in(g.courseLogos, g.courseLogos + 14) ||
          in(g.courseLights, g.courseLights + 14) || in(DigitFonts.Num3, DigitFonts.Num3 + 10);
+}
+
+// The button guide at the foot of the screen: the bar list runs down to the
+// right behind it.
+bool ButtonGuidePicture(const DrawRecord& r) {
+  return r.op == DrawOp::Image && PictureName(r.handle).find("\\Operation\\") != std::string::npos;
 }
 
 // The course step of a challenge: the written course name over its line
@@ -628,6 +651,32 @@ TEST_F(ClearGround, CourseSelectOfAChallenge) {
     ExpectClear(size.Name("course select").c_str(), 1 + 5, true, CourseRecordGauge);
     ExpectUncovered(size.Name("course select"), 0, SIZE_MAX, CourseRecordGauge);
     CourseSelectEnd();
+  }
+}
+
+// The route select: the four rivals' faces with their names and courses, the
+// route's badge and number, the difficulty plate, the bars.
+TEST_F(ClearGround, ArcadeRouteSelect) {
+  LoadMenuBackdrop(0);
+  LoadModeArt();
+  ButtonGuideLoad();
+  for (const ScreenSize& size : kLargerScreens) {
+    Profile.screenWidth = size.w;
+    Profile.screenHeight = size.h;
+    ArcadeRun = ArcadeRunState{};
+    ArcadeInit();
+    for (int i = 0; i < 60; ++i) ArcadeFrame();
+    ASSERT_EQ(RoutePanel.spacing, 150);
+    ASSERT_EQ(RoutePanel.logoState, 2);
+    const DrawFrame* f = KitDrawLogLastFrame();
+    ASSERT_NE(f, nullptr);
+    // The screen's own drawing: after the backdrop's mode pictures, before the header.
+    const MenuBackdropState& b = MenuBackdrop;
+    const size_t first = After(f->records, {b.illusts[0], b.introIllusts[0]});
+    const size_t last = FirstOf(f->records, b.headerBar);
+    ASSERT_LT(first, last);
+    ExpectUncovered(size.Name("route select"), first, last, ButtonGuidePicture);
+    ArcadeEnd();
   }
 }
 

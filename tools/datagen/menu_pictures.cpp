@@ -221,16 +221,13 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
   st.edge = Rgba{0, 0, 0, 1};
   st.bold = 1;
   if (style == "name") {
+    // The name alone, in the upper part and the middle of the picture: the
+    // route panel draws it over a rival's card between the panel's route
+    // marks, with the stage's course right under it.
     st.edgeWidth = std::max(2, int(H / 16));
-    st.size = int(H * 0.62f);
+    st.size = int(H * 0.56f);
     st.slant = 0.12f;
-    DrawTextLine(img, font, known ? look.name : "？？？", W / 2, H * 0.4f, int(W * 0.92f), int(H * 0.66f), st);
-    st.size = int(H * 0.22f);
-    st.slant = 0;
-    st.edgeWidth = 2;
-    std::string word = known ? look.word : "UNKNOWN";
-    for (char& ch : word) ch = ch == '_' ? ' ' : char(std::toupper(static_cast<unsigned char>(ch)));
-    DrawTextLine(img, font, word, W / 2, H * 0.86f, int(W * 0.8f), int(H * 0.26f), st);
+    DrawTextLine(img, font, known ? look.name : "？？？", W / 2, H * 0.36f, int(W * 0.38f), int(H * 0.56f), st);
     return;
   }
   if (style == "bar") {
@@ -247,26 +244,33 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
     return;
   }
   if (style == "thumb") {
-    // A card in the character's colour, the bust, the name.
+    // A card in the character's colour with the face in its upper half. The
+    // lower half is a plain dark band: the route panel writes the rival's
+    // name picture and the stage's course over it, so the card carries no
+    // name of its own.
     FillRoundRect(img, 3, 3, W - 3, H - 3, W * 0.08f, Darker(c, 0.9f), Darker(c, 0.35f));
+    const float band = H * 0.52f;
     if (known) {
-      // The bust a little larger than the card, its own name left out: the
-      // card's name plate below is large enough to read at 0.7.
       CharacterLook bare = look;
       bare.name = "";
-      int side = int(H * 1.15f);
+      const int side = int(H * 0.62f);
       Image bust(side, side);
       DrawLook(bare, "bust", font, bust);
-      Paste(img, bust, (img.w - side) / 2, img.h - side + int(H * 0.02f));
+      const int left = (img.w - side) / 2, top = int(band) - side;
+      Paste(img, bust, left, top);
+      // The face must stay in sight: its box is kept with the captions. (The
+      // bust's head as the portrait kind draws it: hair over the head's
+      // disc.)
+      const float cx = float(left) + float(side) / 2, headR = float(side) * 0.36f * 0.45f;
+      const float headY = float(top) + float(side) - float(side) * 0.36f * 1.3f;
+      img.captions.push_back(InkBox{int(cx - headR * 1.12f), int(headY - headR * 0.9f), int(cx + headR * 1.12f) + 1,
+                                    int(headY + headR * 1.22f) + 1});
     } else {
-      st.size = int(H * 0.6f);
+      st.size = int(H * 0.4f);
       st.edgeWidth = 4;
-      DrawTextLine(img, font, "?", W / 2, H * 0.4f, int(W * 0.8f), int(H * 0.6f), st);
+      DrawTextLine(img, font, "?", W / 2, H * 0.27f, int(W * 0.6f), int(H * 0.4f), st);
     }
-    FillRoundRect(img, 6, H * 0.76f, W - 6, H - 6, W * 0.05f, Rgba{0, 0, 0, 0.72f}, Rgba{0, 0, 0, 0.72f});
-    st.size = int(H * 0.17f);
-    st.edgeWidth = 2;
-    DrawTextLine(img, font, look.name, W / 2, H * 0.87f, int(W * 0.86f), int(H * 0.2f), st);
+    FillRoundRect(img, 6, band, W - 6, H - 6, W * 0.05f, Rgba{0, 0, 0, 0.72f}, Rgba{0, 0, 0, 0.72f});
     StrokeRoundRect(img, 3, 3, W - 3, H - 3, W * 0.08f, std::max(3.f, W / 40), Mix(c, Rgba{1, 1, 1, 1}, 0.6f));
     return;
   }
