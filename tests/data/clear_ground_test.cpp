@@ -32,6 +32,7 @@
 #include "foundation/record_book.h"
 #include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
 #include "frontend/course_select.h"
 #include "frontend/course_select_panels.h"
@@ -677,6 +678,37 @@ TEST_F(ClearGround, ArcadeRouteSelect) {
     ASSERT_LT(first, last);
     ExpectUncovered(size.Name("route select"), first, last, ButtonGuidePicture);
     ArcadeEnd();
+  }
+}
+
+// The VS start while the course band shows large, and once the emblem has
+// landed under the small band and the cards have slid in.
+TEST_F(ClearGround, VsStart) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.carId = Profile.selectedCar;
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.genericDriver = 0;
+  std::strcpy(RivalRecord.name, "タクヤ");
+  std::strcpy(Profile.playerName, "PLAYER");
+  RaceHudLoad(0, 0);
+  for (const ScreenSize& size : kLargerScreens) {
+    RaceHudInit();
+    RaceHud.hudSlide = 0;
+    for (int i = 0; i < 330; ++i) {
+      SetDrawTarget(DrawTargetBackBuffer);
+      ClearDrawTarget();
+      DrawVsPanel(0, 0, 0, size.w / 2, size.h / 2);
+      PresentFrame();
+      if (i == 90) {
+        ASSERT_EQ(VsPanelState.phase, 1);
+        ExpectUncovered(size.Name("VS start, the course band"));
+      }
+    }
+    ASSERT_EQ(VsPanelState.phase, 3);
+    ASSERT_EQ(VsPanelState.cardOffset, 0);
+    ExpectClear(size.Name("VS start, the cards").c_str(), 3, true);
+    ExpectUncovered(size.Name("VS start, the cards"));
   }
 }
 
