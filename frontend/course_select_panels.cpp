@@ -441,6 +441,10 @@ void DrawRivalCheckCutIn() {
       if (f.cutInCounter < 40) ++f.cutInCounter;
       break;
   }
+  // Waiting, the cut-in rests 1000 pixels left of the centre, meant to be
+  // off the screen; a screen wider than about 1360 pixels would show its
+  // right end there, so a cut-in at rest is not drawn at all.
+  if (f.cutInOffset >= 1000) return;
   const int x = Width() / 2 - f.cutInOffset, y = Height() / 2;
   SetDrawBlend(BlendAlpha, f.cutInBaseAlpha);
   DrawImageRotated(x, y, f.cutInScale[0], 0.0, CourseSelectPictures.rivalCheck, 1, 0);

@@ -30,7 +30,12 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
+#include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
+#include "frontend/arcade.h"
+#include "frontend/course_select.h"
+#include "frontend/course_select_panels.h"
 #include "frontend/main_menu.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
@@ -181,10 +186,14 @@ std::string PictureName(int handle) {
   return "picture " + std::to_string(handle);
 }
 
+// Records a check leaves out: pieces of a screen whose places are fixed
+// over each other whatever their pictures show.
+using Apart = std::function<bool(const DrawRecord&)>;
+
 // Every caption of a picture that a printed digit lies over, one line each,
 // with the bounds of the digits over it. A part of a caption that a nearly
 // opaque picture drawn between them hides is no longer there.
-std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool text) {
+std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool text, const Apart& apart = nullptr) {
   g_decoded.clear();
   struct Caption {
     Box box;
@@ -196,7 +205,7 @@ std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool te
   std::vector<Caption> captions;
   for (size_t i = 0; i < records.size(); ++i) {
     const DrawRecord& r = records[i];
-    if (r.target != -2) continue;
+    if (r.target != -2 || (apart && apart(r))) continue;
     if (Printed(r, text)) {
       const Box b = Quad(r);
       for (Caption& c : captions) {
@@ -229,6 +238,60 @@ std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool te
     if (c.over > 0)
       out.push_back(std::to_string(c.over) + " printed boxes in " + Str(c.printed) + " over the caption " + Str(c.box) +
                     " of " + c.picture);
+  return out;
+}
+
+// What a later picture of the frame covers: every caption and every printed
+// box drawn from record `first` on that a picture drawn after it, before
+// record `last`, hides behind a nearly opaque pixel or letters over with a
+// caption of its own. (A picture drawn again at the same place is the same
+// picture; additive light neither shows a caption of its own nor covers one.)
+std::vector<std::string> Covered(const std::vector<DrawRecord>& records, size_t first, size_t last,
+                                 const Apart& apart = nullptr) {
+  g_decoded.clear();
+  last = std::min(last, records.size());
+  struct Shown {
+    Box box;
+    size_t drawn;
+    std::string what;
+  };
+  std::vector<Shown> shown;
+  for (size_t i = first; i < last; ++i) {
+    const DrawRecord& r = records[i];
+    if (r.target != -2 || r.blend >= 2 || (apart && apart(r))) continue;
+    if (Printed(r, true)) {
+      const std::string what = r.op == DrawOp::Text ? "the text \"" + r.textUtf8 + "\"" : "a digit";
+      shown.push_back(Shown{Quad(r), i, what + " " + Str(Quad(r))});
+    } else if (r.op == DrawOp::Image && r.source && (r.blend == 0 || r.factor > 0)) {
+      for (const Box& b : CaptionBoxes(r.source, r.sourceSize)) {
+        const Box on = OnScreen(r, b);
+        if (on.x1 > on.x0) shown.push_back(Shown{on, i, "the caption " + Str(on) + " of " + PictureName(r.handle)});
+      }
+    }
+  }
+  std::vector<std::string> out;
+  for (const Shown& s : shown) {
+    const DrawRecord& own = records[s.drawn];
+    for (size_t j = s.drawn + 1; j < last; ++j) {
+      const DrawRecord& r = records[j];
+      if (r.target != -2 || r.op != DrawOp::Image || !r.source || r.blend >= 2 || (r.blend == 1 && r.factor == 0) ||
+          (apart && apart(r)))
+        continue;
+      if (r.handle == own.handle && std::equal(r.x, r.x + 4, own.x) && std::equal(r.y, r.y + 4, own.y)) continue;
+      std::string by;
+      for (const Box& b : CaptionBoxes(r.source, r.sourceSize)) {
+        const Box on = OnScreen(r, b);
+        if (on.x1 > on.x0 && Overlap(on, s.box)) by = "the caption " + Str(on) + " of ";
+      }
+      for (int sy = 0; sy < 5 && by.empty(); ++sy)
+        for (int sx = 0; sx < 5 && by.empty(); ++sx) {
+          const float x = s.box.x0 + (s.box.x1 - s.box.x0) * (float(sx) + 0.5f) / 5;
+          const float y = s.box.y0 + (s.box.y1 - s.box.y0) * (float(sy) + 0.5f) / 5;
+          if (Hides(r, x, y)) by = "the ground of ";
+        }
+      if (!by.empty()) out.push_back(s.what + " lies under " + by + PictureName(r.handle));
+    }
+  }
   return out;
 }
 
@@ -278,12 +341,21 @@ class ClearGround : public ::testing::Test {
 
   // The last presented frame's records, checked: its digits, and with
   // `text` its lines of text.
-  static void ExpectClear(const char* screen, int minimumPrinted, bool text = false) {
+  static void ExpectClear(const char* screen, int minimumPrinted, bool text = false, const Apart& apart = nullptr) {
     const DrawFrame* f = KitDrawLogLastFrame();
     ASSERT_NE(f, nullptr) << screen;
     EXPECT_GE(PrintedCount(f->records, text), minimumPrinted) << screen << ": the values are printed";
     EXPECT_GT(CaptionCount(f->records), 0) << screen << ": the pictures tell where their captions are";
-    for (const std::string& c : Clashes(f->records, text)) ADD_FAILURE() << screen << ": " << c;
+    for (const std::string& c : Clashes(f->records, text, apart)) ADD_FAILURE() << screen << ": " << c;
+  }
+
+  // The last presented frame's records from `first` on, before `last`:
+  // nothing that one of them shows lies under a later one.
+  static void ExpectUncovered(const std::string& screen, size_t first = 0, size_t last = SIZE_MAX,
+                              const Apart& apart = nullptr) {
+    const DrawFrame* f = KitDrawLogLastFrame();
+    ASSERT_NE(f, nullptr) << screen;
+    for (const std::string& c : Covered(f->records, first, last, apart)) ADD_FAILURE() << screen << ": " << c;
   }
 
   static constexpr int kW = 960, kH = 540;
@@ -513,6 +585,131 @@ TEST_F(ClearGround, GarageCounterAndPricePanel) {
   for (int i = 0; i < 80; ++i) GarageFrame();
   ASSERT_EQ(TuningShopState.flowState, 1);
   ExpectClear("tuning shop: DriPoints and the price", 8);
+}
+
+// ---- the menus' panels on the larger screens ----------------------------------------
+
+struct ScreenSize {
+  int w, h;
+  std::string Name(const char* screen) const {
+    return std::string(screen) + " at " + std::to_string(w) + " x " + std::to_string(h);
+  }
+};
+const ScreenSize kLargerScreens[] = {{1280, 800}, {1920, 1080}};
+
+// The index after the last record that draws one of `handles` (0 for none).
+size_t After(const std::vector<DrawRecord>& records, std::initializer_list<int> handles) {
+  size_t at = 0;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i].handle != -1 && std::find(handles.begin(), handles.end(), records[i].handle) != handles.end())
+      at = i + 1;
+  return at;
+}
+
+// The index of the first record that draws `handle` (the end for none).
+size_t FirstOf(const std::vector<DrawRecord>& records, int handle) {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (handle != -1 && records[i].handle == handle) return i;
+  return records.size();
+}
+
+// The course's play-record gauge in the upper left corner: its count stands
+// where its course logo is, whatever the pictures.
+bool CourseRecordGauge(const DrawRecord& r) {
+  const MenuKiokuGaugeState& g = MenuKiokuGauge;
+  if (r.handle == -1) return false;
+  const auto in = [&r](const int* first, const int* end) { return std::find(first, end, r.handle) != end; };
+  return r.handle == g.courseBarBase || r.handle == g.courseBar || in(g.courseLogos, g.courseLogos + 14) ||
+         in(g.courseLights, g.courseLights + 14) || in(DigitFonts.Num3, DigitFonts.Num3 + 10);
+}
+
+// The button guide at the foot of the screen: the bar list runs down to the
+// right behind it.
+bool ButtonGuidePicture(const DrawRecord& r) {
+  return r.op == DrawOp::Image && PictureName(r.handle).find("\\Operation\\") != std::string::npos;
+}
+
+// The course step of a challenge: the written course name over its line
+// beside the badge, the length plate and the selected bar; both directions'
+// win counts beside their plates (a one-digit and a four-digit count).
+TEST_F(ClearGround, CourseSelectOfAChallenge) {
+  const int car = Profile.selectedCar;
+  Profile.challengeRecords[car].courseWins[0] = 7;
+  Profile.challengeRecords[car].courseWins[1] = 1234;
+  for (const ScreenSize& size : kLargerScreens) {
+    Profile.screenWidth = size.w;
+    Profile.screenHeight = size.h;
+    MainMenu.mode = 1;
+    CourseSelectInit();
+    for (int i = 0; i < 60; ++i) {
+      SetDrawTarget(DrawTargetBackBuffer);
+      ClearDrawTarget();
+      CourseSelectFrame();
+      PresentFrame();
+    }
+    ASSERT_EQ(CourseSelect.step, 0);
+    ASSERT_EQ(CourseSelectFades.spellAlpha, 255);
+    ExpectClear(size.Name("course select").c_str(), 1 + 5, true, CourseRecordGauge);
+    ExpectUncovered(size.Name("course select"), 0, SIZE_MAX, CourseRecordGauge);
+    CourseSelectEnd();
+  }
+}
+
+// The route select: the four rivals' faces with their names and courses, the
+// route's badge and number, the difficulty plate, the bars.
+TEST_F(ClearGround, ArcadeRouteSelect) {
+  LoadMenuBackdrop(0);
+  LoadModeArt();
+  ButtonGuideLoad();
+  for (const ScreenSize& size : kLargerScreens) {
+    Profile.screenWidth = size.w;
+    Profile.screenHeight = size.h;
+    ArcadeRun = ArcadeRunState{};
+    ArcadeInit();
+    for (int i = 0; i < 60; ++i) ArcadeFrame();
+    ASSERT_EQ(RoutePanel.spacing, 150);
+    ASSERT_EQ(RoutePanel.logoState, 2);
+    const DrawFrame* f = KitDrawLogLastFrame();
+    ASSERT_NE(f, nullptr);
+    // The screen's own drawing: after the backdrop's mode pictures, before the header.
+    const MenuBackdropState& b = MenuBackdrop;
+    const size_t first = After(f->records, {b.illusts[0], b.introIllusts[0]});
+    const size_t last = FirstOf(f->records, b.headerBar);
+    ASSERT_LT(first, last);
+    ExpectUncovered(size.Name("route select"), first, last, ButtonGuidePicture);
+    ArcadeEnd();
+  }
+}
+
+// The VS start while the course band shows large, and once the emblem has
+// landed under the small band and the cards have slid in.
+TEST_F(ClearGround, VsStart) {
+  RaceSettings = RaceSettingsRecord{};
+  RaceSettings.carId = Profile.selectedCar;
+  OpponentDriver = OpponentDriverRecord{};
+  OpponentDriver.characterId = 5;
+  OpponentDriver.genericDriver = 0;
+  std::strcpy(RivalRecord.name, "タクヤ");
+  std::strcpy(Profile.playerName, "PLAYER");
+  RaceHudLoad(0, 0);
+  for (const ScreenSize& size : kLargerScreens) {
+    RaceHudInit();
+    RaceHud.hudSlide = 0;
+    for (int i = 0; i < 330; ++i) {
+      SetDrawTarget(DrawTargetBackBuffer);
+      ClearDrawTarget();
+      DrawVsPanel(0, 0, 0, size.w / 2, size.h / 2);
+      PresentFrame();
+      if (i == 90) {
+        ASSERT_EQ(VsPanelState.phase, 1);
+        ExpectUncovered(size.Name("VS start, the course band"));
+      }
+    }
+    ASSERT_EQ(VsPanelState.phase, 3);
+    ASSERT_EQ(VsPanelState.cardOffset, 0);
+    ExpectClear(size.Name("VS start, the cards").c_str(), 3, true);
+    ExpectUncovered(size.Name("VS start, the cards"));
+  }
 }
 
 }  // namespace

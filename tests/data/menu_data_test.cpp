@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,18 +24,22 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_gauges.h"
+#include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/challenge.h"
 #include "frontend/main_menu.h"
+#include "frontend/option.h"
 #include "frontend/rival_encounter.h"
 #include "frontend/title.h"
 #include "garage/tuning_shop.h"
 #include "garage/tuning_texts.h"
+#include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race_view/banners.h"
 #include "race_view/result_pages.h"
 #include "tests/data/data_files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -248,6 +253,48 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
     }
 }
 
+// Pictures drawn in the place of a bar have the bar's size: the veil that
+// darkens a refused tuning bar, the meter faces the dress-up lists as its
+// option bars.
+TEST(MenuData, PicturesDrawnAsBarsHaveTheBarsSize) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  const Picture bar = LoadPng(DataDir() / "0001" / "PowerTune1.png");
+  ASSERT_GT(bar.w, 0);
+  std::vector<std::string> names = {"Not.png", "DressUpBar_NotSelect.png"};
+  for (const ManifestEntry& e : OfKind("meterface"))
+    if (e.path.find("\\Thum\\") == std::string::npos) names.push_back(e.bareName);
+  EXPECT_EQ(names.size(), 2u + 9u) << "two veils and nine meter faces";
+  for (const std::string& name : names) {
+    const Picture p = LoadPng(DataDir() / "0001" / name);
+    EXPECT_EQ(p.w, bar.w) << name;
+    EXPECT_EQ(p.h, bar.h) << name;
+  }
+}
+
+// The up and down arrows (the down arrow is the up arrow turned by pi) point
+// up: the ink's top is a tip in the middle, its widest row lies below it.
+TEST(MenuData, TheUpDownArrowPointsUp) {
+  if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
+  const Picture p = LoadPng(DataDir() / "0001" / "typebox2-2.png");
+  ASSERT_GT(p.w, 0);
+  int top = -1, widest = -1, widestRow = -1;
+  for (int y = 0; y < p.h; ++y) {
+    int x0 = p.w, x1 = -1;
+    for (int x = 0; x < p.w; ++x)
+      if (Alpha(p, x, y) > 128) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    if (x1 < 0) continue;
+    if (top < 0) {
+      top = y;
+      EXPECT_NEAR((x0 + x1) / 2.0, p.w / 2.0, p.w * 0.1) << "the tip is in the middle";
+      EXPECT_LT(x1 - x0, p.w / 4) << "the top row is a tip";
+    }
+    if (x1 - x0 > widest) widest = x1 - x0, widestRow = y;
+  }
+  ASSERT_GE(top, 0);
+  EXPECT_GT(widestRow, top + p.h / 3);
+  EXPECT_GT(widest, p.w * 2 / 3);
+}
+
 // Level bars show their level as lit pips; graphs light as many bars as the level.
 TEST(MenuData, LevelBarsAndGraphsGrowWithTheLevel) {
   if (!Built()) GTEST_SKIP() << "the demo data set was not built here";
@@ -350,6 +397,80 @@ TEST(MenuData, CharactersKeepOneLookAcrossTheirPictures) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[size_t(k)], stand[size_t(k)], 12) << who << ": " << other;
     }
   }
+}
+
+// ---- the option screen's description pictures ----------------------------------
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The option screen from copies of the built packs, headless: for every value
+// of the items whose description picture follows the value, the caption of
+// the picture the screen draws says what the value word it marks (red) means.
+TEST(MenuData, OptionPicturesSayWhatTheMarkedValueMeans) {
+  const fs::path game = DataDir().parent_path() / "game";
+  if (!fs::exists(game / "0001.mvkr")) GTEST_SKIP() << "the demo data packs were not built here";
+  struct Meaning {
+    int item;
+    std::string word, caption;  // UTF-8
+  };
+  const Meaning meanings[] = {
+      {0, Utf8(u8"エコノミー"), Utf8(u8"ヘッドライト：オフ")}, {0, Utf8(u8"リアル"), Utf8(u8"ヘッドライト：オン")},
+      {1, Utf8(u8"使用しない"), Utf8(u8"リタイア：なし")},     {1, Utf8(u8"使用する"), Utf8(u8"リタイア：あり")},
+      {2, Utf8(u8"エコノミー"), Utf8(u8"描画レベル：低")},     {2, Utf8(u8"ノーマル"), Utf8(u8"描画レベル：中")},
+      {2, Utf8(u8"フル"), Utf8(u8"描画レベル：高")},           {3, Utf8(u8"ノーマル"), Utf8(u8"車体の映り込み：なし")},
+      {3, Utf8(u8"リアル"), Utf8(u8"車体の映り込み：あり")},   {4, Utf8(u8"エコノミー"), Utf8(u8"情報表示：なし")},
+      {4, Utf8(u8"ノーマル"), Utf8(u8"情報表示：あり")},
+  };
+  int* const fields[5] = {&Profile.headlights, &Profile.retireEnabled, &Profile.drawLevel, &Profile.bodyEffect,
+                          &Profile.raceInfo};
+  const int values[5] = {2, 2, 3, 2, 2};
+  std::map<std::string, std::string> captions;  // by the path the game loads
+  for (const ManifestEntry& e : Manifest()) captions[e.path] = ManifestSetting(e, "sub");
+
+  TempDir dir;
+  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) fs::copy_file(game / pack, fs::path(dir.path) / pack);
+  ScopedWorkingDir cwd(dir.path);
+  KitSetHeadless(true);
+  KitHeadlessFullReset();
+  ClearImageRegistry();
+  OpenPacks();
+  DefaultProfile();
+  ASSERT_EQ(InstallGameFont(), 0);
+  int checked = 0;
+  for (int item = 0; item < 5; ++item)
+    for (int value = 0; value < values[item]; ++value) {
+      SCOPED_TRACE("item " + std::to_string(item) + ", value " + std::to_string(value));
+      *fields[item] = value;
+      OptionInit();
+      OptionWorkingCopy.cursor = item;
+      WriteOptionDescription();
+      for (int i = 0; i < 15; ++i) OptionFrame();
+      const DrawFrame* f = KitDrawLogLastFrame();
+      ASSERT_NE(f, nullptr);
+      std::string word, picture;
+      const int* pictures = OptionWorkingCopy.pictures;
+      for (const DrawRecord& r : f->records) {
+        if (r.op == DrawOp::Text && r.colour == unsigned(MakeScreenColor(255, 0, 0))) word = r.textUtf8;
+        if (r.op == DrawOp::Image && r.handle != -1 &&
+            std::find(pictures, pictures + OptionPictureCount, r.handle) != pictures + OptionPictureCount)
+          for (size_t k = 0; k < ImageRegistry.slots.size(); ++k)
+            if (ImageRegistry.slots[k] && *ImageRegistry.slots[k] == r.handle) picture = ImageRegistry.paths[k];
+      }
+      ASSERT_FALSE(word.empty()) << "the marked value word";
+      ASSERT_FALSE(picture.empty()) << "the description picture";
+      const Meaning* m = nullptr;
+      for (const Meaning& candidate : meanings)
+        if (candidate.item == item && candidate.word == word) m = &candidate;
+      ASSERT_NE(m, nullptr) << word;
+      EXPECT_EQ(captions[picture], m->caption) << picture << " for " << word;
+      ++checked;
+      OptionEnd();
+    }
+  EXPECT_EQ(checked, 11);
+  DeleteAllImages();
+  ClearImageRegistry();
+  ResetAllFonts();
+  KitHeadlessFullReset();
 }
 
 // ---- texts -------------------------------------------------------------------------

@@ -38,7 +38,7 @@ struct Cell {
 
 // Bars at the unselected 0.3 and the selected 0.7, rival thumbnails at 0.7
 // and their names at 0.3, badges at 0.9, graphs at 1.0, the rest as drawn.
-// A story expression's "caption" is its face.
+// A story expression's and a rival thumbnail's "caption" is the face.
 const std::vector<std::vector<Cell>>& Sheets() {
   static const std::vector<std::vector<Cell>> sheets = {
       {
@@ -49,10 +49,10 @@ const std::vector<std::vector<Cell>>& Sheets() {
           {"GameData\\Graph\\Menu\\Arcade\\01_ArcadeBar_MVK.png", 400, 140, 0.3, 0.15f, 0.16f, 0.85f, 0.56f},
           {"GameData\\Graph\\Menu\\Tuning\\PowerTune3.png", 400, 140, 0.7, 0.2f, 0.16f, 0.7f, 0.56f},
           {"GameData\\Graph\\Menu\\Garage\\DressUpBar_Wheel.png", 400, 140, 0.3, 0.15f, 0.16f, 0.85f, 0.56f},
-          {"GameData\\Graph\\Arcade\\CharaThum\\CharaThum_Zovu.png", 200, 200, 0.7, 0.2f, 0.78f, 0.8f, 0.96f},
-          {"GameData\\Graph\\Arcade\\CharaFont\\CharaFont_Zovu.png", 560, 120, 0.3, 0.1f, 0.1f, 0.9f, 0.72f},
-          {"GameData\\Graph\\Menu\\Difficulty\\expert.png", 256, 256, 0.9, 0.3f, 0.3f, 0.7f, 0.66f},
-          {"GameData\\Graph\\Menu\\CourseSelect\\Base_S.png", 128, 128, 1.0, 0.3f, 0.3f, 0.7f, 0.66f},
+          {"GameData\\Graph\\Arcade\\CharaThum\\CharaThum_Zovu.png", 200, 200, 0.7, 0.39f, 0.14f, 0.61f, 0.35f},
+          {"GameData\\Graph\\Arcade\\CharaFont\\CharaFont_Zovu.png", 560, 120, 0.3, 0.33f, 0.12f, 0.67f, 0.6f},
+          {"GameData\\Graph\\Menu\\Difficulty\\expert.png", 256, 256, 0.9, 0.3f, 0.25f, 0.7f, 0.6f},
+          {"GameData\\Graph\\Menu\\CourseSelect\\Base_S.png", 80, 48, 1.0, 0.6f, 0.3f, 0.85f, 0.66f},
           {"GameData\\Graph\\Menu\\CourseSelect\\CourseLenge\\Lenge_Akagi.png", 320, 80, 0.7, 0.2f, 0.15f, 0.98f, 0.85f},
       },
       {

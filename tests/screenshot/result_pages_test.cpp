@@ -124,9 +124,10 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   // The RESULT logo and the race time (page centre, above the comment).
   EXPECT_GT(first.Bright(90, 20, 210, 80, 150), 200);
   EXPECT_GT(first.Bright(kW / 2 - 130, kH / 2 - 20, kW / 2 + 150, kH / 2 + 30, 120), 300);
-  // The VS comment box below it, with its four white lines of text.
-  const Rgb box = first.Mean(kW / 2 - 350, kH / 2 + 20, kW / 2 + 350, kH / 2 + 160);
-  EXPECT_GT(box.r + box.g + box.b, 30.0);
+  // The VS comment box below it: the rival's bust-up at its left, its four
+  // white lines of text.
+  const Rgb bust = first.Mean(kW / 2 - 250, kH / 2 + 110, kW / 2 - 170, kH / 2 + 160);
+  EXPECT_GT(bust.r + bust.g + bust.b, 150.0);
   EXPECT_GT(first.Bright(kW / 2 - 150, kH / 2 + 45, kW / 2 + 250, kH / 2 + 135, 200), 300);
   // Nothing is drawn in the bottom middle but the button guide's bar.
   EXPECT_LT(first.Mean(kW / 2 - 60, kH - 80, kW / 2 + 60, kH - 60).r, 60.0);

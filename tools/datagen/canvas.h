@@ -28,7 +28,8 @@ struct Image {
   int w = 0, h = 0;
   std::vector<Rgba> px;
   // Every line of text drawn onto this picture (DrawTextLine and
-  // DrawTextLineLeft record it); WritePng keeps the list in the file.
+  // DrawTextLineLeft record it), and any other mark a kind adds because it
+  // must stay in sight (a face); WritePng keeps the list in the file.
   std::vector<InkBox> captions;
   Image() = default;
   Image(int width, int height) : w(width), h(height), px(size_t(width) * height) {}

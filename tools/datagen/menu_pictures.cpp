@@ -221,16 +221,13 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
   st.edge = Rgba{0, 0, 0, 1};
   st.bold = 1;
   if (style == "name") {
+    // The name alone, in the upper part and the middle of the picture: the
+    // route panel draws it over a rival's card between the panel's route
+    // marks, with the stage's course right under it.
     st.edgeWidth = std::max(2, int(H / 16));
-    st.size = int(H * 0.62f);
+    st.size = int(H * 0.56f);
     st.slant = 0.12f;
-    DrawTextLine(img, font, known ? look.name : "？？？", W / 2, H * 0.4f, int(W * 0.92f), int(H * 0.66f), st);
-    st.size = int(H * 0.22f);
-    st.slant = 0;
-    st.edgeWidth = 2;
-    std::string word = known ? look.word : "UNKNOWN";
-    for (char& ch : word) ch = ch == '_' ? ' ' : char(std::toupper(static_cast<unsigned char>(ch)));
-    DrawTextLine(img, font, word, W / 2, H * 0.86f, int(W * 0.8f), int(H * 0.26f), st);
+    DrawTextLine(img, font, known ? look.name : "？？？", W / 2, H * 0.36f, int(W * 0.38f), int(H * 0.56f), st);
     return;
   }
   if (style == "bar") {
@@ -247,26 +244,33 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
     return;
   }
   if (style == "thumb") {
-    // A card in the character's colour, the bust, the name.
+    // A card in the character's colour with the face in its upper half. The
+    // lower half is a plain dark band: the route panel writes the rival's
+    // name picture and the stage's course over it, so the card carries no
+    // name of its own.
     FillRoundRect(img, 3, 3, W - 3, H - 3, W * 0.08f, Darker(c, 0.9f), Darker(c, 0.35f));
+    const float band = H * 0.52f;
     if (known) {
-      // The bust a little larger than the card, its own name left out: the
-      // card's name plate below is large enough to read at 0.7.
       CharacterLook bare = look;
       bare.name = "";
-      int side = int(H * 1.15f);
+      const int side = int(H * 0.62f);
       Image bust(side, side);
       DrawLook(bare, "bust", font, bust);
-      Paste(img, bust, (img.w - side) / 2, img.h - side + int(H * 0.02f));
+      const int left = (img.w - side) / 2, top = int(band) - side;
+      Paste(img, bust, left, top);
+      // The face must stay in sight: its box is kept with the captions. (The
+      // bust's head as the portrait kind draws it: hair over the head's
+      // disc.)
+      const float cx = float(left) + float(side) / 2, headR = float(side) * 0.36f * 0.45f;
+      const float headY = float(top) + float(side) - float(side) * 0.36f * 1.3f;
+      img.captions.push_back(InkBox{int(cx - headR * 1.12f), int(headY - headR * 0.9f), int(cx + headR * 1.12f) + 1,
+                                    int(headY + headR * 1.22f) + 1});
     } else {
-      st.size = int(H * 0.6f);
+      st.size = int(H * 0.4f);
       st.edgeWidth = 4;
-      DrawTextLine(img, font, "?", W / 2, H * 0.4f, int(W * 0.8f), int(H * 0.6f), st);
+      DrawTextLine(img, font, "?", W / 2, H * 0.27f, int(W * 0.6f), int(H * 0.4f), st);
     }
-    FillRoundRect(img, 6, H * 0.76f, W - 6, H - 6, W * 0.05f, Rgba{0, 0, 0, 0.72f}, Rgba{0, 0, 0, 0.72f});
-    st.size = int(H * 0.17f);
-    st.edgeWidth = 2;
-    DrawTextLine(img, font, look.name, W / 2, H * 0.87f, int(W * 0.86f), int(H * 0.2f), st);
+    FillRoundRect(img, 6, band, W - 6, H - 6, W * 0.05f, Rgba{0, 0, 0, 0.72f}, Rgba{0, 0, 0, 0.72f});
     StrokeRoundRect(img, 3, 3, W - 3, H - 3, W * 0.08f, std::max(3.f, W / 40), Mix(c, Rgba{1, 1, 1, 1}, 0.6f));
     return;
   }
@@ -391,8 +395,27 @@ void WheelThumb(const ManifestEntry& e, Font& font, Image& img) {
   }
 }
 
+void MeterFace(const ManifestEntry& e, Font& font, Image& img);
+
+// A meter face as an option bar of the dress-up list: a bar of the menu's
+// bars in the meter's colour with its name, the face small at the left end.
+void MeterFaceBar(const ManifestEntry& e, Font& font, Image& img, const char* colour) {
+  ManifestEntry bar = e;
+  bar.kind = "menubar";
+  bar.settings = {{"text", ManifestSetting(e, "text", "METER")}, {"c", colour}, {"tx", "0.62"}, {"tw", "0.6"}};
+  MenuBar(bar, font, img);
+  const int side = img.h - 12;
+  ManifestEntry face = e;
+  face.width = face.height = side;
+  face.settings.erase("text");
+  Image dial(side, side);
+  MeterFace(face, font, dial);
+  Paste(img, dial, int(float(img.w) * 0.06f), 6);
+}
+
 // A meter face in the style of the race meters: design 0 the round meter
 // of the race set's first meter, 1 the large round one, 2 the wide panel.
+// A picture wider than it is tall is the face's option bar.
 void MeterFace(const ManifestEntry& e, Font& font, Image& img) {
   int design = std::clamp(int(ManifestNumber(e, "design", 0)), 0, 2);
   int variant = std::max(0, int(ManifestNumber(e, "variant", 0)));
@@ -401,6 +424,10 @@ void MeterFace(const ManifestEntry& e, Font& font, Image& img) {
                                             {"A0B0D0", "FFB0A0", "", "", ""}};
   const char* colour = colours[design][std::min(variant, 4)];
   if (!*colour) colour = colours[design][0];
+  if (img.w > img.h * 3 / 2) {
+    MeterFaceBar(e, font, img, colour);
+    return;
+  }
   float W = float(img.w), H = float(img.h);
   ManifestEntry plate;
   plate.kind = "gauge";

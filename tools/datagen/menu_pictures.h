@@ -18,7 +18,8 @@
 // - veil: a flat translucent plate (c=RRGGBBAA);
 // - lengthplate: course=<0..13|random>, the length of the generated road;
 // - wheelthumb: brand=1..4; number=0..5, the face of that wheel model;
-// - meterface: design=0..2; variant=; text= a caption (the previews);
+// - meterface: design=0..2; variant=; text= a caption (the previews); a
+//   picture wider than it is tall is the face's option bar, text= its name;
 // - rankframe: the ranking's list frame with its ten rows left clear.
 bool IsMenuPictureKind(const std::string& kind);
 // Draws into `img`, which already has the entry's size.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -157,10 +159,14 @@ void Page(const ManifestEntry& e, Font& font, Image& img) {
 }
 
 // Styled text on transparency; glow=R gives the blurred glow picture of the
-// same logo.
+// same logo; course=<0..13|random> writes the course's name as the bars do.
 void Logo(const ManifestEntry& e, Font& font, Image& img) {
   float W = float(img.w), H = float(img.h);
   std::string text = Get(e, "text"), sub = Get(e, "sub");
+  if (e.settings.count("course")) {
+    const std::string course = Get(e, "course");
+    text = CourseCaption(course == "random" ? -1 : std::atoi(course.c_str()));
+  }
   TextStyle st;
   st.fill = Colour(e, "fill", "FFFFFF");
   st.fill2 = Colour(e, "fill2", Get(e, "fill", "C0C0C0"));
@@ -259,15 +265,23 @@ void Frame(const ManifestEntry& e, Font&, Image& img) {
   StrokeRoundRect(img, lw, lw, W - lw, H - lw, r, lw, c);
 }
 
+// An arrow head pointing right, or with point=up pointing up (the screens
+// turn an up arrow by pi for the down arrow).
 void Arrow(const ManifestEntry& e, Font&, Image& img) {
   float W = float(img.w), H = float(img.h);
   Rgba c = Colour(e, "c", "FFFFFF");
-  std::vector<float> outer{W * 0.12f, H * 0.06f, W * 0.92f, H * 0.5f, W * 0.12f, H * 0.94f,
-                           W * 0.36f, H * 0.5f};
-  FillPolygon(img, outer, Rgba{0, 0, 0, 0.8f});
-  std::vector<float> inner{W * 0.2f, H * 0.14f, W * 0.82f, H * 0.5f, W * 0.2f, H * 0.86f,
-                           W * 0.42f, H * 0.5f};
-  FillPolygon(img, inner, c);
+  const bool up = Get(e, "point") == "up";
+  // The outline in the right-pointing frame (along, across), as fractions.
+  auto shape = [&](std::vector<float> uv) {
+    std::vector<float> xy;
+    for (size_t i = 0; i + 1 < uv.size(); i += 2) {
+      xy.push_back(up ? W * uv[i + 1] : W * uv[i]);
+      xy.push_back(up ? H * (1 - uv[i]) : H * uv[i + 1]);
+    }
+    return xy;
+  };
+  FillPolygon(img, shape({0.12f, 0.06f, 0.92f, 0.5f, 0.12f, 0.94f, 0.36f, 0.5f}), Rgba{0, 0, 0, 0.8f});
+  FillPolygon(img, shape({0.2f, 0.14f, 0.82f, 0.5f, 0.2f, 0.86f, 0.42f, 0.5f}), c);
 }
 
 // A round button with its key caption.
@@ -465,6 +479,30 @@ bool IsPictureKind(const std::string& kind) {
 }
 
 bool MakePicture(const ManifestEntry& e, Font& font, Image& out, std::string& error) {
+  // box=x0,y0,x1,y1: the picture drawn at the size of that box of the
+  // canvas and placed in it, the rest of the canvas clear (a screen draws the
+  // picture about its centre, and the box keeps its marks where nothing else
+  // of the screen lies).
+  const std::string box = ManifestSetting(e, "box");
+  if (!box.empty()) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (std::sscanf(box.c_str(), "%d,%d,%d,%d", &x0, &y0, &x1, &y1) != 4 || x0 < 0 || y0 < 0 || x1 > e.width ||
+        y1 > e.height || x1 <= x0 || y1 <= y0) {
+      error = "box=" + box + " is not a box inside the picture";
+      return false;
+    }
+    ManifestEntry inner = e;
+    inner.settings.erase("box");
+    inner.width = x1 - x0;
+    inner.height = y1 - y0;
+    Image part;
+    if (!MakePicture(inner, font, part, error)) return false;
+    out = Image(e.width, e.height);
+    for (int y = 0; y < part.h; ++y)
+      for (int x = 0; x < part.w; ++x) out.at(x0 + x, y0 + y) = part.at(x, y);
+    for (InkBox b : part.captions) out.captions.push_back(InkBox{b.x0 + x0, b.y0 + y0, b.x1 + x0, b.y1 + y0});
+    return true;
+  }
   if (IsRacePictureKind(e.kind) || IsMenuPictureKind(e.kind)) {
     if (e.width <= 0 || e.height <= 0) {
       error = "a picture needs a size";

@@ -164,8 +164,11 @@ void Badge(const ManifestEntry& e, Font& font, Image& img) {
   DrawTextLine(img, font, Get(e, "text"), W / 2, H * 0.48f, int(W * 0.7f), int(H * 0.45f), st);
   std::string sub = Get(e, "sub");
   if (!sub.empty()) {
+    // Small letters keep a thin edge, or the edge fills them in.
     st.size = int(H * 0.1f);
     st.fill2 = st.fill;
+    st.edgeWidth = std::max(2, int(H / 64));
+    st.bold = 1;
     DrawTextLine(img, font, sub, W / 2, H * 0.76f, int(W * 0.5f), int(H * 0.12f), st);
   }
 }
