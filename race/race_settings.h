@@ -28,6 +28,19 @@ inline int16_t CheckedWord(int v, int lo, int hi, int stock = 0) {
   return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
 }
 
+// The player's car words a race takes: from the selected garage car when it
+// races, from the replay's header when it plays one back. Both go through
+// TakeRaceCarWords, which holds each word to the range the replay's header
+// is checked against (a word outside it takes the stock value 0), so a race
+// records only words its playback takes as they are.
+struct RaceCarWords {
+  int transmission, colorSlot, paintType, powerLevel, steerLevel, bodyLevel;
+  int completeAero, aeroSet, bonnet, rearSpoiler, wheelNumber, wheelBrand, special1, special2, lights;
+  int specialTune, aura, plateType;
+};
+// Into RaceSettings (the transmission into PlayerCar), each word checked.
+void TakeRaceCarWords(const RaceCarWords& words);
+
 // What the game modes leave for the race.
 struct RaceRequestRecord {
   int course;          // 0..13; 14 or more = no real course
