@@ -202,8 +202,13 @@ void InitRaceSettings() {
   // 4.
   s.network = r.network;
   s.socket = -1;
+  s.readyPacketSize = 0;
   if (s.network) {
     s.peerAddress = r.peerAddress;
+    if (r.readyPacketSize > 0 && r.readyPacketSize <= ReadyPacketBytes) {
+      std::memcpy(s.readyPacket, r.readyPacket, static_cast<size_t>(r.readyPacketSize));
+      s.readyPacketSize = r.readyPacketSize;
+    }
     s.socket = OpenUdpSocket(RacePort);
     // Tied to the peer before any race datagram moves, so a third host's
     // flood is dropped before it can crowd the peer out of the queue. The
