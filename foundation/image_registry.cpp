@@ -77,9 +77,14 @@ int InstallGameFont() {
   const int file = OpenPackFile(GameFontPath);
   if (size <= 0 || file == 0) {
     if (file != 0) DeleteHandle(file);
-    return GameDataMissing(ImagePackForLookup().IsOpen()
-                               ? "the game font GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty."
-                               : "0001.mvkr is missing from the game's folder or cannot be read.");
+    const ResourcePack& images = ImagePackForLookup();
+    if (images.IsOpen())
+      return GameDataMissing("the game font GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty.");
+    // The packs are opened without sharing: a copy of the game already
+    // running on them holds them.
+    if (images.openError == ERROR_SHARING_VIOLATION)
+      return GameDataMissing("0001.mvkr is in use by another copy of the game; close it and start again.");
+    return GameDataMissing("0001.mvkr is missing from the game's folder or cannot be read.");
   }
   void* buffer = std::malloc(static_cast<size_t>(size));
   bool ok = buffer && ReadFileBytes(buffer, size, file) == size;

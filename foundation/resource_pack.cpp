@@ -74,9 +74,13 @@ int ResourcePack::Open(const char* path) {
   fileName = path ? path : "";
   CloseGlobalPacksAtExit();
   // Opened without sharing: a second copy of the program finds no data.
+  openError = 0;
   fileHandle = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-  if (fileHandle == INVALID_HANDLE_VALUE) return -1;
+  if (fileHandle == INVALID_HANDLE_VALUE) {
+    openError = GetLastError();
+    return -1;
+  }
   unsigned high = 0;
   const unsigned low = GetFileSize(fileHandle, &high);
   fileSize = static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);

@@ -64,6 +64,10 @@ class ResourcePack {
   bool ReadEntry(const PackEntry& entry, unsigned char* out) const;
 
   bool opened = false;  // Open was tried (a failed open leaves the pack empty)
+  // Why the last Open could not open the file (GetLastError of CreateFileA:
+  // ERROR_SHARING_VIOLATION when another copy of the program holds it); 0
+  // when the file opened (its directory may still have been refused).
+  unsigned openError = 0;
   std::string fileName;  // the path it was opened from, for the log
   HANDLE fileHandle = INVALID_HANDLE_VALUE;
   long long fileSize = 0;  // at open

@@ -294,6 +294,11 @@ void StartRace() {
     RaceRequest.bgmTrack = BgmSelection.track;
     RaceRequest.handlingSetting = SettingState.value;
   }
+  // This frame's packet still goes out here; the race sends it on until it
+  // hears the peer's race, for a peer that has not seen this side ready yet.
+  static_assert(ConnectPacketBytes == ReadyPacketBytes);
+  EncodeConnectPacket(s.send, RaceRequest.readyPacket);
+  RaceRequest.readyPacketSize = ConnectPacketBytes;
   ConnectState = 11;
 }
 
@@ -437,10 +442,13 @@ void StateStep() {
 
 void Exchange() {
   ConnectScreenRecord& s = S();
-  if (s.socket < 0 || ConnectState < 2 || ConnectState >= 11) return;
+  // From state 2 on, the frame that reaches 11 included: the side that became
+  // ready last has sent its ready packet only once before it.
+  if (s.socket < 0 || ConnectState < 2) return;
   unsigned char bytes[ConnectPacketBytes];
   EncodeConnectPacket(s.send, bytes);
   s.lastSend = SendUdpDatagram(s.socket, s.peer, ConnectPort, bytes, ConnectPacketBytes);
+  if (ConnectState == 11) return;  // decided: nothing read now can change the race
   ConnectPacket newest{};
   const ConnectReceipt got = ReceiveNewestConnectPacket(s.socket, s.peer, NetDrainLimit, &newest);
   s.refused += got.refused;

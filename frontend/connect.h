@@ -17,8 +17,11 @@
 // Only the typed peer is heard (AcceptConnectDatagram), every waiting
 // datagram is read each frame (at most NetDrainLimit) and the newest valid one
 // kept. 1200 silent frames in state 3 or 10 show the connection error; the
-// states between never time out. Nothing is sent or read after 11 or while
-// the error shows.
+// states between never time out. Nothing is sent or read while the error
+// shows. The frame that reaches 11 still sends this side's packet, and the
+// race sends it on (RaceRequest.readyPacket) until it hears the peer's race:
+// a peer whose copy of this side's ready was lost does not wait in state 10
+// while this side races.
 #pragma once
 
 #include "frontend/bar_menu.h"

@@ -53,22 +53,6 @@ void LoadBar(int* slot, const char* name) {
 
 CourseSelectTime SplitRecordTime(int ms) { return {ms, ms / 60000, ms % 60000 / 1000, ms % 1000}; }
 
-// ---- the pre-race handling setting -------------------------------------------------
-// The one place this screen calls the setting screen. Its stand-in reads the
-// race keys, so they are set from the menu keys before each of its frames.
-
-void OpenSetting() { SettingInit(Screen().width, Screen().height); }
-
-void RunSetting(int confirmOnly) {
-  CopyRaceKeys(ActiveKeyBindings, RaceSettings.raceKeys);
-  SettingFrame(confirmOnly);
-}
-
-void CloseSetting() { SettingEnd(); }
-
-// The setting screen's own slide-in (the stand-in has none).
-int SettingSlide() { return 0; }
-
 // "Now Loading..." in yellow over the last frame, presented.
 void ShowNowLoading() {
   const CourseSelectScreenRecord& sc = CourseSelectScreen;
@@ -238,7 +222,7 @@ void ConfirmationStep() {
   if (MenuSoundBank.musicState != 0) return;  // the menu music fades back in first
   f.cutInCounter = 0;
   if (cs.settingAllowed) {
-    OpenSetting();
+    SettingInit(Screen().width, Screen().height);
     SwitchModeLogo(kSettingLogo, kSettingLogoGlow, 50);
     cs.step = 4;
     return;
@@ -247,7 +231,7 @@ void ConfirmationStep() {
   // pick the setting screen still shows, as a confirmation of the draw.
   SettingState.value = 7;
   if (cs.randomPicked) {
-    OpenSetting();
+    SettingInit(Screen().width, Screen().height);
     SettingState.value = 7;
     cs.step = 4;
   } else {
@@ -258,12 +242,13 @@ void ConfirmationStep() {
 void SettingStep() {
   CourseSelectState& cs = CourseSelect;
   DrawPanels(1);
-  DrawBgmPlate(Screen().height - 105, SettingSlide(), 0);
-  RunSetting(cs.settingAllowed ? 0 : cs.randomPicked);
+  // The plate slides in with the setting screen, from the right.
+  DrawBgmPlate(Screen().height - 105, SettingState.slide, 0);
+  SettingFrame(cs.settingAllowed ? 0 : cs.randomPicked);
   if (SettingState.result != -1) return;
   cs.step = 0;
   cs.randomPicked = 0;
-  CloseSetting();
+  SettingEnd();
   SwitchModeLogo(kCourseLogo, kCourseLogoGlow, 0);
   ResetCourseLogo(0);
 }
@@ -372,7 +357,7 @@ void CourseSelectFrame() {
     case 3: ConfirmationStep(); break;
     case 4: SettingStep(); break;
     case 5:
-      CloseSetting();
+      SettingEnd();
       Finish();
       break;
     default: break;
@@ -520,16 +505,4 @@ void CourseSelectEnd() {
   ReleaseBgmSelector();
   IntroPreviewRelease();
   CourseKiokuRelease();
-}
-
-// ---- PLACEHOLDER: goes with the arcade stand-in --------------------------------------
-
-void RequestStandInRace(int mode) {
-  RaceRequest = RaceRequestRecord{};
-  RaceRequest.course = 0;
-  RaceRequest.direction = 0;
-  RaceRequest.timeOfDay = 0;
-  RaceRequest.mode = mode;
-  const int car = Profile.selectedCar;
-  RaceRequest.handlingSetting = car >= 0 && car < GarageCarCount ? Profile.garage[car].handlingSetting : 7;
 }

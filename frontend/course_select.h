@@ -102,8 +102,3 @@ void CourseSelectEnd();
 void CourseStepFrame();
 void DirectionStepFrame();
 void TimeStepFrame();
-
-// PLACEHOLDER (goes with the arcade stand-in): resets the race request and
-// fills it for course 0, forward, by day, with the race mode `mode` and the
-// current car's handling setting.
-void RequestStandInRace(int mode);

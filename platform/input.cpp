@@ -270,6 +270,10 @@ void KitInputMaskKey(int scancode) {
 
 void KitInputUpdateMask() { UpdateMask(); }
 
+bool KitInputKeyHeld(int scancode) {
+  return scancode > 0 && scancode < SDL_NUM_SCANCODES && AnyKeyHeld(scancode);
+}
+
 void KitInputResetHeadless() {
   g_deadZone = 0.35;
   g_masked.reset();

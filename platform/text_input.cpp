@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,20 @@ int g_focus = -1;
 // Set when an IME composition was committed in this pump: the Enter that
 // committed it must not end the entry.
 bool g_committedComposition = false;
+
+// The keys that were down when the focused input began to be edited, for as
+// long as they stay down: the keyboard's repeat of a key held from before
+// (Accel on the box that opened the entry) must not type into it.
+std::bitset<SDL_NUM_SCANCODES> g_heldOver;
+
+void NoteHeldKeys() {
+  g_heldOver.reset();
+  for (int scancode = 1; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    // Shift, Ctrl, Alt and the system keys type nothing themselves.
+    const bool modifier = scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI;
+    if (!modifier && KitInputKeyHeld(scancode)) g_heldOver.set(static_cast<size_t>(scancode));
+  }
+}
 
 TextInput* Find(int handle) { return KitLookup<TextInput>(handle, HandleType::TextInput); }
 
@@ -172,6 +187,8 @@ int FocusTextInput(int handle) {
   }
   TextInput* t = Find(handle);
   if (!t) return -1;
+  // A new edit begins (not a repeated focus of the one going on).
+  if (handle != g_focus || t->state != 0) NoteHeldKeys();
   g_focus = handle;
   if (t->state != 0) {
     t->state = 0;
@@ -237,9 +254,26 @@ bool KitTextInputEditing() {
   return t && t->state == 0;
 }
 
+void KitTextInputRefreshHeldKeys() {
+  if (g_heldOver.none()) return;
+  for (int scancode = 1; scancode < SDL_NUM_SCANCODES; ++scancode)
+    if (g_heldOver.test(static_cast<size_t>(scancode)) && !KitInputKeyHeld(scancode))
+      g_heldOver.reset(static_cast<size_t>(scancode));
+}
+
+void KitTextInputKeyReleased(int scancode) {
+  if (scancode > 0 && scancode < SDL_NUM_SCANCODES) g_heldOver.reset(static_cast<size_t>(scancode));
+}
+
+bool KitTextInputHeldOver(int scancode) {
+  return scancode > 0 && scancode < SDL_NUM_SCANCODES && g_heldOver.test(static_cast<size_t>(scancode));
+}
+
 void KitTextInputEvent(KitTextEvent event, const std::string& utf8) {
   TextInput* t = Focused();
   if (!t || t->state != 0) return;
+  // The characters of a key held since the edit began are its repeat.
+  if ((event == KitTextEvent::Commit || event == KitTextEvent::Preedit) && g_heldOver.any()) return;
   bool composing = !t->preedit.empty();
   switch (event) {
     case KitTextEvent::Commit:
@@ -313,4 +347,5 @@ void KitTextInputSync() {
 void KitTextInputResetHeadless() {
   g_focus = -1;
   g_committedComposition = false;
+  g_heldOver.reset();
 }

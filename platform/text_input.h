@@ -4,7 +4,11 @@
 // is taken whole or not at all. One input at a time has the focus; while the
 // focused input is being edited (state 0) the keyboard feeds no pad bits.
 // Enter ends the entry (state 1) unless it only commits an IME composition;
-// Esc ends it (state 2) only for an input created with `escCancels`.
+// Esc ends it (state 2) only for an input created with `escCancels`. A key
+// already down when an input begins to be edited (the Accel that opened it)
+// types nothing until it is released: while such a key (Shift, Ctrl, Alt and
+// the system keys aside) is still held, typed text and its own key repeats
+// are dropped.
 #pragma once
 
 // A new input: state 0, empty, not focused. `singleByteOnly`, `digitsOnly`

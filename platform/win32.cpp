@@ -42,6 +42,13 @@ HANDLE Register(WinObject* o) {
   return o;
 }
 
+thread_local unsigned g_lastError = 0;
+
+HANDLE Failed(unsigned error) {
+  g_lastError = error;
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 std::string KitPosixPath(const char* path) {
@@ -57,20 +64,31 @@ std::string KitPosixPath(const char* path) {
 }
 
 HANDLE CreateFileA(const char* path, unsigned, unsigned, void*, unsigned, unsigned, HANDLE) {
-  if (!path) return INVALID_HANDLE_VALUE;
+  if (!path) return Failed(ERROR_FILE_NOT_FOUND);
   // Opened without blocking, so a pipe or a device at the name cannot hold
   // the program up; only a regular file is taken.
   int fd = open(KitPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return INVALID_HANDLE_VALUE;
+  if (fd < 0) return Failed(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
   struct stat st;
-  // No sharing: an exclusive lock held for as long as this open lives.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return INVALID_HANDLE_VALUE;
+    return Failed(ERROR_ACCESS_DENIED);
+  }
+  // No sharing: an exclusive lock held for as long as this open lives. Taken
+  // already, the file is open elsewhere (another copy of the program).
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    close(fd);
+    return Failed(taken ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED);
+  }
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return Failed(ERROR_ACCESS_DENIED);
   }
   return Register(new WinObject{WinKind::File, fd, static_cast<long long>(st.st_size)});
 }
+
+unsigned GetLastError() { return g_lastError; }
 
 unsigned GetFileSize(HANDLE file, unsigned* sizeHigh) {
   WinObject* o = Find(file, WinKind::File);

@@ -16,12 +16,25 @@ enum : unsigned {
   IDOK = 1,
 };
 
+// Why the last failed call of this thread failed (GetLastError).
+enum : unsigned {
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_ACCESS_DENIED = 5,
+  ERROR_SHARING_VIOLATION = 32,  // the file is open without sharing elsewhere
+};
+
 // Opens an existing regular file for reading (anything else at the name, a
 // pipe or a folder, is refused without waiting). The file is locked for this
 // open alone (no sharing): while it is open, a second open of it, from this
-// or another process, fails. A file handle, or INVALID_HANDLE_VALUE.
+// or another process, fails. A file handle, or INVALID_HANDLE_VALUE with
+// GetLastError telling why: ERROR_FILE_NOT_FOUND (nothing there),
+// ERROR_SHARING_VIOLATION (open elsewhere) or ERROR_ACCESS_DENIED (anything
+// else: no permission, not a regular file).
 HANDLE CreateFileA(const char* path, unsigned access, unsigned shareMode, void* security,
                    unsigned creation, unsigned flags, HANDLE templateFile);
+
+// The reason the last failed CreateFileA of this thread gave.
+unsigned GetLastError();
 
 // The size of an open file in bytes (the high 32 bits to `sizeHigh` when
 // given); 0xFFFFFFFF for a bad handle.

@@ -270,6 +270,7 @@ int StartWindow() {
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
   if (!KitTextInputEditing()) return;
   KitInputMaskKey(key.keysym.scancode);
+  if (KitTextInputHeldOver(key.keysym.scancode)) return;  // its repeat, held since the edit began
   switch (key.keysym.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: KitTextInputEvent(KitTextEvent::Enter, ""); break;
@@ -294,6 +295,7 @@ void PumpWindowEvents() {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_state.closing = true;
         break;
       case SDL_KEYDOWN: HandleKeyDown(e.key); break;
+      case SDL_KEYUP: KitTextInputKeyReleased(e.key.keysym.scancode); break;
       case SDL_TEXTINPUT: KitTextInputEvent(KitTextEvent::Commit, e.text.text); break;
       case SDL_TEXTEDITING: KitTextInputEvent(KitTextEvent::Preedit, e.edit.text); break;
       case SDL_CONTROLLERDEVICEADDED: KitInputControllerAdded(e.cdevice.which); break;
@@ -440,6 +442,7 @@ int ShutdownKit() {
 // ---- the frame loop -----------------------------------------------------------------
 
 int PumpMessages() {
+  KitTextInputRefreshHeldKeys();
   if (KitIsHeadless()) {
     KitInputUpdateMask();
     KitHeadlessDeliverText();

@@ -79,6 +79,9 @@ void KitInputResetHeadless();
 // PumpMessages refreshes the mask.
 void KitInputMaskKey(int scancode);
 void KitInputUpdateMask();
+// Whether the key is down now (the window's keyboard, or headless the
+// scripted keys), masked or not.
+bool KitInputKeyHeld(int scancode);
 // Headless: the scripted pad and keyboard of the current frame.
 KitPadRaw KitHeadlessPad();
 bool KitHeadlessKeyHeld(int scancode);
@@ -101,6 +104,15 @@ void KitTextInputEvent(KitTextEvent event, const std::string& utf8);
 // Called once per PumpMessages after the events: starts or stops SDL text
 // input to match the focused input.
 void KitTextInputSync();
+// Keys already down when an input began to be edited type nothing until
+// they are released: the characters and editing keys their repeat makes are
+// dropped while one of them is still held. Refreshed once per PumpMessages
+// before its events (a key no longer held is let go); a key's release event
+// lets it go at once. KitTextInputHeldOver tells whether a key-down belongs
+// to such a key.
+void KitTextInputRefreshHeldKeys();
+void KitTextInputKeyReleased(int scancode);
+bool KitTextInputHeldOver(int scancode);
 void KitTextInputResetHeadless();
 // DrawTextInput draws a text record named "DrawTextInput" (the text with the
 // composition inserted at the caret, default font, white), then a thin box

@@ -40,8 +40,6 @@ const char* PathFormat(int id) {
   }
 }
 
-constexpr int kRedLineQuads = 150;
-
 }  // namespace
 
 bool HasCharaAction(int characterId) {
@@ -178,46 +176,4 @@ void StepRivalLineSound() {
     return;
   }
   UpdateRivalLineSound(OpponentDriver.characterId, PlayerCar.goalPasses, PlayerCar.halfwayPassed);
-}
-
-void DrawCharaActionRedLine() {
-  const CharaActionStateRecord& a = CharaActionState;
-  if (a.redLineShown == 0 || a.line == nullptr) return;
-  const DrivingLine& l = *a.line;
-  const Mat4f left = MakeRotationMatrixY(-1.5707963267948966f);
-  const Mat4f right = MakeRotationMatrixY(1.5707963267948966f);
-  const ColorU8 red{255, 0, 0, static_cast<unsigned char>(a.alpha < 0 ? 0 : (a.alpha > 255 ? 255 : a.alpha))};
-  static Vertex3D vertices[kRedLineQuads * 4];
-  static unsigned short indices[kRedLineQuads * 6];
-  int quads = 0;
-  for (int q = 0; q < kRedLineQuads; ++q) {
-    int k = a.redLineFrom + q;
-    if (k < 0) k = 0;
-    if (k > DrivingLinePointCount - 1) k = DrivingLinePointCount - 1;
-    const int k1 = k + 1 > DrivingLinePointCount - 1 ? DrivingLinePointCount - 1 : k + 1;
-    const Vec3f p0 = SubtractVectors(l.pointPosition[k], {0.0f, 10.0f, 0.0f});
-    const Vec3f p1 = SubtractVectors(l.pointPosition[k1], {0.0f, 10.0f, 0.0f});
-    const Vec3f d = NormalizeVector(SubtractVectors(p1, p0));
-    if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;  // no length: nothing to lay
-    const Vec3f toLeft = ScaleVector(TransformDirection(d, left), 5.0f);
-    const Vec3f toRight = ScaleVector(TransformDirection(d, right), 5.0f);
-    const Vec3f corners[4] = {AddVectors(p0, toLeft), AddVectors(p0, toRight), AddVectors(p1, toLeft),
-                              AddVectors(p1, toRight)};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (int c = 0; c < 4; ++c) {
-      // An upward normal keeps the line lit like the road it lies on.
-      vertices[quads * 4 + c] = Vertex3D{corners[c], {0.0f, 1.0f, 0.0f}, red, {0, 0, 0, 0}, uv[c][0], uv[c][1], 0, 0};
-    }
-    const unsigned short b = static_cast<unsigned short>(quads * 4);
-    const unsigned short tri[6] = {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2),
-                                   static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 1),
-                                   static_cast<unsigned short>(b + 3)};
-    std::memcpy(&indices[quads * 6], tri, sizeof tri);
-    ++quads;
-  }
-  SetDepthTest3D(1);
-  SetDepthWrite3D(1);
-  if (quads > 0) DrawIndexedTriangles3D(vertices, quads * 4, indices, quads * 2, a.redLineImage, 1);
-  SetDepthTest3D(0);
-  SetDepthWrite3D(0);
 }

@@ -6,9 +6,10 @@
 //
 // Lifetimes: the trigger points per race (LoadCharaAction); state, visible,
 // alpha and the rival-line sound's words per round (ResetCharaAction, for
-// every opponent); the rest per frame
-// (UpdateCharaAction, whether or not anything is drawn; DrawCharaActionRedLine
-// only draws what the step left).
+// every opponent); the rest per frame (UpdateCharaAction, in the race
+// frame's order whether or not anything is drawn). The race scene draws rival
+// 14's red line from what the step left (DrawCharaActionRedLine,
+// race_view/race_scene.h) and writes nothing here.
 //
 // Trigger files: five lines, CR LF, at most 9 characters each (the rest of a
 // longer line is dropped), each read like strtod in the C locale and
@@ -36,7 +37,7 @@ struct CharaActionStateRecord {
   int visible = 0;              // 1: the red line's alpha rises
   int alpha = 0;                // 0..255
   // What this frame's step left for the drawing: 1 when rival 14's red line
-  // is drawn from line point redLineFrom.
+  // is shown from line point redLineFrom, with `alpha`.
   int redLineShown = 0;
   int redLineFrom = 0;
   // The rival-line sound of rivals 14, 17 and 20 (the race asks for it, the
@@ -95,7 +96,3 @@ void UpdateRivalLineSound(int characterId, int checkpointCount, int halfSectionF
 // the extra round the race asks for no sound. Called in the frame order right
 // after StepCharaAction's place, in races with an opponent.
 void StepRivalLineSound();
-
-// Rival 14's red line as the last UpdateCharaAction left it: 150 textured
-// quads along the line ahead of the rival, 10 units below it, 10 units wide.
-void DrawCharaActionRedLine();

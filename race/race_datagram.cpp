@@ -137,7 +137,14 @@ int NetReceiveNewest() {
     ++accepted;
   }
   NetLink.lastPollResult = accepted;
+  if (accepted > 0) NetLink.peerHeard = 1;
   return accepted;
+}
+
+int NetSendReadyPacket() {
+  const RaceSettingsRecord& s = RaceSettings;
+  if (!s.network || NetLink.peerHeard || s.readyPacketSize <= 0 || s.readyPacketSize > ReadyPacketBytes) return -1;
+  return SendUdpDatagram(s.socket, s.peerAddress, RacePort, s.readyPacket, s.readyPacketSize);
 }
 
 bool CountLinkSilence() {

@@ -60,6 +60,7 @@ struct NetLinkState {
   int silenceFrames;   // frames without an accepted datagram, up to 1800
   int linkTimeout;     // 1 after 1800 silent frames
   int refused;         // datagrams refused since the reset (wrong size, sender or values)
+  int peerHeard;       // 1 once a datagram of the peer's race was accepted
 };
 
 extern NetLinkState NetLink;
@@ -89,5 +90,12 @@ int CheckNetRaceRecord(const NetRaceRecord& record);
 int NetSendRaceRecord();
 // Drains the race socket (at most NetDrainLimit datagrams), keeps the newest
 // acceptable one in NetReceiveRecord and returns how many were accepted.
-// Stores the count in NetLink.lastPollResult.
+// Stores the count in NetLink.lastPollResult (and peerHeard once one came).
 int NetReceiveNewest();
+// The matchmaking's ready packet (RaceSettings.readyPacket) once more to the
+// peer, while its race has not been heard: a peer still waiting in its
+// matchmaking for this side's ready (the datagram lost on the way) gets it
+// again and starts too. The loading screen and the link wait send it once per
+// pass; the peer's race refuses it (not a race datagram). The send's result,
+// or -1 when nothing is due.
+int NetSendReadyPacket();

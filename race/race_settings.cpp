@@ -58,23 +58,15 @@ const GridStart kGrid[RaceCourseCount][2] = {
     {{{-215207, 11320, -171493}, {0.696f, 0.015f, 0.718f}}, {{215381, -18450, 155800}, {-1, 0, 0}}},
 };
 
-// The car words a race takes from the garage car (and writes back).
+// The car words a race takes from the garage car, checked as a replay's are;
+// the meter's words are the car's (a replay records none).
 void TakeCarWords(const GarageCar& car) {
   RaceSettingsRecord& s = RaceSettings;
-  s.completeAero = car.completeAero;
-  s.aeroSet = car.aeroSet;
-  s.bonnet = car.bonnet;
-  s.rearSpoiler = car.rearSpoiler;
-  s.wheelNumber = car.wheelNumber;
-  s.wheelBrand = car.wheelBrand;
-  s.special1 = car.special1;
-  s.special2 = car.special2;
-  s.lights = car.lights;
+  TakeRaceCarWords({car.transmission, car.colorSlot, car.paintType, car.powerLevel, car.steerLevel, car.bodyLevel,
+                    car.completeAero, car.aeroSet, car.bonnet, car.rearSpoiler, car.wheelNumber, car.wheelBrand,
+                    car.special1, car.special2, car.lights, car.specialTune, car.aura, car.plateType});
   s.meterVariant = car.meterVariant;
   s.meterDesign = car.meterDesign;
-  s.aura = car.aura;
-  s.specialTune = car.specialTune;
-  s.plateType = car.plateType;
 }
 
 const GarageCar* SelectedGarageCar() {
@@ -89,26 +81,11 @@ void TakeHeaderWords(const ReplayHeader& h) {
   s.timeOfDay = h.timeOfDay;
   s.carId = h.carId;
   s.handlingSetting = h.handlingSetting;
-  s.colorSlot = h.colorSlot;
-  s.paintType = h.paintType;
-  PlayerCar.transmission = static_cast<int16_t>(h.transmission);
-  s.powerLevel = h.powerLevel;
-  s.steerLevel = h.steerLevel;
-  s.bodyLevel = h.bodyLevel;
-  // The words CheckReplayHeaders leaves unchecked are taken in range, as the
-  // opponent's are.
-  s.completeAero = CheckedWord(h.completeAero, 0, 1);
-  s.aeroSet = CheckedWord(h.aeroSet, 0, 5);
-  s.bonnet = CheckedWord(h.bonnet, 0, 5);
-  s.rearSpoiler = CheckedWord(h.rearSpoiler, 0, 6);
-  s.wheelNumber = CheckedWord(h.wheelNumber, 0, 5);
-  s.wheelBrand = CheckedWord(h.wheelBrand, 0, 4);
-  s.special1 = CheckedWord(h.special1, 0, 1);
-  s.special2 = CheckedWord(h.special2, 0, 1);
-  s.lights = CheckedWord(h.lights, 0, 2);
-  s.plateType = h.plateType;
-  s.specialTune = CheckedWord(h.specialTune, 0, 3);
-  s.aura = CheckedWord(h.aura, 0, 9);
+  // The transmission is read as 16 bits. The words CheckReplayHeaders leaves
+  // unchecked are taken in range, as the opponent's are.
+  TakeRaceCarWords({static_cast<int16_t>(h.transmission), h.colorSlot, h.paintType, h.powerLevel, h.steerLevel,
+                    h.bodyLevel, h.completeAero, h.aeroSet, h.bonnet, h.rearSpoiler, h.wheelNumber, h.wheelBrand,
+                    h.special1, h.special2, h.lights, h.specialTune, h.aura, h.plateType});
   s.course = h.course;
   s.direction = h.direction;
   s.storyEpisode = 0;
@@ -135,6 +112,30 @@ void ReleaseEffectPictures(CarEffectsRecord* effects) {
 }
 
 }  // namespace
+
+void TakeRaceCarWords(const RaceCarWords& w) {
+  RaceSettingsRecord& s = RaceSettings;
+  // The ranges CheckReplayHeaders refuses a header outside of.
+  PlayerCar.transmission = CheckedWord(w.transmission, 0, 1);
+  s.colorSlot = CheckedWord(w.colorSlot, 0, 9);
+  s.paintType = CheckedWord(w.paintType, 0, 2);
+  s.powerLevel = CheckedWord(w.powerLevel, 0, 5);
+  s.steerLevel = CheckedWord(w.steerLevel, 0, 5);
+  s.bodyLevel = CheckedWord(w.bodyLevel, 0, 5);
+  s.plateType = CheckedWord(w.plateType, 0, 4);
+  // The ranges of the opponent's car words.
+  s.completeAero = CheckedWord(w.completeAero, 0, 1);
+  s.aeroSet = CheckedWord(w.aeroSet, 0, 5);
+  s.bonnet = CheckedWord(w.bonnet, 0, 5);
+  s.rearSpoiler = CheckedWord(w.rearSpoiler, 0, 6);
+  s.wheelNumber = CheckedWord(w.wheelNumber, 0, 5);
+  s.wheelBrand = CheckedWord(w.wheelBrand, 0, 4);
+  s.special1 = CheckedWord(w.special1, 0, 1);
+  s.special2 = CheckedWord(w.special2, 0, 1);
+  s.lights = CheckedWord(w.lights, 0, 2);
+  s.specialTune = CheckedWord(w.specialTune, 0, 3);
+  s.aura = CheckedWord(w.aura, 0, 9);
+}
 
 bool FindGridStart(int course, int direction, GridStart* out) {
   if (course < 0 || course >= RaceCourseCount || direction < 0 || direction > 1) return false;
@@ -201,8 +202,13 @@ void InitRaceSettings() {
   // 4.
   s.network = r.network;
   s.socket = -1;
+  s.readyPacketSize = 0;
   if (s.network) {
     s.peerAddress = r.peerAddress;
+    if (r.readyPacketSize > 0 && r.readyPacketSize <= ReadyPacketBytes) {
+      std::memcpy(s.readyPacket, r.readyPacket, static_cast<size_t>(r.readyPacketSize));
+      s.readyPacketSize = r.readyPacketSize;
+    }
     s.socket = OpenUdpSocket(RacePort);
     // Tied to the peer before any race datagram moves, so a third host's
     // flood is dropped before it can crowd the peer out of the queue. The
@@ -226,15 +232,9 @@ void InitRaceSettings() {
     s.course = r.course >= RaceCourseCount ? -1 : r.course;
     s.carId = Profile.selectedCar;
     if (const GarageCar* car = SelectedGarageCar()) {
-      PlayerCar.transmission = static_cast<int16_t>(car->transmission);
-      s.colorSlot = car->colorSlot;
-      s.paintType = car->paintType;
-      s.powerLevel = car->powerLevel;
-      s.steerLevel = car->steerLevel;
-      s.bodyLevel = car->bodyLevel;
+      TakeCarWords(*car);
       // The badges show the rank the challenge gives the car.
       s.driverRank = std::clamp(Profile.challengeRecords[s.carId].driverRank, 0, 25);
-      TakeCarWords(*car);
     }
     s.handlingSetting = r.handlingSetting;
     // 7.
@@ -303,13 +303,7 @@ void SetUpPlayerCar() {
   PlayerCarRecord& c = PlayerCar;
   // 1.
   if (!s.playback) {
-    if (const GarageCar* car = SelectedGarageCar()) {
-      c.transmission = static_cast<int16_t>(car->transmission);
-      s.powerLevel = car->powerLevel;
-      s.steerLevel = car->steerLevel;
-      s.bodyLevel = car->bodyLevel;
-      TakeCarWords(*car);
-    }
+    if (const GarageCar* car = SelectedGarageCar()) TakeCarWords(*car);  // tuned after a race, perhaps
   }
   // 2, 3.
   if (s.powerLevel >= 3 && s.steerLevel >= 3 && s.bodyLevel >= 3) {

@@ -28,6 +28,23 @@ inline int16_t CheckedWord(int v, int lo, int hi, int stock = 0) {
   return static_cast<int16_t>((v >= lo && v <= hi) ? v : stock);
 }
 
+// The matchmaking packet of a network battle in bytes, as the race hands it
+// on (it never reads its fields).
+constexpr int ReadyPacketBytes = 208;
+
+// The player's car words a race takes: from the selected garage car when it
+// races, from the replay's header when it plays one back. Both go through
+// TakeRaceCarWords, which holds each word to the range the replay's header
+// is checked against (a word outside it takes the stock value 0), so a race
+// records only words its playback takes as they are.
+struct RaceCarWords {
+  int transmission, colorSlot, paintType, powerLevel, steerLevel, bodyLevel;
+  int completeAero, aeroSet, bonnet, rearSpoiler, wheelNumber, wheelBrand, special1, special2, lights;
+  int specialTune, aura, plateType;
+};
+// Into RaceSettings (the transmission into PlayerCar), each word checked.
+void TakeRaceCarWords(const RaceCarWords& words);
+
 // What the game modes leave for the race.
 struct RaceRequestRecord {
   int course;          // 0..13; 14 or more = no real course
@@ -44,6 +61,10 @@ struct RaceRequestRecord {
   int arcade, arcadeStage;  // 1 and 0..3 for a stage of an arcade run (the race reads no other word of it)
   int demo;            // 1 = play a replay back instead of racing
   int replaySource;    // 0 the replay file, 1 a demo file
+  // Network battle: the matchmaking's last packet, which says this side is
+  // ready (readyPacketSize 0: none).
+  unsigned char readyPacket[ReadyPacketBytes];
+  int readyPacketSize;
 };
 
 extern RaceRequestRecord RaceRequest;
@@ -83,6 +104,9 @@ struct RaceSettingsRecord {
   int network;
   Ipv4Address peerAddress;
   int socket;          // the race's UDP socket tied to the peer (ConnectUdpSocket), -1 none
+  // The request's ready packet of the matchmaking (network only; size 0 none).
+  unsigned char readyPacket[ReadyPacketBytes];
+  int readyPacketSize;
   int extraRace;       // ExtraRace at set-up
   int playback;        // 1 = replays the ReplayData instead of recording it
   int carId, colorSlot, paintType;

@@ -192,8 +192,11 @@ void RaceLoadFrame() {
     }
   }
   if (failureShown && r.loadState <= RaceLoadClosing) StepFailure();
-  // 3.
-  if (network) CountLinkTimeout();
+  // 3. The peer may still wait in its matchmaking for this side's ready.
+  if (network) {
+    NetSendReadyPacket();
+    CountLinkTimeout();
+  }
 }
 
 void RaceLoadDraw() {
@@ -333,7 +336,9 @@ void LinkWaitFrame() {
   } else if (r.loadState == RaceLoadDone && NetReceiveRecord.startSync >= 1 && NetReceiveRecord.raceResult == 0) {
     r.loadState = RaceLoadLinked;
   }
-  // 3..5. The newest datagram the peer sent, and only the peer's.
+  // 3..5. The newest datagram the peer sent, and only the peer's (the ready
+  // packet goes on until the peer's race is heard).
+  NetSendReadyPacket();
   NetSendRaceRecord();
   NetReceiveNewest();
   CountLinkTimeout();

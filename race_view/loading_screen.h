@@ -15,7 +15,10 @@
 // session runs no round and hands back to the main menu.
 //
 // Network: the start-sync counter (NetSendRecord, byte 60) becomes 1 in the
-// pass that finds the loads complete. Every round then runs LinkWaitFrame
+// pass that finds the loads complete. Until the peer's race has been heard,
+// every loading and link-wait pass also sends the matchmaking's ready packet
+// again (NetSendReadyPacket), so a peer whose copy of it was lost does not
+// wait in its matchmaking while this side races. Every round then runs LinkWaitFrame
 // until loadState is 3: each pass sends one record and reads the newest
 // accepted one (only 64-byte datagrams of the configured peer count); the
 // peer's counter at 1 or more, from a peer whose round is undecided, ends the

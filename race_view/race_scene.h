@@ -3,12 +3,13 @@
 //
 // DrawRaceFrame draws the rear-view mirror into the mirror image (with its
 // lamp glow and rival 22's red box), the 3D scene into the scene image (cube
-// map reflections, race shaders, camera, sky, far and near course, both cars
-// with their paint passes, flames, skid marks, shadows, smoke, auras,
-// headlights) with its lamp glow, then composes the back buffer: the scene
-// image with the brightness fade and rival 22's tint (sepia in the extra
-// round), the red and black overlays, the HUD and the credits. The race
-// steps the scene brightness after it (StepRaceClosing, race/race_frame.h).
+// map reflections, race shaders, camera, sky, far and near course, rival
+// 14's red line, both cars with their paint passes, flames, skid marks,
+// shadows, smoke, auras, headlights) with its lamp glow, then composes the
+// back buffer: the scene image with the brightness fade and rival 22's tint
+// (sepia in the extra round), the red and black overlays, the HUD and the
+// credits. The race steps the scene brightness after it (StepRaceClosing,
+// race/race_frame.h).
 //
 // The logic the simulation reads (start sequence, rival visibility,
 // character actions, rival 22's capture drain, the scene brightness) runs in the race frame's own
@@ -59,6 +60,12 @@ void DrawRaceScene();
 // restOnly 1 draws the whole body with the recorded meshes hidden.
 void DrawPlayerBody(int restOnly);
 void DrawOpponentBody(int restOnly);
+// Rival 14's red line as the race's action step left it (CharaActionState,
+// race/chara_action.h): nothing unless the step showed it this frame; else
+// 150 quads along the rival's line from its point on, 10 units below the
+// line and 10 units wide, red with the step's alpha, drawn semi-transparent
+// with the depth test and depth writes on (both off again after it).
+void DrawCharaActionRedLine();
 // At night with real headlights: user shaders on, pair A while racing
 // (start state 3 or more, no finish view, not a playback), else pair B.
 // Nothing by day or without the option.

@@ -348,22 +348,30 @@ TEST_F(PackFixture, GameFontComesFromTheImagePack) {
     PackFiles files;
     int result;
     const char* problem;  // what the message says after its first line
+    bool heldElsewhere;  // another copy of the game has the pack open
   };
   const char* const notInPack = "GameData\\Font\\msgothic.ttc is missing from 0001.mvkr or empty.";
   const Case cases[] = {
-      {"present", true, {{"msgothic.ttc", font}}, 0, ""},
-      {"missing", true, {{"other.ttc", font}}, -1, notInPack},
-      {"empty", true, {{"msgothic.ttc", ""}}, -1, notInPack},
-      {"not a font", true, {{"msgothic.ttc", "not a font at all"}}, -1, "in 0001.mvkr is not a usable font."},
-      {"no pack", false, {}, -1, "0001.mvkr is missing from the game's folder or cannot be read."},
+      {"present", true, {{"msgothic.ttc", font}}, 0, "", false},
+      {"missing", true, {{"other.ttc", font}}, -1, notInPack, false},
+      {"empty", true, {{"msgothic.ttc", ""}}, -1, notInPack, false},
+      {"not a font", true, {{"msgothic.ttc", "not a font at all"}}, -1, "in 0001.mvkr is not a usable font.", false},
+      {"no pack", false, {}, -1, "0001.mvkr is missing from the game's folder or cannot be read.", false},
+      {"in use", true, {{"msgothic.ttc", font}}, -1,
+       "0001.mvkr is in use by another copy of the game; close it and start again.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KitHeadlessReset();
     ImagePack.Close();
+    HANDLE other = INVALID_HANDLE_VALUE;
     if (c.pack) {
       std::string path = WriteTestPack(dir.path, "0001.mvkr", c.files);
-      ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), 0);
+      if (c.heldElsewhere) {
+        other = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+      }
+      ASSERT_EQ(OpenPack(&ImagePack, path.c_str()), c.heldElsewhere ? -1 : 0);
     }
     const int files = KitLiveHandleCount(HandleType::File);
     EXPECT_EQ(InstallGameFont(), c.result);
@@ -381,6 +389,7 @@ TEST_F(PackFixture, GameFontComesFromTheImagePack) {
       ASSERT_EQ(KitHeadlessLogLines().size(), 1u);
       EXPECT_TRUE(KitHeadlessLogLines()[0].ends_with(c.problem));
     }
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
     KitFontForgetRegistered();
   }
 }

@@ -318,8 +318,17 @@ TEST_F(ConnectTest, ThePeersReadyChoiceStartsTheRaceWithItsCheckedCar) {
   peer.selectStep = 6;
   peer.ready = 1;
   std::memset(peer.playerName, 'R', sizeof peer.playerName);  // unterminated
-  Frames(3);
+  for (int i = 0; i < 3 && ConnectState != 11; ++i) Frame();
   ASSERT_EQ(ConnectState, 11);
+  // The frame that reached 11 still sent this side's ready packet, and the
+  // race is handed the same bytes to send on.
+  ASSERT_FALSE(KitUdpSendLog().empty());
+  const UdpSendRecord& last = KitUdpSendLog().back();
+  EXPECT_EQ(last.frame, KitHeadlessFrameIndex() - 1);
+  ASSERT_EQ(last.bytes.size(), size_t{ConnectPacketBytes});
+  EXPECT_EQ(last.bytes[0xcc], 1);  // ready
+  ASSERT_EQ(RaceRequest.readyPacketSize, ConnectPacketBytes);
+  EXPECT_EQ(std::memcmp(RaceRequest.readyPacket, last.bytes.data(), ConnectPacketBytes), 0);
   EXPECT_EQ(RaceRequest.course, 4);
   EXPECT_EQ(RaceRequest.direction, 1);
   EXPECT_EQ(RaceRequest.timeOfDay, 2);
@@ -336,11 +345,9 @@ TEST_F(ConnectTest, ThePeersReadyChoiceStartsTheRaceWithItsCheckedCar) {
   EXPECT_EQ(OpponentCar.steerLevel, 1);
   EXPECT_EQ(std::string(OpponentCar.name), std::string(12, 'R'));
   EXPECT_EQ(std::string(OpponentCar.plate.serial), "12-34");
-  // Nothing is exchanged after 11: a later packet changes nothing.
-  const size_t sends = KitUdpSendLog().size();
+  // Nothing is read after 11: a later packet changes nothing.
   peer.carId = 9;
   Frames(2);
-  EXPECT_EQ(KitUdpSendLog().size(), sends);
   EXPECT_EQ(OpponentCar.carId, 5);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -178,6 +179,33 @@ TEST_F(CourseSelectTest, BacksResetTheirStepAndACancelledSettingKeepsBoth) {
   EXPECT_EQ(RaceRequest.course, 5);
   EXPECT_EQ(RaceRequest.direction, 1);
   EXPECT_EQ(RaceRequest.timeOfDay, 2);
+}
+
+// In the setting step the music plate slides in with the setting screen:
+// drawn at 190 minus the screen's slide, from 890 to 190 in 50-pixel steps.
+TEST_F(CourseSelectTest, TheMusicPlateSlidesInWithTheSettingScreen) {
+  OpenPicturePack(kTimeAttack);
+  Tune(3);
+  Start(kTimeAttack);
+  Choose(ActionAccel);
+  Choose(ActionAccel);
+  Choose(ActionAccel);
+  for (int i = 0; i < 200 && CourseSelect.step != 4; ++i) Frame();
+  ASSERT_EQ(CourseSelect.step, 4);
+  // The plate's own slide (a new title moves it) comes on top.
+  std::vector<int> xs;
+  for (int i = 0; i < 16; ++i) {
+    const int own = BgmSelection.slideOffset;
+    Frame();
+    for (const DrawRecord& r : KitDrawLogLastFrame()->records) {
+      if (r.op != DrawOp::Image || r.handle != BgmSelection.backs[0]) continue;
+      xs.push_back(static_cast<int>(std::lround((r.x[0] + r.x[2]) / 2)) - own);
+      EXPECT_EQ(std::lround((r.y[0] + r.y[2]) / 2), 540 - 105 - own);
+    }
+  }
+  std::vector<int> want;
+  for (int i = 0; i < 16; ++i) want.push_back(190 + std::max(700 - 50 * i, 0));
+  EXPECT_EQ(xs, want);
 }
 
 TEST_F(CourseSelectTest, TheRaceGetsTheChoiceTheMusicAndTheSettingAndNothingElse) {

@@ -1,6 +1,7 @@
 // The first start, headless: the boxes' opening, the typed name by table, the
 // closing that stores the first car and registers, and the take-over flow
 // when it is started by hand.
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -94,6 +95,29 @@ TEST_F(EntryTest, AccelWhileTheWelcomeBoxOpensIsIgnored) {
   EXPECT_EQ(Entry.newPlayerStep, 2);  // the text input is made in the same frame
   EXPECT_NE(Entry.textInput, -1);
   EXPECT_EQ(Entry.boxCounter, 260);
+}
+
+// Accel held on the keyboard (X) across the opening of the name entry: what
+// the keyboard's repeat types while X is still down is not taken; once X is
+// up the name types as usual.
+TEST_F(EntryTest, AKeyHeldFromBeforeTheNameEntryTypesNothingUntilReleased) {
+  OpenBox();
+  int f = KitHeadlessFrameIndex();
+  KitHeadlessScriptKeys(f, {SDL_SCANCODE_X});
+  Frame();
+  ASSERT_EQ(Entry.newPlayerStep, 2);
+  ASSERT_NE(Entry.textInput, -1);
+  for (int i = 0; i < 20; ++i) {
+    KitHeadlessScriptText(KitHeadlessFrameIndex(), KitTextEventKind::Commit, "x");
+    Frame();
+  }
+  f = KitHeadlessFrameIndex();
+  KitHeadlessScriptKeys(f, {});
+  KitHeadlessScriptText(f, KitTextEventKind::Commit, "ab");
+  KitHeadlessScriptText(f, KitTextEventKind::Enter);
+  Frame();
+  ASSERT_EQ(Entry.newPlayerStep, 4);
+  EXPECT_STREQ(Entry.name, "ab");
 }
 
 TEST_F(EntryTest, TheNameIsTakenWholeCharactersAndZeroPadded) {

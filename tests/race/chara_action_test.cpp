@@ -15,6 +15,7 @@
 #include "race/player_car.h"
 #include "race/race_settings.h"
 #include "race/rival_tuning.h"
+#include "race_view/race_scene.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 

@@ -12,6 +12,7 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "race/race_frame.h"
+#include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/race/race_test_env.h"
 #include "tests/support/pack_builder.h"
@@ -103,6 +104,36 @@ TEST_F(RaceRunTest, TheSavesAreReadButWrittenOnlyWhenAsked) {
   ASSERT_EQ(LoadSystemRecord(), 0);
   ASSERT_NE(FindTimeRecord(0, 0, 0), nullptr);
   EXPECT_EQ(FindTimeRecord(0, 0, 0)->total, saved.totalMs);
+}
+
+// A save holding garage words outside their ranges (the profile's own checks
+// leave them) records a race that plays back as it ran: the race takes them
+// through the checks a replay's header goes through. The packs hold car 0's
+// complete-aero body too, whose axles would change the drive.
+TEST_F(RaceRunTest, GarageWordsOutOfRangeRecordARaceThatPlaysBackAsItRan) {
+  PackFiles models = RaceFixtureModelFiles();
+  for (const auto& [name, bytes] : RaceFixtureModelFiles())
+    if (name == "FD3S.mqo") models.push_back({"FD3S_Genki.mqo", bytes});
+  WriteTestPack(dir_.path, "0002.mvkr", models);
+  DefaultProfile();
+  GarageCar& car = Profile.garage[0];
+  car.completeAero = 5;
+  car.aeroSet = 9;
+  car.lights = -3;
+  car.aura = 40;
+  ASSERT_EQ(SaveProfile(), 0);
+  RaceRunOptions record;
+  record.recordPath = "record.dat";
+  RaceRunResult recorded;
+  ASSERT_EQ(RunHeadlessRace(record, &recorded), 0) << recorded.error;
+  RaceRunOptions play;
+  play.playPath = "record.dat";
+  RaceRunResult played;
+  ASSERT_EQ(RunHeadlessRace(play, &played), 0) << played.error;
+  EXPECT_EQ(played.hash, recorded.hash);
+  EXPECT_EQ(played.totalMs, recorded.totalMs);
+  EXPECT_EQ(RaceSettings.completeAero, 0);
+  EXPECT_EQ(RaceSettings.aeroSet, 0);
 }
 
 bool Parse(std::vector<std::string> words, RaceRunOptions* o, std::string* error) {

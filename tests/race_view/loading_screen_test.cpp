@@ -458,6 +458,40 @@ TEST_F(LinkWaitTest, ADeadSocketEndsInTheTimeOut) {
   EXPECT_EQ(NetLink.linkTimeout, 1);
 }
 
+// The matchmaking's ready packet goes on, in the loading passes and the
+// link wait, until the peer's race has been heard; then only race records.
+TEST_F(LinkWaitTest, TheReadyPacketGoesOnUntilThePeersRaceIsHeard) {
+  for (int i = 0; i < ReadyPacketBytes; ++i) RaceSettings.readyPacket[i] = static_cast<unsigned char>(i * 7 + 1);
+  RaceSettings.readyPacketSize = ReadyPacketBytes;
+  const std::string ready(reinterpret_cast<const char*>(RaceSettings.readyPacket), ReadyPacketBytes);
+  // Heard in the fifth link-wait pass (frame 7); its counter does not end the wait.
+  KitUdpScript(RacePort, 7, kPeer, RacePort, Record(0));
+  RaceLoadFrame();
+  RaceLoadFrame();
+  for (int pass = 0; pass < 6; ++pass) LinkWaitFrame();
+  EXPECT_EQ(NetLink.peerHeard, 1);
+  int readyFrames = 0, lastReadyFrame = -1;
+  for (const UdpSendRecord& send : KitUdpSendLog()) {
+    if (send.bytes.size() != static_cast<size_t>(ReadyPacketBytes)) continue;
+    EXPECT_EQ(send.bytes, ready);
+    EXPECT_EQ(send.toPort, RacePort);
+    EXPECT_EQ(std::memcmp(send.to.octet, kPeer.octet, 4), 0);
+    ++readyFrames;
+    lastReadyFrame = send.frame;
+  }
+  // Two loading passes and the five link-wait passes up to the one that heard
+  // the peer, each after its present (frames 1..7).
+  EXPECT_EQ(readyFrames, 2 + 5);
+  EXPECT_EQ(lastReadyFrame, 7);
+  // With nothing handed over, nothing but race records goes out.
+  KitUdpSendLogClear();
+  NetLink = NetLinkState{};
+  RaceSettings.readyPacketSize = 0;
+  LinkWaitFrame();
+  ASSERT_EQ(KitUdpSendLog().size(), 1u);
+  EXPECT_EQ(KitUdpSendLog()[0].bytes.size(), static_cast<size_t>(NetRaceRecordBytes));
+}
+
 TEST_F(LinkWaitTest, TheNewestOfAQueueWins) {
   for (int i = 1; i <= 300; ++i) KitUdpScript(RacePort, 0, kPeer, RacePort, Record(0, 0, i));
   LinkWaitFrame();

@@ -16,6 +16,7 @@
 #include "platform/renderer.h"
 #include "race/chara_action.h"
 #include "race/driving_line.h"
+#include "race_view/race_scene.h"
 #include "tests/screenshot/gl_window.h"
 
 namespace {
