@@ -271,7 +271,8 @@ TEST(MenuData, LevelBarsAndGraphsGrowWithTheLevel) {
     int bars = 0;
     float step = (g.w * 0.8f) / 5;
     for (int i = 0; i < 5; ++i) {
-      const unsigned char* px = g.At(int(g.w * 0.1f + step * (float(i) + 0.5f)), int(g.h * 0.8f));
+      // Just above the plot's base line (0.68 of the height).
+      const unsigned char* px = g.At(int(g.w * 0.1f + step * (float(i) + 0.5f)), int(g.h * 0.64f));
       bars += px[2] > 150 && px[3] > 200 ? 1 : 0;
     }
     EXPECT_EQ(bars, level) << graph;
