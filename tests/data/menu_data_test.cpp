@@ -238,6 +238,16 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
       ASSERT_LT(v.rgba[i + 3], 230) << name;
     }
   }
+  // The gauges' ground (under the challenge gauge's and the rival gap's
+  // fill): dark and nearly opaque inside its rim, so an empty gauge shows
+  // its track and not what lies behind it.
+  Picture track = LoadPng(DataDir() / "0001" / "GageCover.png");
+  ASSERT_GT(track.w, 0);
+  for (int x = track.w / 10 + 8; x < track.w * 9 / 10; x += 16) {
+    const unsigned char* px = track.At(x, track.h / 2);
+    EXPECT_GT(px[3], 200) << "x " << x;
+    EXPECT_LT(px[0] + px[1] + px[2], 120) << "x " << x;
+  }
   // The ranking frame leaves its nine lower rows (y 200 + 37 r) clear from
   // the name column to the date column: no opaque mark over a text line.
   Picture rank = LoadPng(DataDir() / "0001" / "Ranking.png");

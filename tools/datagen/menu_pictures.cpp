@@ -289,8 +289,9 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
     DrawTextLine(img, font, look.name, W * 0.2f, H * 0.78f, int(W * 0.36f), int(H * 0.18f), st);
     return;
   }
-  // portrait, expr: the standing picture of the race set.
-  DrawLook(look, "stand", font, img);
+  // portrait: the whole figure (the challenge screen and the arcade's VS
+  // show it at half size); expr: the standing picture of the race set.
+  DrawLook(look, style == "portrait" ? "figure" : "stand", font, img);
   if (style == "expr") Expression(img, font, std::clamp(int(ManifestNumber(e, "expr", 0)), 0, 6), look);
 }
 
