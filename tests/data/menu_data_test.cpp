@@ -238,6 +238,15 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
       ASSERT_LT(v.rgba[i + 3], 230) << name;
     }
   }
+  // The plate pictures fill the plate view (256 x 256, no alpha) to its
+  // corners: what a plate left bare would show black in the dress-up shop.
+  for (const char* path : PlatePicturePaths) {
+    const std::string name = std::string(path).substr(std::string(path).rfind('\\') + 1);
+    Picture plate = LoadPng(DataDir() / "0001" / name);
+    ASSERT_EQ(plate.w, 256) << name;
+    ASSERT_EQ(plate.h, 256) << name;
+    for (size_t i = 3; i < plate.rgba.size(); i += 4) ASSERT_EQ(plate.rgba[i], 255) << name << " pixel " << i / 4;
+  }
   // The gauges' ground (under the challenge gauge's and the rival gap's
   // fill): dark and nearly opaque inside its rim, so an empty gauge shows
   // its track and not what lies behind it.

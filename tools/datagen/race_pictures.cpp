@@ -77,12 +77,26 @@ void CarTexture(const ManifestEntry& e, Font& font, Image& img) {
       for (int cx = 0; cx < 4; ++cx)
         FillDisc(img, (float(cx) + 0.5f) * W / 4, (float(cy) + 0.5f) * H / 4, W / 10, Rgba{1, 0.35f, 0.3f, 0.8f});
   } else if (what == "plate") {
-    FillRoundRect(img, 2, H * 0.227f, W - 2, H * 0.773f, 10, Rgba{0.97f, 0.97f, 0.94f, 1}, Rgba{0.85f, 0.85f, 0.82f, 1});
-    TextStyle st;
-    st.fill = st.fill2 = Rgba{0.1f, 0.3f, 0.1f, 1};
-    st.edgeWidth = 0;
-    st.size = int(H * 0.3f);
-    DrawTextLine(img, font, "MVK 86-00", W / 2, H / 2, int(W * 0.9f), int(H * 0.4f), st);
+    // A number plate filling the whole square: the plate view renders into
+    // an opaque square of this size (shown as it is in the dress-up shop and
+    // squeezed onto the car's plate), so nothing of it is left bare. The rim
+    // colour fills the corners round the plate; two bolts above the texts.
+    Rgba c1 = Colour(e, "c1", "F8F8F0"), c2 = Colour(e, "c2", "D8D8D0"), rim = Colour(e, "edge", "207020");
+    Fill(img, WithAlpha(rim, 1));
+    const float lw = W * 0.03f;
+    FillRoundRect(img, lw, lw, W - lw, H - lw, W * 0.05f, WithAlpha(c1, 1), WithAlpha(c2, 1));
+    for (float x : {W * 0.2f, W * 0.8f}) {
+      FillDisc(img, x, H * 0.1f, W * 0.03f, Mix(WithAlpha(c2, 1), Rgba{0, 0, 0, 1}, 0.35f));
+      FillDisc(img, x, H * 0.1f, W * 0.016f, Mix(WithAlpha(c1, 1), Rgba{1, 1, 1, 1}, 0.5f));
+    }
+    const std::string text = Get(e, "text");
+    if (!text.empty()) {
+      TextStyle st;
+      st.fill = st.fill2 = Colour(e, "tc", "1A4C1A");
+      st.edgeWidth = 0;
+      st.size = int(H * 0.3f);
+      DrawTextLine(img, font, text, W / 2, H / 2, int(W * 0.9f), int(H * 0.4f), st);
+    }
   } else if (what == "tyre") {
     // Rows of the tyre profile run down the picture; the tread (middle
     // rows) has blocks, the sidewalls a lettering band.
