@@ -7,6 +7,13 @@
 // picture's bytes, so each frame's draw list gives both the caption boxes on
 // the screen (through the record's corners) and the boxes of the printed
 // digit cells and text lines.
+//
+// The menu screens' own pictures stay in sight too, at 960 x 540, 1280 x 800
+// and 1920 x 1080: no caption (or mark, as a graph's plot or a figure's
+// face) leaves the screen or lies under a later picture, caption or line,
+// and no line of text lies under a later picture: the handling setting, the
+// tuning texts beside their graphs, the demo race's overlay, the ticker
+// under the header bands and the challenge's boss above its gauge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,9 +41,13 @@
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
+#include "frontend/challenge.h"
+#include "frontend/challenge_rivals.h"
 #include "frontend/course_select.h"
 #include "frontend/course_select_panels.h"
 #include "frontend/main_menu.h"
+#include "frontend/setting.h"
+#include "game/program.h"
 #include "garage/garage.h"
 #include "garage/garage_mode.h"
 #include "garage/tuning_shop.h"
@@ -47,6 +58,7 @@
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
+#include "race_view/credits.h"
 #include "race_view/hud.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
@@ -308,6 +320,99 @@ int PrintedCount(const std::vector<DrawRecord>& records, bool text) {
   return int(std::count_if(records.begin(), records.end(), [text](const DrawRecord& r) { return Printed(r, text); }));
 }
 
+// How much a picture drawn after something else covers the screen point
+// (x, y), 0..1: its pixel's alpha there, weighed by an alpha blend's factor;
+// a picture drawn without its transparency covers its whole quad. Glows
+// (additive) and subtractive copies cover nothing.
+float Coverage(const DrawRecord& r, float x, float y) {
+  if (r.op != DrawOp::Image || r.target != -2 || r.blend >= 2) return 0;
+  const float ax = r.x[1] - r.x[0], ay = r.y[1] - r.y[0], bx = r.x[3] - r.x[0], by = r.y[3] - r.y[0];
+  const float det = ax * by - ay * bx;
+  if (std::fabs(det) < 1e-6f) return 0;
+  const float u = ((x - r.x[0]) * by - (y - r.y[0]) * bx) / det, v = (ax * (y - r.y[0]) - ay * (x - r.x[0])) / det;
+  if (u < 0 || u >= 1 || v < 0 || v >= 1) return 0;
+  const float factor = r.blend == 1 ? float(r.factor) / 255 : 1;
+  if (!r.transparent) return factor;
+  if (!r.source) return 0;
+  const data_files::Picture& p = Decoded(r);
+  const int px = r.srcX + int(u * float(r.srcW)), py = r.srcY + int(v * float(r.srcH));
+  if (p.w == 0 || px < 0 || py < 0 || px >= p.w || py >= p.h) return 0;
+  return factor * float(p.At(px, py)[3]) / 255;
+}
+
+// Whether a picture drawn after record `after` shows at half strength or
+// more on one of 5 x 5 points of a box. The same picture drawn again does
+// not count, nor the ticker's mask (it fades the ticker's own line at the
+// screen's edges).
+bool CoveredAfter(const std::vector<DrawRecord>& records, size_t after, const Box& b, std::string* by) {
+  for (int sy = 0; sy < 5; ++sy)
+    for (int sx = 0; sx < 5; ++sx) {
+      const float x = b.x0 + (b.x1 - b.x0) * (float(sx) + 0.5f) / 5, y = b.y0 + (b.y1 - b.y0) * (float(sy) + 0.5f) / 5;
+      for (size_t k = after + 1; k < records.size(); ++k)
+        if (records[k].handle != records[after].handle && records[k].handle != MenuBackdrop.tickerMask &&
+            Coverage(records[k], x, y) >= 0.5f) {
+          *by = PictureName(records[k].handle);
+          return true;
+        }
+    }
+  return false;
+}
+
+// What a frame leaves out of sight, one line each: a caption (or mark) of
+// the pictures `which` names that leaves the w x h screen, that a later
+// picture's caption, a printed value or a line that `lines` names lies
+// over, or that a later picture covers; a line of text that `lines` names
+// that a later picture covers. Glows count neither way. `seen` counts the
+// captions and lines looked at.
+std::vector<std::string> OutOfSight(const std::vector<DrawRecord>& records, int w, int h,
+                                    const std::function<bool(const std::string&)>& which,
+                                    const std::function<bool(const DrawRecord&)>& lines, int* seen) {
+  g_decoded.clear();
+  struct Caption {
+    Box box;
+    size_t drawn;
+    std::string picture;
+  };
+  std::vector<Caption> captions;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const DrawRecord& r = records[i];
+    if (r.target != -2 || r.op != DrawOp::Image || !r.source || r.blend >= 2 || (r.blend == 1 && r.factor == 0))
+      continue;
+    for (const Box& b : CaptionBoxes(r.source, r.sourceSize)) {
+      const Box on = OnScreen(r, b);
+      if (on.x1 > on.x0) captions.push_back(Caption{on, i, PictureName(r.handle) + " " + Str(b)});
+    }
+  }
+  std::vector<std::string> out;
+  *seen = 0;
+  std::string by;
+  for (const Caption& c : captions) {
+    if (!which(c.picture)) continue;
+    ++*seen;
+    if (c.box.x0 < 0 || c.box.y0 < 0 || c.box.x1 > float(w) || c.box.y1 > float(h))
+      out.push_back("the caption " + Str(c.box) + " of " + c.picture + " leaves the screen");
+    for (const Caption& d : captions)
+      if (d.drawn > c.drawn && records[d.drawn].handle != records[c.drawn].handle && Overlap(c.box, d.box))
+        out.push_back("the caption " + Str(c.box) + " of " + c.picture + " lies under " + Str(d.box) + " of " + d.picture);
+    for (size_t k = c.drawn + 1; k < records.size(); ++k) {
+      const DrawRecord& r = records[k];
+      if (Printed(r, true) && (r.op != DrawOp::Text || lines(r)) && Overlap(c.box, Quad(r)))
+        out.push_back("the caption " + Str(c.box) + " of " + c.picture + " lies under the printed " +
+                      (r.op == DrawOp::Text ? "line \"" + r.textUtf8 + "\" " : std::string("digit ")) + Str(Quad(r)));
+    }
+    if (CoveredAfter(records, c.drawn, c.box, &by))
+      out.push_back("the caption " + Str(c.box) + " of " + c.picture + " lies under " + by);
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    const DrawRecord& r = records[i];
+    if (!Printed(r, true) || r.op != DrawOp::Text || !lines(r)) continue;
+    ++*seen;
+    if (CoveredAfter(records, i, Quad(r), &by))
+      out.push_back("the line \"" + r.textUtf8 + "\" " + Str(Quad(r)) + " lies under " + by);
+  }
+  return out;
+}
+
 // The headless kit over copies of the built packs in a temporary folder.
 class ClearGround : public ::testing::Test {
  protected:
@@ -356,6 +461,17 @@ class ClearGround : public ::testing::Test {
     const DrawFrame* f = KitDrawLogLastFrame();
     ASSERT_NE(f, nullptr) << screen;
     for (const std::string& c : Covered(f->records, first, last, apart)) ADD_FAILURE() << screen << ": " << c;
+  }
+
+  // The last presented frame at w x h: what `which` and `lines` name is in
+  // sight (OutOfSight), at least `minimum` of it.
+  static void ExpectInSight(const std::string& screen, int w, int h, const std::function<bool(const std::string&)>& which,
+                            const std::function<bool(const DrawRecord&)>& lines, int minimum) {
+    const DrawFrame* f = KitDrawLogLastFrame();
+    ASSERT_NE(f, nullptr) << screen;
+    int seen = 0;
+    for (const std::string& c : OutOfSight(f->records, w, h, which, lines, &seen)) ADD_FAILURE() << screen << ": " << c;
+    EXPECT_GE(seen, minimum) << screen << ": the pictures and lines looked at";
   }
 
   static constexpr int kW = 960, kH = 540;
@@ -530,6 +646,190 @@ TEST_F(ClearGround, VsAndTimePanelsAgainstARival) {
   RaceTimePanel(0, 2, 0, 0, 0, 0, 0, 0, 3, 1, 300, 600, 123.4);
   PresentFrame();
   ExpectClear("time panel, against a rival", 9 + 2, true);
+}
+
+// ---- what the menu screens must leave in sight, at three screen sizes --------------
+
+constexpr int kSizes[3][2] = {{960, 540}, {1280, 800}, {1920, 1080}};
+constexpr int kBossStageRank = ChallengeTopRank - 1;  // the boss stage's first rank
+
+bool Every(const std::string&) { return true; }
+bool EveryLine(const DrawRecord&) { return true; }
+
+std::string At(const char* screen, int w, int h) { return std::string(screen) + " at " + Str(Box{0, 0, float(w), float(h)}); }
+
+int g_confirmOnly = 0;
+
+void SettingScreenFrame() {
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  SettingFrame(g_confirmOnly);
+  PresentFrame();
+}
+
+// The handling setting: each value's picture under the caption, between the
+// arrows, above the gauge's box; the confirm form's question beside its
+// Accel icon.
+TEST_F(ClearGround, TheHandlingSettingsPicturesStayInSight) {
+  ButtonGuideLoad();
+  for (const auto& size : kSizes) {
+    const int w = size[0], h = size[1];
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    g_confirmOnly = 0;
+    SettingInit(w, h);
+    for (int value = 0; value <= SettingMaxValue; ++value) {
+      SettingState.value = value;
+      for (int i = 0; i < 30; ++i) SettingScreenFrame();
+      ExpectInSight(At("the setting", w, h) + ", value " + std::to_string(value), w, h, Every, EveryLine, 10);
+    }
+    SettingEnd();
+    g_confirmOnly = 1;
+    SettingInit(w, h);
+    for (int i = 0; i < 30; ++i) SettingScreenFrame();
+    ExpectInSight(At("the confirm form", w, h), w, h, Every, EveryLine, 5);
+    SettingEnd();
+  }
+}
+
+// The special-tune and maintenance screens print two lines of text under
+// their graph, on its plain ground below the plot.
+TEST_F(ClearGround, TheTuningTextsStayOffTheGraphs) {
+  Profile.selectedCar = 33;
+  Profile.driPoints = 500000;
+  Profile.couponCount = 2;
+  GarageCar& car = Profile.garage[33];
+  car.owned = 1;
+  car.powerLevel = car.steerLevel = car.bodyLevel = 5;
+  car.maintenanceDistance = 0;
+  auto graph = [](const std::string& picture) { return picture.find("TuneGraph_") != std::string::npos; };
+  for (const auto& size : kSizes) {
+    const int w = size[0], h = size[1];
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    LoadMenuBackdrop(0);
+    LoadModeArt();
+    ButtonGuideLoad();
+    GarageInit();
+    Garage.topChoice = 0;
+    Garage.state = 2;
+    for (int i = 0; i < 30; ++i) GarageFrame();
+    ASSERT_EQ(Garage.state, 3);
+    GarageMode.modeChoice = GarageModeTuning;
+    GarageMode.modeStep = 1;
+    for (int i = 0; i < 80; ++i) GarageFrame();
+    ASSERT_EQ(TuningShopState.specialFlag, 1);
+    for (int kind = 1; kind <= 3; ++kind) {
+      TuningShopState.cursor = kind;
+      for (int i = 0; i < 5; ++i) GarageFrame();
+      ExpectInSight(At("special tune", w, h) + ", kind " + std::to_string(kind), w, h, graph, EveryLine, 2 + 2);
+    }
+    TuningShopState.purchaseState = -1;
+    GarageFrame();
+    GarageMode.modeChoice = GarageModeMaintenance;
+    GarageMode.modeStep = 1;
+    for (int i = 0; i < 80; ++i) GarageFrame();
+    ASSERT_EQ(TuningShopState.maintenanceDue, 1);
+    for (int item = 0; item <= 1; ++item) {
+      TuningShopState.cursor = item;
+      CouponState.inUse = item;  // item 1 is veiled without a coupon
+      for (int i = 0; i < 5; ++i) GarageFrame();
+      ExpectInSight(At("maintenance", w, h) + ", item " + std::to_string(item), w, h, graph, EveryLine, 2 + 2);
+    }
+    TuningShopState.purchaseState = -1;
+    GarageFrame();
+    GarageEnd();
+    ReleaseMenuLook();
+    ButtonGuideRelease();
+  }
+}
+
+void DemoOverlayFrame() {
+  SetDrawTarget(DrawTargetBackBuffer);
+  ClearDrawTarget();
+  VersionPanel();
+  PresentFrame();
+}
+
+// The demo race's overlay in the lower left corner: the logo, the version
+// line and the blinking prompt, one above the other on the screen.
+TEST_F(ClearGround, TheDemoOverlayStaysOnTheScreenUnderItsVersionLine) {
+  for (const auto& size : kSizes) {
+    const int w = size[0], h = size[1];
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    RaceSettings = RaceSettingsRecord{};
+    RaceSettings.timeAttack = 1;
+    RaceSettings.carId = Profile.selectedCar;
+    RaceHudLoad(0, 1);
+    RaceHudInit();
+    for (int i = 0; i < 40; ++i) DemoOverlayFrame();
+    ExpectInSight(At("the demo overlay", w, h), w, h, Every, EveryLine, 4 + 1);
+    RaceHudRelease();
+  }
+}
+
+// The header bands hang below the ticker strip: its line of text (y 14)
+// runs over the whole width with nothing drawn over it.
+TEST_F(ClearGround, TheHeaderBandsLeaveTheTickerInSight) {
+  auto ticker = [](const DrawRecord& r) { return r.y[0] == 14.f; };
+  auto none = [](const std::string&) { return false; };
+  for (const auto& size : kSizes) {
+    const int w = size[0], h = size[1];
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    LoadMenuBackdrop(0);
+    LoadModeArt();
+    ButtonGuideLoad();
+    LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
+                 "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png", 0);
+    MainMenuInit();
+    // A wide screen starts its first tip some frames late (the ticker
+    // starts at x -2000, its end at -w - 320).
+    for (int i = 0; i < 400 && !(i >= 60 && MenuBackdrop.tickerState == 1 && MenuBackdrop.tickerText[0]); ++i)
+      MainMenuFrame();
+    ASSERT_EQ(MenuBackdrop.tickerState, 1);
+    ASSERT_NE(MenuBackdrop.tickerText[0], 0);
+    MenuBackdrop.tickerX = 1;  // the line from the left edge on
+    MainMenuFrame();
+    ExpectInSight(At("the main menu's ticker", w, h), w, h, none, ticker, 1);
+    MainMenuEnd();
+    ReleaseMenuLook();
+    ButtonGuideRelease();
+  }
+}
+
+// The boss beside the challenge gauge: the face above the name (whose
+// captions may not lie over it) and the gauge, the label clear of the gauge;
+// below the boss stage and in it.
+TEST_F(ClearGround, TheBossFaceStaysAboveItsNameAndTheChallengeGauge) {
+  auto boss = [](const std::string& picture) {
+    return picture.rfind("GameData\\Graph\\Chara\\", 0) == 0 || picture.find("CharaThum\\Boss") != std::string::npos;
+  };
+  auto none = [](const DrawRecord&) { return false; };
+  MainMenu.mode = ModeChallenge;
+  for (const auto& size : kSizes) {
+    const int w = size[0], h = size[1];
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    LoadMenuBackdrop(0);
+    LoadModeArt();
+    ButtonGuideLoad();
+    for (int rank : {0, 12, kBossStageRank}) {
+      CarChallengeRecord& record = Profile.challengeRecords[Profile.selectedCar];
+      record = CarChallengeRecord{};
+      record.driverRank = rank;
+      record.gauge = 100;
+      ChallengeInit();
+      for (int i = 0; i < 120; ++i) ChallengeFrame();
+      ASSERT_GE(BossPortrait.state, 2);
+      ExpectInSight(At("the challenge boss", w, h) + ", rank " + std::to_string(rank), w, h, boss, none,
+                    rank < kBossStageRank ? 1 + 1 : 1 + 2);
+      ChallengeEnd();
+    }
+    ReleaseMenuLook();
+    ButtonGuideRelease();
+  }
 }
 
 // ---- the main menu's login bonus and the garage -----------------------------------

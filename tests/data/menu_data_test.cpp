@@ -243,6 +243,25 @@ TEST(MenuData, PicturesHaveTheSizesAndMarksTheScreensDrawWith) {
       ASSERT_LT(v.rgba[i + 3], 230) << name;
     }
   }
+  // The plate pictures fill the plate view (256 x 256, no alpha) to its
+  // corners: what a plate left bare would show black in the dress-up shop.
+  for (const char* path : PlatePicturePaths) {
+    const std::string name = std::string(path).substr(std::string(path).rfind('\\') + 1);
+    Picture plate = LoadPng(DataDir() / "0001" / name);
+    ASSERT_EQ(plate.w, 256) << name;
+    ASSERT_EQ(plate.h, 256) << name;
+    for (size_t i = 3; i < plate.rgba.size(); i += 4) ASSERT_EQ(plate.rgba[i], 255) << name << " pixel " << i / 4;
+  }
+  // The gauges' ground (under the challenge gauge's and the rival gap's
+  // fill): dark and nearly opaque inside its rim, so an empty gauge shows
+  // its track and not what lies behind it.
+  Picture track = LoadPng(DataDir() / "0001" / "GageCover.png");
+  ASSERT_GT(track.w, 0);
+  for (int x = track.w / 10 + 8; x < track.w * 9 / 10; x += 16) {
+    const unsigned char* px = track.At(x, track.h / 2);
+    EXPECT_GT(px[3], 200) << "x " << x;
+    EXPECT_LT(px[0] + px[1] + px[2], 120) << "x " << x;
+  }
   // The ranking frame leaves its nine lower rows (y 200 + 37 r) clear from
   // the name column to the date column: no opaque mark over a text line.
   Picture rank = LoadPng(DataDir() / "0001" / "Ranking.png");
@@ -318,7 +337,8 @@ TEST(MenuData, LevelBarsAndGraphsGrowWithTheLevel) {
     int bars = 0;
     float step = (g.w * 0.8f) / 5;
     for (int i = 0; i < 5; ++i) {
-      const unsigned char* px = g.At(int(g.w * 0.1f + step * (float(i) + 0.5f)), int(g.h * 0.8f));
+      // Just above the plot's base line (0.68 of the height).
+      const unsigned char* px = g.At(int(g.w * 0.1f + step * (float(i) + 0.5f)), int(g.h * 0.64f));
       bars += px[2] > 150 && px[3] > 200 ? 1 : 0;
     }
     EXPECT_EQ(bars, level) << graph;

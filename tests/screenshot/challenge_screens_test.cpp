@@ -3,8 +3,10 @@
 // own): below a full gauge (the boss bar veiled, the gauge half filled), at a
 // full gauge (the boss's portrait slid in beside the gauge), in the boss stage
 // (the portrait dimmed by its subtractive copy, the count "5/22") and the
-// rank-up cut-in over the veiled screen. The shots are written to the build
-// folder (screenshots/).
+// rank-up cut-in over the veiled screen. Then, over the demo data set at
+// 1280 x 800 and 1920 x 1080, the empty gauge's dark track and the boss's
+// face above the gauge. The shots are written to the build folder
+// (screenshots/).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/driver_card.h"
 #include "foundation/image_registry.h"
+#include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "frontend/challenge.h"
@@ -150,4 +154,60 @@ TEST(ChallengeScreens, GaugeBossPortraitBossStageAndRankUp) {
   ExpectColour(cut, 250, kH - 150, "DressUpBar_NotSelect.png");  // no bar under the veil
   ChallengeEnd();
   ShutdownKit();
+}
+
+// The demo data's gauge and boss where the screen puts them: an empty gauge
+// shows its dark track (not the mode illustration behind it), and the full
+// gauge's boss shows a face above the name and the gauge.
+TEST(ChallengeScreens, TheDemoGaugeShowsItsTrackAndTheBossFaceAboveIt) {
+  const char* bin = std::getenv("MVKR_BINARY_DIR");
+  if (!bin || !fs::exists(fs::path(bin) / "game" / "0001.mvkr")) GTEST_SKIP() << "no demo data packs";
+  TempDir dir;
+  for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
+    fs::copy_file(fs::path(bin) / "game" / pack, fs::path(dir.path) / pack);
+  ScopedWorkingDir cwd(dir.path);
+  for (const auto& [w, h] : {std::pair{1280, 800}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(w);
+    KitSetHeadless(false);
+    OpenPacks();
+    DefaultProfile();
+    Profile.screenWidth = w;
+    Profile.screenHeight = h;
+    MainMenu.mode = ModeChallenge;
+    ChangeWindowMode(1);
+    ASSERT_EQ(SetScreenMode(w, h, 16, 60), 0);
+    ASSERT_EQ(StartupKit(), 0) << "no display";
+    ASSERT_EQ(InstallGameFont(), 0);
+    DigitFontsLoad();
+    LoadMenuBackdrop(0);
+    LoadModeArt();
+    ButtonGuideLoad();
+    const int gx = w - 300, gy = h / 2 + 50;
+
+    Record() = CarChallengeRecord{};
+    ChallengeInit();
+    Frames(80);
+    const Shot empty = GrabScreenshot(w, h, "challenge_demo_gauge_empty_" + std::to_string(w));
+    EXPECT_LT(empty.Brightness(gx - 250, gy - 15, gx + 250, gy + 15), 40.0) << "the track";
+    EXPECT_LT(empty.Bright(gx - 250, gy - 15, gx + 250, gy + 15, 150), 20) << "nothing shows through the track";
+    ChallengeEnd();
+
+    Record().gauge = 100;
+    ChallengeInit();
+    Frames(120);
+    ASSERT_EQ(BossPortrait.state, 2);
+    const Shot full = GrabScreenshot(w, h, "challenge_demo_boss_" + std::to_string(w));
+    // The face: the figure's head at the top of its picture (400 x 600 at
+    // half size, centred 120 right of the gauge's centre).
+    auto skin = [](const unsigned char* p) { return p[0] > 220 && p[1] > 180 && p[1] < 230 && p[2] > 150 && p[2] < 210; };
+    const int fx = gx + 120, fy = gy + BossPortrait.offsetY - 150 + 34;
+    EXPECT_GT(full.Count(fx - 15, fy - 12, fx + 15, fy + 12, skin), 250) << "the face at " << fx << "," << fy;
+    ChallengeEnd();
+    ReleaseMenuLook();
+    ButtonGuideRelease();
+    ShutdownKit();
+    ImagePack.Close();
+    SoundPack.Close();
+    ModelPack.Close();
+  }
 }

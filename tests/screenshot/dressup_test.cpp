@@ -1,11 +1,13 @@
 // The dress-up shop drawn by the real renderer in a window under Xvfb, over
 // the demo data set: the category menu with greyed bars over the car, the
 // bonnet screen with its price panel, the colour screen with its swatches and
-// the colour's name, the wheel design step, the meter variant preview and the
-// purchase effect. The shots go to the build folder (screenshots/).
+// the colour's name, the wheel design step, the meter variant preview, the
+// purchase effect and the number plate's entry over its preview. The shots go
+// to the build folder (screenshots/).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/menu_look.h"
+#include "foundation/number_plate.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
@@ -191,6 +194,27 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   for (int i = 0; i < 200 && DressUp.state != DressUpMenu; ++i) Frames(1);
   EXPECT_EQ(Profile.garage[0].meterDesign, 1);
   EXPECT_EQ(Profile.garage[0].meterVariant, 1);
+
+  // The plate entry over the plate's preview (the view's opaque square above
+  // the middle, its lower part under the entry box): the plate fills the
+  // square to its corners, the texts typed so far on it.
+  Profile.garage[0].plateType = 0;  // white, green letters
+  OpenCategory(DressUpNumberPlate);
+  Frames(3);
+  ASSERT_GE(PlateViews[0].inputStep, 1);
+  std::strcpy(PlateViews[0].plate.placeName, "群馬");
+  std::strcpy(PlateViews[0].plate.serial, "12-34");
+  Frames(20);
+  Shot plate = GrabScreenshot(kW, kH, "dressup_plate_entry");
+  const int px = kW / 2, py = kH / 2 - 80;  // the square's centre
+  for (int x : {px - 120, px + 120}) {
+    const Rgb corner = plate.MeanAround(x, py - 120, 2);
+    EXPECT_GT(corner.Sum(), 60.0) << "the square's upper corner at x " << x << " shows the plate's rim";
+  }
+  EXPECT_GT(plate.Brightness(px - 60, py - 110, px + 60, py - 95), 180.0) << "the plate above the texts";
+  auto ink = [](const unsigned char* p) { return p[1] > p[0] + 20 && p[1] < 160 && p[2] < 120; };
+  EXPECT_GT(plate.Count(px - 90, py - 22, px + 110, py + 45, ink), 300) << "the serial in the plate's green";
+  BackToMenu();
 
   GarageEnd();
   ReleaseMenuLook();

@@ -116,8 +116,8 @@ TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   ASSERT_EQ(ResultPageState.headerSlide, 0);
   ASSERT_EQ(ResultPageState.pageSlide, 0);
   Shot first = GrabScreenshot(kW, kH, "result_page1");
-  // The challenge header's band, top left, tinted yellow.
-  const Rgb band = first.Mean(0, 0, 300, 40);
+  // The challenge header's band, top left under the ticker's strip, tinted yellow.
+  const Rgb band = first.Mean(0, 40, 300, 80);
   EXPECT_GT(band.r, 40.0);
   EXPECT_GT(band.r, band.b + 25.0);
   EXPECT_GT(band.g, band.b + 25.0);

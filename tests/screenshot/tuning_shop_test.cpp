@@ -141,8 +141,9 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   Shot notDue = GrabScreenshot(kW, kH, "maintenance_not_due");
   EXPECT_GT(notDue.Brightness(kW / 2 - 100, kH / 2 - 80, kW / 2 + 200, kH / 2 + 10), 20.0)
       << "the level and the distance";
-  EXPECT_LT(notDue.Brightness(kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 - 12),
-            due.Brightness(kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 - 12) + 40.0);
+  EXPECT_LT(White(notDue, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18),
+            White(due, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18) / 4)
+      << "no maintenance text where the due screen prints it";
   LeaveShop();
 
   GarageEnd();

@@ -657,7 +657,8 @@ std::vector<MqoObject> BodyFrames(const CarShape& shape) {
       o.Box({std::min(x0, x1), yT - 0.12f * H, s.zRear - 4}, {std::max(x0, x1), yT - 0.02f * H, s.zRear + 1.5f}, kTail);
     }
     float yP = (s.yBottom + yT) / 2 - 2;
-    float uv[4][2] = {{0, 0.773f}, {1, 0.773f}, {1, 0.227f}, {0, 0.227f}};
+    // The whole plate picture (a square) on the plate.
+    float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     // Seen from behind the car's right (-x) is on the viewer's right, so the
     // plate's left edge (u 0) is at +x.
     o.Quad({20, yP - 10, s.zRear + 1.8f}, {-20, yP - 10, s.zRear + 1.8f}, {-20, yP + 10, s.zRear + 1.8f},

@@ -293,12 +293,17 @@ void Chara(const ManifestEntry& e, Font& font, Image& img) {
     DrawTextLine(img, font, look.name, W * 0.2f, H * 0.78f, int(W * 0.36f), int(H * 0.18f), st);
     return;
   }
-  // portrait, expr: the standing picture of the race set.
-  DrawLook(look, "stand", font, img);
+  // portrait: the whole figure (the challenge screen and the arcade's VS
+  // show it at half size); expr: the standing picture of the race set.
+  DrawLook(look, style == "portrait" ? "figure" : "stand", font, img);
   if (style == "expr") Expression(img, font, std::clamp(int(ManifestNumber(e, "expr", 0)), 0, 6), look);
 }
 
 // A tuning graph: five bars that grow left to right, lit up to the level.
+// The bars stand in the upper part under the title: the screens print two
+// lines of text across the lower part (from 0.75 of the height down), where
+// the ground is plain. The plot's box is kept with the captions, so a data
+// test can keep those lines off it.
 void Graph(const ManifestEntry& e, Font& font, Image& img) {
   float W = float(img.w), H = float(img.h);
   std::string what = ManifestSetting(e, "what", "power");
@@ -317,7 +322,7 @@ void Graph(const ManifestEntry& e, Font& font, Image& img) {
   st.fill2 = c;
   st.edgeWidth = 2;
   DrawTextLine(img, font, ManifestSetting(e, "text", what), W / 2, H * 0.12f, int(W * 0.9f), int(H * 0.16f), st);
-  float left = W * 0.1f, right = W * 0.9f, bottom = H * 0.9f, top = H * 0.26f;
+  float left = W * 0.1f, right = W * 0.9f, bottom = H * 0.68f, top = H * 0.24f;
   float step = (right - left) / 5;
   for (int i = 0; i < 5; ++i) {
     float x0 = left + step * float(i) + step * 0.12f, x1 = x0 + step * 0.76f;
@@ -329,6 +334,7 @@ void Graph(const ManifestEntry& e, Font& font, Image& img) {
     }
   }
   StrokeLine(img, left, bottom, right, bottom, 2, Rgba{1, 1, 1, 0.7f});
+  img.captions.push_back(InkBox{int(left), int(top), int(std::ceil(right)), int(std::ceil(bottom + 1))});
 }
 
 void Veil(const ManifestEntry& e, Font&, Image& img) {

@@ -328,14 +328,16 @@ void Glow(const ManifestEntry& e, Font&, Image& img) {
     }
   if (shape == "bar") {
     // The header bar: a metal band with a lightning line, white so that
-    // the game's brightness tints it.
-    FillPolygon(img, {0, H * 0.32f, W, H * 0.32f, W, H * 0.68f, 0, H * 0.68f}, Rgba{0.55f, 0.55f, 0.6f, 0.85f});
-    FillPolygon(img, {0, H * 0.32f, W, H * 0.32f, W, H * 0.4f, 0, H * 0.4f}, Rgba{1, 1, 1, 0.6f});
-    StrokeLine(img, 0, H * 0.68f, W, H * 0.68f, 3, Rgba{1, 1, 1, 0.9f});
+    // the game's brightness tints it. The screens draw it about its row 100
+    // (half the height) at 70 %, at the top upside down at y 50: the band
+    // (rows 50..116) then covers y 38..85, below the ticker strip (y 0..36).
+    FillPolygon(img, {0, H * 0.25f, W, H * 0.25f, W, H * 0.58f, 0, H * 0.58f}, Rgba{0.55f, 0.55f, 0.6f, 0.85f});
+    FillPolygon(img, {0, H * 0.25f, W, H * 0.25f, W, H * 0.33f, 0, H * 0.33f}, Rgba{1, 1, 1, 0.6f});
+    StrokeLine(img, 0, H * 0.575f, W, H * 0.575f, 3, Rgba{1, 1, 1, 0.9f});
     Rng rng(7);
-    float px = 0, py = H / 2;
+    float px = 0, py = H * 0.42f;
     while (px < W) {
-      float nx = px + 20 + rng.next() * 40, ny = H * (0.38f + rng.next() * 0.24f);
+      float nx = px + 20 + rng.next() * 40, ny = H * (0.31f + rng.next() * 0.22f);
       StrokeLine(img, px, py, nx, ny, 6, Rgba{1, 1, 1, 0.35f});
       StrokeLine(img, px, py, nx, ny, 2.5f, Rgba{1, 1, 1, 1});
       px = nx;

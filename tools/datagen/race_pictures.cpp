@@ -77,12 +77,26 @@ void CarTexture(const ManifestEntry& e, Font& font, Image& img) {
       for (int cx = 0; cx < 4; ++cx)
         FillDisc(img, (float(cx) + 0.5f) * W / 4, (float(cy) + 0.5f) * H / 4, W / 10, Rgba{1, 0.35f, 0.3f, 0.8f});
   } else if (what == "plate") {
-    FillRoundRect(img, 2, H * 0.227f, W - 2, H * 0.773f, 10, Rgba{0.97f, 0.97f, 0.94f, 1}, Rgba{0.85f, 0.85f, 0.82f, 1});
-    TextStyle st;
-    st.fill = st.fill2 = Rgba{0.1f, 0.3f, 0.1f, 1};
-    st.edgeWidth = 0;
-    st.size = int(H * 0.3f);
-    DrawTextLine(img, font, "MVK 86-00", W / 2, H / 2, int(W * 0.9f), int(H * 0.4f), st);
+    // A number plate filling the whole square: the plate view renders into
+    // an opaque square of this size (shown as it is in the dress-up shop and
+    // squeezed onto the car's plate), so nothing of it is left bare. The rim
+    // colour fills the corners round the plate; two bolts above the texts.
+    Rgba c1 = Colour(e, "c1", "F8F8F0"), c2 = Colour(e, "c2", "D8D8D0"), rim = Colour(e, "edge", "207020");
+    Fill(img, WithAlpha(rim, 1));
+    const float lw = W * 0.03f;
+    FillRoundRect(img, lw, lw, W - lw, H - lw, W * 0.05f, WithAlpha(c1, 1), WithAlpha(c2, 1));
+    for (float x : {W * 0.2f, W * 0.8f}) {
+      FillDisc(img, x, H * 0.1f, W * 0.03f, Mix(WithAlpha(c2, 1), Rgba{0, 0, 0, 1}, 0.35f));
+      FillDisc(img, x, H * 0.1f, W * 0.016f, Mix(WithAlpha(c1, 1), Rgba{1, 1, 1, 1}, 0.5f));
+    }
+    const std::string text = Get(e, "text");
+    if (!text.empty()) {
+      TextStyle st;
+      st.fill = st.fill2 = Colour(e, "tc", "1A4C1A");
+      st.edgeWidth = 0;
+      st.size = int(H * 0.3f);
+      DrawTextLine(img, font, text, W / 2, H / 2, int(W * 0.9f), int(H * 0.4f), st);
+    }
   } else if (what == "tyre") {
     // Rows of the tyre profile run down the picture; the tread (middle
     // rows) has blocks, the sidewalls a lettering band.
@@ -173,6 +187,33 @@ void Badge(const ManifestEntry& e, Font& font, Image& img) {
   }
 }
 
+// A whole figure standing in the picture, its head at the top. The screens
+// that show it at half size hang a name and a gauge across its middle, so
+// the face keeps to the top sixth; its box is kept as a mark beside the
+// captions. The body is coloured as the standing picture's at the same
+// share of the height.
+void Figure(Image& img, Rgba c, Rng& rng) {
+  float W = float(img.w), H = float(img.h), cx = W / 2;
+  Rgba body = Mix(c, Rgba{0.1f, 0.1f, 0.15f, 1}, 0.35f);
+  Rgba skin{0.96f, 0.84f, 0.74f, 1};
+  Rgba hair = Mix(c, Rgba{0.05f, 0.05f, 0.08f, 1}, 0.6f + 0.3f * rng.next());
+  float headR = W * 0.12f, headY = H * 0.09f;
+  FillRoundRect(img, cx - W * 0.2f, H * 0.58f, cx + W * 0.2f, H * 0.99f, W * 0.04f, Mix(body, c, 0.2f),
+                Mix(body, c, 0.4f));
+  FillRoundRect(img, cx - W * 0.27f, H * 0.2f, cx + W * 0.27f, H * 0.62f, W * 0.09f, body, Mix(body, c, 0.2f));
+  FillRoundRect(img, cx - headR * 0.35f, headY + headR * 0.8f, cx + headR * 0.35f, H * 0.21f, 3, skin, skin);
+  FillDisc(img, cx, headY + headR * 0.1f, headR * 1.12f, hair);
+  FillDisc(img, cx, headY + headR * 0.18f, headR * 0.92f, skin);
+  FillPolygon(img, {cx - headR * 1.1f, headY, cx + headR * 1.1f, headY, cx + headR * 0.8f, headY - headR * 0.9f,
+                    cx - headR * 0.8f, headY - headR * 0.9f},
+              hair);
+  FillDisc(img, cx - headR * 0.32f, headY + headR * 0.25f, headR * 0.09f, Rgba{0.1f, 0.1f, 0.15f, 1});
+  FillDisc(img, cx + headR * 0.32f, headY + headR * 0.25f, headR * 0.09f, Rgba{0.1f, 0.1f, 0.15f, 1});
+  const float face = headR * 0.92f, faceY = headY + headR * 0.18f;
+  img.captions.push_back(InkBox{int(cx - face), int(faceY - face), int(std::ceil(cx + face)),
+                                int(std::ceil(faceY + face))});
+}
+
 // Abstract character art: a gradient card, a head-and-shoulders silhouette
 // in the character's colour, the name, and for cut-ins the skill name.
 void Portrait(const ManifestEntry& e, Font& font, Image& img) {
@@ -180,6 +221,10 @@ void Portrait(const ManifestEntry& e, Font& font, Image& img) {
   Rgba c = Colour(e, "c", "4060C0");
   std::string style = Get(e, "style", "bust");
   Rng rng(Hash(Get(e, "text")));
+  if (style == "figure") {
+    Figure(img, c, rng);
+    return;
+  }
   if (style == "skill") {
     FillPolygon(img, {0, H * 0.18f, W, H * 0.08f, W, H * 0.92f, 0, H * 0.82f}, WithAlpha(c, 0.85f));
     for (int i = 0; i < 14; ++i) {
@@ -344,6 +389,17 @@ void Gauge(const ManifestEntry& e, Font& font, Image& img) {
         Rgba col = Mix(c, Rgba{1, 1, 1, 1}, 0.3f * (1 - std::fabs(v - 0.35f) * 2));
         img.at(x, y) = WithAlpha(col, edge * (0.6f + 0.4f * u));
       }
+  } else if (shape == "track") {
+    // A gauge's ground, drawn before its fill: a dark rounded track with a
+    // step mark at every tenth and a light rim, so an empty gauge reads as
+    // one and hides what lies behind it.
+    float lw = Number(e, "lw", 3), round = Number(e, "radius", H * 0.25f);
+    FillRoundRect(img, lw, lw, W - lw, H - lw, round, Rgba{0.06f, 0.07f, 0.12f, 0.92f}, Rgba{0.02f, 0.02f, 0.05f, 0.92f});
+    for (int i = 1; i < 10; ++i) {
+      float x = W * float(i) / 10;
+      StrokeLine(img, x, H * 0.3f, x, H * 0.7f, 2, WithAlpha(c, 0.3f));
+    }
+    StrokeRoundRect(img, lw, lw, W - lw, H - lw, round, lw, c);
   } else if (shape == "needle") {
     // Points left from the pivot at the centre.
     float len = Number(e, "len", W * 0.44f), width = Number(e, "width", H * 0.04f);

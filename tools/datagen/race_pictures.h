@@ -8,7 +8,8 @@
 #include "tools/datagen/manifest.h"
 
 // Kinds: cartex (what=detail|paint|plate|tyre|flame|shadow|floor), swatch,
-// badge, portrait, gauge (shape=dial|plate|ring|hbar|needle|icon), sprite
+// badge, portrait (style=bust|stand|figure|skill), gauge
+// (shape=dial|plate|ring|hbar|track|needle|icon), sprite
 // (shape=soft|squeal|uniform|tyre).
 bool IsRacePictureKind(const std::string& kind);
 // Draws into `img`, which already has the entry's size.
