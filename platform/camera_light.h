@@ -1,10 +1,18 @@
 // Camera, lights, fog and depth.
 //
-// Lights and the default light are D3D-style: colour = emissive + sum over
-// lights of att x spot x (ambient x mat.ambient + diffuse x mat.diffuse x
-// max(0, N.L) + specular x mat.specular x max(0, N.H)^power), clamped only at
-// the end; att = 1 / (a0 + a1 d + a2 d^2), 0 beyond the range. Cone angles are
-// full angles; inner is clamped to outer.
+// Lights and the default light are D3D-style: each light gives att x spot x
+// its ambient and its diffuse x max(0, N.L), with att = 1 / (a0 + a1 d +
+// a2 d^2), 0 beyond the range, and min(1, att) x spot x its specular x
+// max(0, N.H)^power. What a surface receives saturates at full light: each of
+// the three sums is at most 1 per channel (a light whose a0 is below 1, as a
+// headlight's, is that much stronger near it, but lights no more than full
+// light, and its highlight spreads no wider than in full light). The colour
+// is then (emissive + min(1, ambient x mat.ambient + diffuse x mat.diffuse))
+// x texture + specular x mat.specular, clamped: the lit colour saturates
+// before the texture as the fixed pipeline's does, so a surface in full light
+// shows its texture and material colour and never washes out to white or to
+// a lighter hue; an emissive glow (a lamp) adds on top. Cone angles are full
+// angles; inner is clamped to outer.
 #pragma once
 
 #include "platform/math3d.h"

@@ -120,7 +120,9 @@ flat in vec4 vTint;
 #endif
 out vec4 kFragColor;
 
-// Ambient, diffuse and specular sums of the lights whose type is in `mask`.
+// Ambient, diffuse and specular sums of the lights whose type is in `mask`,
+// each at most full light (1 per channel). A highlight takes a light at most
+// at full strength: a stronger one would only widen it.
 void kitLight(vec3 p, vec3 n, int mask, float power, out vec3 amb, out vec3 dif, out vec3 spe) {
   amb = vec3(0.0);
   dif = vec3(0.0);
@@ -152,9 +154,12 @@ void kitLight(vec3 p, vec3 n, int mask, float power, out vec3 amb, out vec3 dif,
     if (nl > 0.0) {
       dif += k * kLightDiffuse[i].rgb * nl;
       vec3 h = normalize(l + v);
-      spe += k * kLightSpecular[i].rgb * pow(max(dot(n, h), 0.0), max(power, 1e-3));
+      spe += min(k, 1.0) * kLightSpecular[i].rgb * pow(max(dot(n, h), 0.0), max(power, 1e-3));
     }
   }
+  amb = min(amb, vec3(1.0));
+  dif = min(dif, vec3(1.0));
+  spe = min(spe, vec3(1.0));
 }
 
 // Linear fog on the view depth.
@@ -201,7 +206,9 @@ vec4 kitShade(int mask, bool fog) {
   } else {
     vec3 amb, dif, spe;
     kitLight(vWorldPos, normalize(vWorldNormal), mask, kMatPower, amb, dif, spe);
-    rgb = (kMatEmissive.rgb + amb * kMatAmbient.rgb + dif * md.rgb) * tex.rgb + spe * ms.rgb;
+    // Saturates before the texture: a fully lit surface shows its texture.
+    vec3 lit = clamp(amb * kMatAmbient.rgb + dif * md.rgb, 0.0, 1.0);
+    rgb = (kMatEmissive.rgb + lit) * tex.rgb + spe * ms.rgb;
     a = md.a * tex.a;
   }
   a = clamp(a * kOpacity, 0.0, 1.0);
