@@ -25,10 +25,11 @@ Clock::time_point TitleReached;
 
 // The title screen's place in the outer loop: the start-up is over. The
 // program is sent out through the title's exit entry.
-void StopAtTheTitle() {
+ScreenOutcome StopAtTheTitle() {
   TitleReached = Clock::now();
-  Title.phase = 2;
-  Title.cursor = 2;
+  Title.phase = TitleDecided;
+  Title.cursor = TitleChoiceExit;
+  return ScreenDone;
 }
 
 // A working folder with links to the three packs; empty when they are missing.

@@ -376,7 +376,7 @@ void ArcadeInit() {
   for (int i = 0; i < 4; ++i) LoadAuraEffect(&g_auras[i], kAuraTypes[i]);
 }
 
-void ArcadeFrame() {
+ScreenOutcome ArcadeFrame() {
   ArcadeMenuState& m = ArcadeMenu;
   const int w = m.width, h = m.height;
   SetDrawTarget(DrawTargetBackBuffer);
@@ -423,6 +423,8 @@ void ArcadeFrame() {
   if (m.phase == 2) {
     for (int track : MenuSoundBank.menuMusic) HaltSoundPlayback(track);
   }
+  if (m.phase == -1) return ScreenBack;
+  return m.phase == 2 ? ScreenRaceRequested : ScreenRunning;
 }
 
 void ArcadeEnd() {

@@ -1,12 +1,12 @@
 // The arcade mode: the 20 routes, the running arcade run, the route select
 // screen and its route panel (also drawn by the next-stage screen).
 //
-// Order of calls: ArcadeInit, then ArcadeFrame every frame until the phase is
-// -1 (back to the main menu) or 2 (start the run), then ArcadeEnd. The outer
-// loop then calls BeginArcadeRun and the stage loop (RunArcadeStages), which
-// for each stage calls ApplyArcadeStage and runs the next-stage screen
-// (frontend/next_stage.h) before the race. The race's HUD books each stage
-// with AddArcadeStageResult.
+// Order of calls: ArcadeInit, then ArcadeFrame every frame until it reports
+// ScreenBack (back to the main menu) or ScreenRaceRequested (start the run),
+// then ArcadeEnd. The outer loop then calls BeginArcadeRun and the stage loop
+// (RunArcadeStages, game/race_session.h), which for each stage calls
+// ApplyArcadeStage and runs the next-stage screen (frontend/next_stage.h)
+// before the race, and books each stage with AddArcadeStageResult.
 //
 // Lifetime: ArcadeMenu and ArcadeRun live for the whole program. ArcadeRun's
 // four stages are rewritten whenever the route select shows a route; its
@@ -15,6 +15,7 @@
 
 #include <type_traits>
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 constexpr int ArcadeRouteCount = 20;      // routes 0..19
@@ -164,7 +165,9 @@ void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds);
 // The route select. ArcadeEnd releases everything ArcadeInit loaded, also
 // when parts of it never loaded (a setting screen that never opened).
 void ArcadeInit();
-void ArcadeFrame();
+// One frame: ScreenBack once the phase is -1, ScreenRaceRequested once it is
+// 2 (the run is chosen), else ScreenRunning.
+ScreenOutcome ArcadeFrame();
 void ArcadeEnd();
 
 // Route panel pieces. LoadRouteRivalPictures loads the four thumbnails and

@@ -550,7 +550,7 @@ void ChallengeInit() {
   ApplyEncounter();
 }
 
-void ChallengeFrame() {
+ScreenOutcome ChallengeFrame() {
   ChallengeState& c = Challenge;
   ChallengeScreenRecord& sc = ChallengeScreen;
   BarMenuAnim& a = sc.anim;
@@ -596,13 +596,13 @@ void ChallengeFrame() {
       break;
     case 2:
       if (street) {
-        CourseSelectFrame();
-        if (CourseSelect.step == 6) {
+        const ScreenOutcome course = CourseSelectFrame();
+        if (course == ScreenDone) {
           c.phase = 3;
           CourseSelectEnd();
           ReleaseModeLogo();
           PickStreetRival(c.driverRank);
-        } else if (CourseSelect.step == -1) {
+        } else if (course == ScreenBack) {
           c.phase = 0;
           CourseSelectEnd();
           ReleaseModeLogo();
@@ -641,6 +641,8 @@ void ChallengeFrame() {
   DrawStageClearCutIn();
   MenuSoundPlayer();
   PresentFrame();
+  if (c.phase == -1) return ScreenBack;
+  return c.phase == 3 ? ScreenRaceRequested : ScreenRunning;
 }
 
 void ChallengeEnd() {

@@ -9,8 +9,8 @@
 // on the car is in the boss stage: 22 strengthened rivals in a fixed order.
 //
 // Order of calls: ChallengeInit, then ChallengeFrame and WaitNextFrame every
-// frame until `phase` is -1 (back to the main menu) or 3 (start the race),
-// then ChallengeEnd. A street race goes through the course select (challenge
+// frame until it reports ScreenBack (back to the main menu) or
+// ScreenRaceRequested (start the race), then ChallengeEnd. A street race goes through the course select (challenge
 // mode), run inside ChallengeFrame; a boss race through the handling setting
 // drawn over the menu. ChallengeEnd may run more than once (the screen ends
 // itself before it opens the course select, and the outer loop ends it again):
@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/driver_card.h"
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 // The mode's words. One global record; the outer loop zeroes `phase` and
@@ -100,7 +101,9 @@ struct ChallengeScreenRecord {
 extern ChallengeScreenRecord ChallengeScreen;
 
 void ChallengeInit();
-void ChallengeFrame();
+// One frame: ScreenBack once the phase is -1, ScreenRaceRequested once it is
+// 3 (a race is decided), else ScreenRunning.
+ScreenOutcome ChallengeFrame();
 void ChallengeEnd();
 
 // The menu's drawing, and its input in phase 0 with no cut-in playing.

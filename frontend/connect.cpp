@@ -397,11 +397,12 @@ void StateStep() {
     case 3:
     case 10: FetchRivalInfo(); break;
     case 4: ConnectState = 5; break;
-    case 5:
-      CourseSelectFrame();
+    case 5: {
+      const ScreenOutcome course = CourseSelectFrame();
       CopyChoice();
-      if (CourseSelect.step == 6) ConnectState = 6;
+      if (course == ScreenDone) ConnectState = 6;
       break;
+    }
     case 6:
       s.send.ready += 1;
       TipLineFont = s.font16;
@@ -577,7 +578,7 @@ void ConnectInit() {
   LoadPicture(&s.over, "GameData\\Graph\\Menu\\Connect\\CourseSelectOver.png");
 }
 
-void ConnectFrame() {
+ScreenOutcome ConnectFrame() {
   ConnectScreenRecord& s = S();
   const int w = s.width, h = s.height;
   SetDrawTarget(DrawTargetBackBuffer);
@@ -597,6 +598,8 @@ void ConnectFrame() {
   if (!s.error) CheckConnectTimeout();
   MenuSoundPlayer();
   PresentFrame();
+  if (ConnectState == -1) return ScreenBack;
+  return ConnectState == 11 ? ScreenRaceRequested : ScreenRunning;
 }
 
 void ConnectEnd() {

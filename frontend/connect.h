@@ -5,8 +5,9 @@
 // choices stream in its packets, the other side the handling setting. When
 // both are ready each side copies the peer's checked car into OpponentCar,
 // the other side takes the chooser's course, direction, time of day and
-// track, and the screen reports 11: the outer loop runs ConnectEnd (the
-// socket closes) and starts the race, which opens its own socket.
+// track, and the screen reaches state 11 and reports ScreenRaceRequested: the
+// outer loop runs ConnectEnd (the socket closes) and starts the race, which
+// opens its own socket. State -1 reports ScreenBack.
 //
 // States: -1 leave; 1 address entry; 2 search; 3 role exchange and the
 // player display; 4, 5 the chooser's course select; 6 chooser ready; 7, 8, 9
@@ -24,6 +25,7 @@
 // while this side races.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 #include "frontend/connect_packet.h"
 
@@ -86,7 +88,9 @@ struct ConnectScreenRecord {
 extern ConnectScreenRecord ConnectScreen;
 
 void ConnectInit();
-void ConnectFrame();
+// One frame; ScreenBack at state -1, ScreenRaceRequested at 11, else
+// ScreenRunning.
+ScreenOutcome ConnectFrame();
 // Releases what Init loaded, the course select and the setting when they were
 // opened, and closes the socket; safe to run twice.
 void ConnectEnd();

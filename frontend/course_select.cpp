@@ -336,7 +336,7 @@ void CourseSelectInit() {
   while (GetPendingAsyncLoadCount() > 0 && PumpMessages() == 0) ShowNowLoading();
 }
 
-void CourseSelectFrame() {
+ScreenOutcome CourseSelectFrame() {
   CourseSelectState& cs = CourseSelect;
   CourseSelectScreenRecord& sc = Screen();
   const int W = sc.width, H = sc.height;
@@ -386,6 +386,9 @@ void CourseSelectFrame() {
   if (SettingState.result == 1 && cs.step == 4) cs.step = 5;
   // 9. The network chooser's side starts swapped; its datagram copies the choice.
   if (cs.mode == kModeNetwork) RaceRequest.startSideSwap = 1;
+  if (cs.step == -1) return ScreenBack;
+  if (cs.step != 6) return ScreenRunning;
+  return TimeAttack() ? ScreenRaceRequested : ScreenDone;
 }
 
 void CourseStepFrame() {

@@ -3,12 +3,14 @@
 // badges). It serves three callers:
 //
 // - time attack (mode 1): the outer loop runs CourseSelectInit, then
-//   CourseSelectFrame and WaitNextFrame every frame until `step` is -1 (back
-//   to the main menu) or 6 (start the race), then CourseSelectEnd. The screen
-//   draws its whole frame itself (backdrop, header, menu sounds, present).
+//   CourseSelectFrame and WaitNextFrame every frame until it reports
+//   ScreenBack (back to the main menu) or ScreenRaceRequested (start the
+//   race), then CourseSelectEnd. The screen draws its whole frame itself
+//   (backdrop, header, menu sounds, present).
 // - challenge (mode 0) and network battle (mode -1): the caller's own Frame
 //   clears the frame, draws the backdrop, calls CourseSelectFrame, then runs
-//   the menu sounds and presents. In these modes the course list ends in a
+//   the menu sounds and presents; the screen reports ScreenDone once the
+//   choice is made (or ScreenBack). In these modes the course list ends in a
 //   Random bar (index `randomBar`, 13); the network chooser cannot back out.
 //
 // The mode comes from MainMenu.mode when CourseSelectInit runs (ModeId 2 time
@@ -21,9 +23,10 @@
 // holds the mode, the network flag, the race music (BgmSelection album and
 // track) and the handling setting (SettingState.value when the car's tuning
 // allows a setting, else the neutral 7). A challenge caller adds its rival
-// after step 6; a network caller copies course, direction, time of day,
-// BgmSelection.track and `step` into its datagram after every frame (each
-// network frame sets RaceRequest.startSideSwap to 1).
+// once the screen reports ScreenDone; a network caller copies course,
+// direction, time of day, BgmSelection.track and `step` into its datagram
+// after every frame, as the datagram carries them (each network frame sets
+// RaceRequest.startSideSwap to 1).
 //
 // Step 3 in challenge mode waits for the rival-check cut-in (course select
 // panels, cutInCounter) to run to 40; the other modes do not.
@@ -32,6 +35,7 @@
 // since the last End (a caller that left before opening the screen).
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 // The screen's own words (the race's live in RaceRequest).
@@ -95,7 +99,10 @@ int DifficultyBadge(int course, int timeOfDay, int randomBar);
 void FindTopTime();
 
 void CourseSelectInit();
-void CourseSelectFrame();
+// One frame: ScreenBack once `step` is -1; at step 6 (the choice is made)
+// ScreenRaceRequested in time attack, whose request is then whole, and
+// ScreenDone for a caller that adds to it; else ScreenRunning.
+ScreenOutcome CourseSelectFrame();
 void CourseSelectEnd();
 
 // The three list steps (one frame each; CourseSelectFrame calls them by step).

@@ -149,7 +149,7 @@ void EntryInit() {
   e.takeOverPicture = LoadPackImage("GameData\\Graph\\Menu\\Entry\\TakeOver.png", &e.takeOverPicture, 0);
 }
 
-void EntryFrame() {
+ScreenOutcome EntryFrame() {
   EntryState& e = Entry;
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -162,6 +162,7 @@ void EntryFrame() {
   DrawHeaderBar(6, e.width, e.height, e.headerCounter);
   MenuSoundPlayer();
   PresentFrame();
+  return Profile.registered != 0 || e.newPlayerStep > 8 ? ScreenDone : ScreenRunning;
 }
 
 void StepNewPlayerFlow() {

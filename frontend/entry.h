@@ -5,9 +5,9 @@
 // stores the name and the first car, marks the Profile registered and saves
 // both files as a pair.
 //
-// The outer loop calls EntryInit, then EntryFrame once per frame while
-// newPlayerStep <= 8 and the Profile is not registered; afterwards it deletes
-// `font` and releases `takeOverPicture`. A window closed before the closing
+// The outer loop calls EntryInit, then EntryFrame once per frame while the
+// Profile is not registered and the frame reports ScreenRunning; afterwards
+// it deletes `font` and releases `takeOverPicture`. A window closed before the closing
 // Accel leaves the Profile unregistered, so the next start begins again.
 //
 // The take-over flow (an older save imported by ImportOldSave, then a new
@@ -17,6 +17,7 @@
 #pragma once
 
 #include "foundation/profile.h"
+#include "foundation/screen_outcome.h"
 
 struct EntryState {
   int newPlayerStep = 0;     // 0..8 (8 = done)
@@ -35,8 +36,10 @@ struct EntryState {
 extern EntryState Entry;
 
 void EntryInit();
-// One frame; registers the player (Profile.registered = 1) at the closing Accel.
-void EntryFrame();
+// One frame; registers the player (Profile.registered = 1) at the closing
+// Accel. ScreenDone once the player is registered or the new-player step has
+// passed 8, else ScreenRunning.
+ScreenOutcome EntryFrame();
 void StepNewPlayerFlow();
 void StepTakeOverFlow();
 

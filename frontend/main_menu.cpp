@@ -146,7 +146,7 @@ void MainMenuInit() {
   m.width = Profile.screenWidth;
   m.height = Profile.screenHeight;
   m.mode = 0;
-  m.decision = 0;
+  m.decision = MainMenuBrowsing;
   m.lastIndex = MainMenuModeCount - 1;
   m.dialogCursor = 1;
   ResetBarMenuAnim(m.anim);
@@ -183,22 +183,24 @@ void MainMenuPrefetch() {
   PrefetchPackImage(kAmountLabelPicture);
 }
 
-void MainMenuFrame() {
+ScreenOutcome MainMenuFrame() {
   MainMenuState& m = MainMenu;
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
   UpdateInput();
   DrawMenuBackdrop(m.width, m.height, 0, m.mode == 5 ? 5 : -1);
   DrawTipLine(m.width, m.height);
-  if (m.decision == 0) {
+  if (m.decision == MainMenuBrowsing) {
     DrawModeIllust(m.width, m.height, m.mode, 0);
     BrowseMainMenu();
-  } else if (m.decision == -1) {
+  } else if (m.decision == MainMenuDialogOpen) {
     UpdateReturnToTitleDialog();
   }
   UpdateLoginBonus();
   MenuSoundPlayer();
   PresentFrame();
+  if (m.decision == MainMenuModeChosen) return ScreenDone;
+  return m.decision == MainMenuToTitle ? ScreenBack : ScreenRunning;
 }
 
 void TickMainMenuEffects() { TickBarMenuAnim(MainMenu.anim); }
@@ -245,14 +247,14 @@ void BrowseMainMenu() {
     RestartIllustration();
   }
   if (ActionPressed(ActionAccel)) {
-    m.decision = 1;
+    m.decision = MainMenuModeChosen;
     RequestMenuSound(SoundOk);
     MenuBackdrop.returning = 1;
     MenuBackdrop.illustSlide = 0;
     MenuBackdrop.illustAlpha = 255;
   }
   if (ActionPressed(ActionBrake)) {
-    m.decision = -1;
+    m.decision = MainMenuDialogOpen;
     RestartSlide();
     RestartIllustration();
     RequestMenuSound(SoundCancel);
@@ -302,12 +304,12 @@ void UpdateReturnToTitleDialog() {
     RequestMenuSound(SoundSelect);
   }
   if (ActionPressed(ActionAccel)) {
-    m.decision = m.dialogCursor == 0 ? -2 : 0;
+    m.decision = m.dialogCursor == 0 ? MainMenuToTitle : MainMenuBrowsing;
     RestartSlide();
     RequestMenuSound(SoundOk);
   }
   if (ActionPressed(ActionBrake)) {
-    m.decision = 0;
+    m.decision = MainMenuBrowsing;
     RestartSlide();
     RequestMenuSound(SoundCancel);
   }

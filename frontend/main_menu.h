@@ -2,14 +2,23 @@
 // return-to-title dialog and the login-bonus panel.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 constexpr int MainMenuModeCount = 6;
 
+// MainMenuState.decision values.
+enum MainMenuDecision : int {
+  MainMenuBrowsing = 0,
+  MainMenuDialogOpen = -1,  // the return-to-title dialog
+  MainMenuModeChosen = 1,   // `mode` holds the ModeId
+  MainMenuToTitle = -2,
+};
+
 struct MainMenuState {
   int mode;          // ModeId 0..5 under the cursor
   int lastIndex;     // 5
-  int decision;      // 0 browsing, -1 return-to-title dialog open, 1 mode chosen, -2 go to the title
+  int decision;      // MainMenuDecision
   int dialogCursor;  // 0 yes, 1 no; kept while the menu lives
   int album;         // soundtrack album chosen on the menu, stored by MainMenuEnd
   int ownedAlbums;   // extra albums owned, 0..3
@@ -45,7 +54,9 @@ const char* LoginBonusText(int count);
 void MainMenuInit();
 // Starts decoding MainMenuInit's pictures in the background (PrefetchPackImage).
 void MainMenuPrefetch();
-void MainMenuFrame();
+// One frame: ScreenDone once a mode is chosen (`mode` holds it), ScreenBack
+// once the return to the title is confirmed, else ScreenRunning.
+ScreenOutcome MainMenuFrame();
 // Deletes the font and the pictures, stores the album into the Profile's
 // soundtrack album and saves the Profile. Without a MainMenuInit since the
 // last End (the title's exit entry) only the saving runs, and the album the

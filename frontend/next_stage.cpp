@@ -650,7 +650,7 @@ void NextStageInit(int course, int timeOfDay) {
   n.finalFlag = StageVs.finalStage;
 }
 
-void NextStageFrame(int stage) {
+ScreenOutcome NextStageFrame(int stage) {
   NextStageScreen& n = NextStage;
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -670,6 +670,7 @@ void NextStageFrame(int stage) {
     default: break;
   }
   PresentFrame();
+  return n.phase >= 4 ? ScreenDone : ScreenRunning;
 }
 
 void NextStageEnd() {

@@ -6,8 +6,8 @@
 // rival instead), then a closing sequence.
 //
 // The screen takes no input: the caller runs NextStageInit, then
-// NextStageFrame once per pass while the phase is below 4, then
-// NextStageEnd. Every phase ends when its animations have run out, so a kind
+// NextStageFrame once per pass until it reports ScreenDone (the phase has
+// reached 4), then NextStageEnd. Every phase ends when its animations have run out, so a kind
 // of stage always lasts the same number of frames. NextStageFrame presents
 // its frame (PresentFrame keeps the 60 Hz pace).
 //
@@ -19,6 +19,8 @@
 #pragma once
 
 #include <type_traits>
+
+#include "foundation/screen_outcome.h"
 
 constexpr int StageVsLineBytes = 100;  // the dialogue line: 99 bytes of CP932 text and the zero
 
@@ -87,7 +89,7 @@ struct StageVsState {
 extern StageVsState StageVs;
 
 void NextStageInit(int course, int timeOfDay);
-void NextStageFrame(int stage);
+ScreenOutcome NextStageFrame(int stage);
 void NextStageEnd();
 
 // The VS presentation: load (reset included), reset, the two kinds of

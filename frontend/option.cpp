@@ -280,7 +280,7 @@ void OptionInit() {
   TipLineFont = o.font;
 }
 
-void OptionFrame() {
+ScreenOutcome OptionFrame() {
   OptionWorkingState& o = OptionWorkingCopy;
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -302,6 +302,7 @@ void OptionFrame() {
     OptionEnd();
     o.screenState = -2;
   }
+  return o.screenState == -2 ? ScreenBack : ScreenRunning;
 }
 
 void OptionEnd() {

@@ -3,7 +3,8 @@
 // zone, menu and garage music, effect and music volume, full screen), one card
 // at a time, and a thirteenth entry that opens the key configuration.
 //
-// Call OptionInit, then OptionFrame once per frame until screenState is -2.
+// Call OptionInit, then OptionFrame once per frame until it reports
+// ScreenBack (screenState -2).
 // Left and Right change the item under the cursor, Up and Down move between
 // the items (wrapping from 12 to 0 and back). Items 0..10 reach the Profile in
 // the frame they change (volumes and menu music are heard at once); full
@@ -13,6 +14,7 @@
 // again afterwards (every slot is -1 after its release).
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 constexpr int OptionItemCount = 13;     // items 0..11 and the key configuration
@@ -50,8 +52,9 @@ struct OptionWorkingState {
 extern OptionWorkingState OptionWorkingCopy;
 
 void OptionInit();
-// One frame; on leaving it calls OptionEnd itself and sets screenState -2.
-void OptionFrame();
+// One frame; on leaving it calls OptionEnd itself, sets screenState -2 and
+// reports ScreenBack (else ScreenRunning).
+ScreenOutcome OptionFrame();
 // Releases the pictures and the font. Safe to call again after the screen ended.
 void OptionEnd();
 

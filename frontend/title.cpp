@@ -291,7 +291,7 @@ void TitleEnd() {
   ReleaseImageSlot(&TitleLogo.back);
 }
 
-void RunTitleSequence() {
+ScreenOutcome RunTitleSequence() {
   // Back from the demo race the caution pages are not shown again.
   if (Title.idle == 1) {
     Caution.phase = 5;
@@ -331,4 +331,6 @@ void RunTitleSequence() {
   ResetAllFonts();
   Title.font = -1;
   ReleaseMenuLook();
+  if (Title.phase >= TitleDecided) return ScreenDone;
+  return Title.idle == 1 ? ScreenRaceRequested : ScreenRunning;
 }

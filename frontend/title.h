@@ -2,6 +2,8 @@
 // menu (main mode, options, exit).
 #pragma once
 
+#include "foundation/screen_outcome.h"
+
 struct CautionState {
   int phase;  // 0 not started, 1 first page, 2 first page fading, 3 second page, 4 second fading, 5 done
   int picture;
@@ -17,9 +19,22 @@ struct CautionState {
   int height;
 };
 
+// TitleState.phase values.
+enum TitlePhase : int {
+  TitlePressEnter = 0,
+  TitleMenuOpen = 1,
+  TitleDecided = 2,
+};
+// TitleState.cursor values: the title menu's entries, the choice once decided.
+enum TitleChoice : int {
+  TitleChoiceMainMode = 0,
+  TitleChoiceOptions = 1,
+  TitleChoiceExit = 2,
+};
+
 struct TitleState {
-  int phase;   // 0 press enter, 1 menu, 2 decided
-  int cursor;  // 0 main mode, 1 options, 2 exit
+  int phase;   // TitlePhase
+  int cursor;  // TitleChoice under the cursor
   int idle;    // set: the title ends and a demo race runs
   int idleFrames;  // title frames since the last input; TitleIdleFrames of them set idle
   int boxOpening;        // 30 at init and after cancel, -5 per menu frame to 0
@@ -49,10 +64,11 @@ extern TitleState Title;
 extern TitleLogoState TitleLogo;
 
 // Runs the caution screen and the title in their own frame loops; returns
-// when the title menu has decided (Title.phase 2), the window closes, or
-// the idle flag asks for the demo race (which the outer loop runs). Back
+// ScreenDone when the title menu has decided (Title.cursor holds the
+// TitleChoice), ScreenRaceRequested when the idle flag asks for the demo race
+// (which the outer loop runs), ScreenRunning when the window closes. Back
 // from the demo race (the idle flag still set) it opens on the title at once.
-void RunTitleSequence();
+ScreenOutcome RunTitleSequence();
 
 void CautionInit();
 void CautionFrame();

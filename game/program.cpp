@@ -54,24 +54,9 @@ void LoadLogoPair(const ModeLogoPair& pair) {
 
 bool WindowClosing() { return PumpMessages() != 0; }
 
-bool ModeBack(int mode) {
-  switch (mode) {
-    case ModeArcade: return ArcadeMenu.phase == -1;
-    case ModeChallenge: return Challenge.phase == -1;
-    case ModeTimeAttack: return CourseSelect.step == -1;
-    case ModeConnect: return ConnectState == -1;
-    case ModeGarage: return Garage.state == -1;
-    case ModeOption: return OptionWorkingCopy.screenState == -2;
-    default: return true;
-  }
-}
-
-// One condition over every mode's words.
-bool RaceRequested() {
-  return ArcadeMenu.phase == 2 || (CourseSelect.step == 6 && CourseSelect.mode == 1) ||
-         ConnectState == 11 || Challenge.phase == 3;
-}
-
+// Before every mode: the words a race reads of the modes (so a race that
+// another mode requests never runs as an arcade run or counts as a boss race)
+// and the modes' own outcome words start from 0.
 void ZeroOutcomeWords() {
   ArcadeMenu.arcadeFlag = 0;
   ArcadeMenu.phase = 0;
@@ -93,7 +78,7 @@ void RunRace() {
   } else {
     OuterLoop.runRaceSession();
   }
-  LoadMenuBackdrop(AfterRaceAction == 2 ? 1 : 0);
+  LoadMenuBackdrop(AfterRaceAction == AfterRaceToSelect ? 1 : 0);
   LoadModeArt();
   ButtonGuideLoad(0);
   MenuSoundLoad();
@@ -103,14 +88,18 @@ void RunRace() {
 // One pass per mode visit, until the player goes back to the title or the
 // window closes.
 void RunMainMenuLoop() {
+  // What the last main-menu visit decided; a race that hands back
+  // AfterRaceToSelect enters the same mode again on that decision.
+  ScreenOutcome menu = ScreenRunning;
   for (;;) {
     if (WindowClosing()) return;
     ZeroOutcomeWords();
-    if (AfterRaceAction != 2) {
+    if (AfterRaceAction != AfterRaceToSelect) {
+      menu = ScreenRunning;
       while (!WindowClosing()) {
-        OuterLoop.mainMenuFrame();
+        menu = OuterLoop.mainMenuFrame();
         WaitNextFrame();
-        if (MainMenu.decision != 0 && MainMenu.decision != -1) {
+        if (menu != ScreenRunning) {
           SaveProfileAndSystemRecord();  // a failure is logged and shown by the save
           break;
         }
@@ -118,24 +107,26 @@ void RunMainMenuLoop() {
     }
     OuterLoop.mainMenuEnd();
     ReleaseModeLogo();
-    if (MainMenu.decision == -2) return;
+    if (menu == ScreenBack) return;
 
+    // The mode under the main menu's cursor, also when the window closed.
     const int mode = MainMenu.mode;
     if (mode >= 0 && mode < ModeCount) {
       const ModeScreens& screens = OuterLoop.modes[mode];
       screens.init();
       LoadLogoPair(kModeLogos[mode]);
-      AfterRaceAction = 0;
+      AfterRaceAction = AfterRaceRacing;
+      ScreenOutcome outcome = ScreenRunning;
       while (!WindowClosing()) {
-        screens.frame();
+        outcome = screens.frame();
         WaitNextFrame();
-        if (ModeBack(mode) || RaceRequested()) break;
+        if (outcome == ScreenBack || outcome == ScreenRaceRequested) break;
       }
       screens.end();
       if (mode != ModeGarage) ReleaseModeLogo();
-      if (RaceRequested()) RunRace();
+      if (outcome == ScreenRaceRequested) RunRace();
     }
-    if (AfterRaceAction != 2) {
+    if (AfterRaceAction != AfterRaceToSelect) {
       // A challenge cut-in the player left for the main menu is not played
       // at a later visit (perhaps with another car).
       Challenge.resultCue = 0;
@@ -153,9 +144,9 @@ void RunTitleOptions() {
   MenuBackdrop.illustSlide = 0;
   MenuBackdrop.illustAlpha = 255;
   while (!WindowClosing()) {
-    OuterLoop.modes[ModeOption].frame();
+    const ScreenOutcome outcome = OuterLoop.modes[ModeOption].frame();
     WaitNextFrame();
-    if (OptionWorkingCopy.screenState == -2) break;
+    if (outcome == ScreenBack) break;
   }
   OuterLoop.modes[ModeOption].end();
   ReleaseModeLogo();
@@ -179,11 +170,12 @@ void PrefetchMainMenu() {
 void RunOuterLoop() {
   for (;;) {
     PrefetchMainMenu();
-    while (Title.phase <= 1) {
+    ScreenOutcome title = ScreenRunning;
+    while (title != ScreenDone) {
       if (WindowClosing()) break;
-      OuterLoop.runTitleSequence();
+      title = OuterLoop.runTitleSequence();
       // The idle title's demo race.
-      if (Title.idle == 1) OuterLoop.runRaceSession();
+      if (title == ScreenRaceRequested) OuterLoop.runRaceSession();
     }
     OuterLoop.titleEnd();
     DeleteAllImages();
@@ -191,7 +183,9 @@ void RunOuterLoop() {
     DigitFontsLoad();
     DeleteAllMasks();
     ResetAllFonts();
-    if (Title.cursor == 2 && Title.phase >= 2) {
+    // The choice under the title's cursor, also when the window closed.
+    const int choice = Title.cursor;
+    if (choice == TitleChoiceExit && title == ScreenDone) {
       OuterLoop.mainMenuEnd();
       return;
     }
@@ -203,11 +197,12 @@ void RunOuterLoop() {
     LoadModeArt();
     ButtonGuideLoad(0);
     SetAsyncLoading(0);
-    if (Title.cursor == 1) RunTitleOptions();
-    if (Title.cursor == 0) {
+    if (choice == TitleChoiceOptions) RunTitleOptions();
+    if (choice == TitleChoiceMainMode) {
       OuterLoop.entryInit();
-      while (Entry.newPlayerStep <= 8 && Profile.registered == 0 && !WindowClosing()) {
-        OuterLoop.entryFrame();
+      ScreenOutcome entry = ScreenRunning;
+      while (entry == ScreenRunning && Profile.registered == 0 && !WindowClosing()) {
+        entry = OuterLoop.entryFrame();
         WaitNextFrame();
       }
     }
@@ -217,7 +212,7 @@ void RunOuterLoop() {
     ReleaseImage(&Entry.takeOverPicture);
     Entry.takeOverPicture = -1;
 
-    if (Title.cursor == 0) {
+    if (choice == TitleChoiceMainMode) {
       SetAsyncLoading(1);
       LoadLogoPair(kMainMenuLogo);
       OuterLoop.mainMenuInit();

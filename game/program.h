@@ -3,9 +3,14 @@
 // WinMain loads the two save records, starts the kit from the Profile, and
 // runs the outer loop: the title sequence, the first-start screen, the main
 // menu and the six modes as frame loops over their screen triples, handing a
-// requested race to the race drivers. It keeps no state of its own: every
-// decision is read from the screens' outcome words and from AfterRaceAction.
+// requested race to the race drivers. Every decision is read from what the
+// screens' frames report (ScreenOutcome, foundation/screen_outcome.h), the
+// choice they leave in their own record (the title's cursor, the main menu's
+// mode) and the AfterRaceAction a race hands back; the loop never reads a
+// screen's own steps.
 #pragma once
+
+#include "foundation/screen_outcome.h"
 
 // ModeId.
 enum {
@@ -20,20 +25,20 @@ enum {
 
 struct ModeScreens {
   void (*init)();
-  void (*frame)();
+  ScreenOutcome (*frame)();  // ScreenBack or ScreenRaceRequested ends the mode's loop
   void (*end)();
 };
 
 // The screens and drivers the outer loop calls, by role. They start as the
 // real operations; a test may put recording fakes in their place.
 struct OuterLoopCalls {
-  void (*runTitleSequence)();
+  ScreenOutcome (*runTitleSequence)();
   void (*titleInit)();
   void (*titleEnd)();
   void (*entryInit)();
-  void (*entryFrame)();
+  ScreenOutcome (*entryFrame)();
   void (*mainMenuInit)();
-  void (*mainMenuFrame)();
+  ScreenOutcome (*mainMenuFrame)();
   void (*mainMenuEnd)();
   void (*beginArcadeRun)();
   void (*runRaceSession)();

@@ -285,12 +285,12 @@ void StartRound() {
 }
 
 void RunRounds(bool linkWait) {
-  while (AfterRaceAction <= 1 && !g_closing) {
+  while (AfterRaceAction <= AfterRaceAnotherRound && !g_closing) {
     StartRound();
     if (linkWait && RaceSettings.network) {
       while (!WindowClosing() && RaceLoadState.loadState < RaceLoadLinked) LinkWaitFrame();
     }
-    while (!WindowClosing() && AfterRaceAction == 0) RaceFrame();
+    while (!WindowClosing() && AfterRaceAction == AfterRaceRacing) RaceFrame();
     ResultEnd();
     MeterRelease();
     ReleaseRoundModels();
@@ -365,7 +365,7 @@ void RunRaceSession() {
     ReleaseRaceSession();
     ExtraRace = 0;
   }
-  if (AfterRaceAction == 2 || AfterRaceAction == 3) {
+  if (AfterRaceAction == AfterRaceToSelect || AfterRaceAction == AfterRaceToMainMenu) {
     MenuSoundLoad();
     RaceResult = RaceUndecided;
     RaceSettings.extraRace = 0;
@@ -383,15 +383,16 @@ void RunArcadeStages() {
     RaceRequest.arcade = ArcadeRun.runFlag;
     RaceRequest.arcadeStage = ArcadeRun.stage;
     NextStageInit(RaceRequest.course, RaceRequest.timeOfDay);
-    while (!WindowClosing() && NextStage.phase < 4) NextStageFrame(ArcadeRun.stage);
+    ScreenOutcome nextStage = ScreenRunning;
+    while (!WindowClosing() && nextStage == ScreenRunning) nextStage = NextStageFrame(ArcadeRun.stage);
     NextStageEnd();
     PrepareRace();
     RunRounds(false);
     const bool won = RaceResult == RaceWin;
     if (won && ArcadeRun.stage == 3 && ArcadeRun.route == ExtraRoundRoute) ExtraRace = 1;
-    if (won && AfterRaceAction == 2) {
+    if (won && AfterRaceAction == AfterRaceToSelect) {
       ++ArcadeRun.stage;
-    } else if (AfterRaceAction == 3) {
+    } else if (AfterRaceAction == AfterRaceToMainMenu) {
       ArcadeRun.stage += 100;
     }
     // The extra round runs as the stage after the last one.

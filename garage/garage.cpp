@@ -80,7 +80,7 @@ void GarageInit() {
   GarageStageLoad();
 }
 
-void GarageFrame() {
+ScreenOutcome GarageFrame() {
   GarageState& g = Garage;
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -114,6 +114,7 @@ void GarageFrame() {
 
   MenuSoundPlayer();
   PresentFrame();
+  return g.state == -1 ? ScreenBack : ScreenRunning;
 }
 
 void GarageTopMenuFrame() {

@@ -3,13 +3,14 @@
 // inside GarageFrame; and the entry points of the garage shops.
 //
 // The outer loop calls GarageInit, then GarageFrame and WaitNextFrame every
-// frame until `Garage.state` is -1, then GarageEnd. The mode select and the
-// gallery come back to the top menu by calling GarageInit again (the top menu
-// slides in afresh with Garage selected). GarageEnd releases the shell and,
+// frame until it reports ScreenBack (`Garage.state` -1), then GarageEnd. The
+// mode select and the gallery come back to the top menu by calling GarageInit
+// again (the top menu slides in afresh with Garage selected). GarageEnd releases the shell and,
 // when a screen of the garage still runs (the window closed), that screen
 // too: every handle slot is -1 once released, so a second End does nothing.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 struct GarageState {
@@ -29,7 +30,7 @@ struct GarageState {
 extern GarageState Garage;
 
 void GarageInit();
-void GarageFrame();
+ScreenOutcome GarageFrame();
 void GarageEnd();
 // The top menu's update and drawing (state 0 or 1).
 void GarageTopMenuFrame();

@@ -139,7 +139,9 @@ void FinishRace() {
       }
     }
   }
-  if (s.playback && RaceTimers.framesSinceResult >= PlaybackEndFrames) AfterRaceAction = 3;
+  if (s.playback && RaceTimers.framesSinceResult >= PlaybackEndFrames) {
+    AfterRaceAction = AfterRaceToMainMenu;
+  }
   // shownSpeed is this frame's start speed: the car step sets it first.
   double speed = PlayerCar.speed - 0.5;
   if (PlayerCar.shownSpeed >= 200) speed -= 0.5;
@@ -202,7 +204,7 @@ void StepRaceClosing() {
     }
   }
   if (c.sceneBrightness <= 0 && c.closingState == 2) c.closingState = 3;
-  if (c.closingState == 3) AfterRaceAction = 3;
+  if (c.closingState == 3) AfterRaceAction = AfterRaceToMainMenu;
   // A viewer's key (any of them) closes the playback, as its decided race does.
   if (s.playback) {
     if (RaceResult != RaceUndecided || (AnyInputHeld() && RaceTimers.raceFrameCount >= PlaybackFadeFrames)) {

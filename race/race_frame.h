@@ -58,9 +58,14 @@ static_assert(std::is_trivially_copyable_v<RaceTimersRecord>);
 
 extern RaceTimersRecord RaceTimers;
 
-// Hands control back from a race: 0 racing, 1 retry or next round, 2 back to
-// the mode's select screen (arcade: next stage after a win, the same stage
-// after a loss), 3 back to the main menu (arcade: end of the run).
+// AfterRaceAction values: how a race hands control back.
+enum AfterRaceActionValue : int {
+  AfterRaceRacing = 0,
+  AfterRaceAnotherRound = 1,  // retry or next round on the data already loaded
+  AfterRaceToSelect = 2,      // the mode's select screen (arcade: next stage after a win, the same after a loss)
+  AfterRaceToMainMenu = 3,    // the main menu (arcade: the end of the run)
+};
+// AfterRaceActionValue; 0 at InitRaceSettings and ResetRaceState.
 extern int AfterRaceAction;
 // 0 none, 1 extra round after arcade route 16, 2 hidden-opponent race.
 extern int ExtraRace;

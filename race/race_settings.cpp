@@ -257,7 +257,7 @@ void InitRaceSettings() {
   }
   RaceSounds.bgmVolume = Profile.bgmVolume;
   RaceSounds.seVolume = Profile.seVolume;
-  AfterRaceAction = 0;
+  AfterRaceAction = AfterRaceRacing;
   // 10.
   s.retireOption = s.network ? 0 : Profile.retireEnabled;
   s.headlights = Profile.headlights;
@@ -285,7 +285,7 @@ void InitRaceSettings() {
   // A replay that could not be loaded is not played: no round runs.
   if (replayRefused) {
     s.playback = 0;
-    AfterRaceAction = 3;
+    AfterRaceAction = AfterRaceToMainMenu;
   }
 }
 
@@ -433,7 +433,7 @@ void ResetRaceState() {
   // 1.
   RacePhase = RacePhaseBeforeStart;
   RaceResult = RaceUndecided;
-  AfterRaceAction = 0;
+  AfterRaceAction = AfterRaceRacing;
   c.capturedByRival = 0;
   c.closingState = 0;
   c.endingThemeRequest = 0;

@@ -183,7 +183,7 @@ void RaceLoadFrame() {
       if (!RaceModelsLoaded()) {
         // Nothing to race on: no round runs, the session hands back.
         r.loadFailed = 1;
-        AfterRaceAction = 3;
+        AfterRaceAction = AfterRaceToMainMenu;
       } else if (network) {
         ++NetSendRecord.startSync;
       }

@@ -296,7 +296,7 @@ void StepLiveSounds() {
   }
   if ((rival == 22 && RaceResult == RaceWin) || (rival == 20 && (decided || retired))) Halt(r.engine[1]);
   // 15, 16. The result pages.
-  if (pages && AfterRaceAction == 0) {
+  if (pages && AfterRaceAction == AfterRaceRacing) {
     for (int e : r.engine) Halt(e);
     Halt(r.raceBgm);
     Halt(r.youWin);
@@ -307,7 +307,7 @@ void StepLiveSounds() {
   } else {
     Halt(r.result);
     // A request of the frame that hands control back is heard as well.
-    if (AfterRaceAction != 0) PlayRequests();
+    if (AfterRaceAction != AfterRaceRacing) PlayRequests();
   }
 }
 

@@ -67,7 +67,7 @@ bool Pop(std::deque<int>& q, int* v) {
 const char* const kModeNames[ModeCount] = {"Arcade", "Challenge", "TimeAttack",
                                            "Connect", "Garage",    "Option"};
 
-void FakeTitle() {
+ScreenOutcome FakeTitle() {
   Trace.push_back("Title");
   if (Trace.size() == 1) {
     FilesAtTitle = std::filesystem::is_regular_file(ProfileFileName) &&
@@ -77,13 +77,14 @@ void FakeTitle() {
   }
   int cursor;
   Title.idle = 0;
-  if (!Pop(S.title, &cursor)) return;
+  if (!Pop(S.title, &cursor)) return ScreenRunning;
   if (cursor == -1) {  // the title idles: its demo race
     Title.idle = 1;
-    return;
+    return ScreenRaceRequested;
   }
-  Title.phase = 2;
+  Title.phase = TitleDecided;
   Title.cursor = cursor;
+  return ScreenDone;
 }
 void FakeTitleInit() {
   Trace.push_back("TitleInit");
@@ -94,9 +95,10 @@ void FakeEntryInit() {
   Trace.push_back("EntryInit");
   Entry.newPlayerStep = 0;
 }
-void FakeEntryFrame() {
+ScreenOutcome FakeEntryFrame() {
   Trace.push_back("EntryFrame");
   Profile.registered = 1;
+  return ScreenDone;
 }
 void FakeMainMenuInit() {
   Trace.push_back("MainMenuInit");
@@ -104,16 +106,17 @@ void FakeMainMenuInit() {
   MainMenu.mode = 0;
   MainMenu.decision = 0;
 }
-void FakeMainMenuFrame() {
+ScreenOutcome FakeMainMenuFrame() {
   Trace.push_back("MainMenuFrame");
   int v;
-  if (!Pop(S.menu, &v)) return;
+  if (!Pop(S.menu, &v)) return ScreenRunning;
   if (v == -2) {
-    MainMenu.decision = -2;
-  } else {
-    MainMenu.mode = v;
-    MainMenu.decision = 1;
+    MainMenu.decision = MainMenuToTitle;
+    return ScreenBack;
   }
+  MainMenu.mode = v;
+  MainMenu.decision = MainMenuModeChosen;
+  return ScreenDone;
 }
 void FakeMainMenuEnd() {
   Trace.push_back("MainMenuEnd");
@@ -143,25 +146,17 @@ template <int M>
 void FakeModeInit() {
   Trace.push_back(std::string(kModeNames[M]) + "Init");
   if (M == ModeArcade) ArcadeMenu.arcadeFlag = 1;
-  if (M == ModeTimeAttack) CourseSelect.mode = 1;
 }
+// Back, or a race for the modes that start one (the garage and the options
+// only go back).
 template <int M>
-void FakeModeFrame() {
+ScreenOutcome FakeModeFrame() {
   Trace.push_back(std::string(kModeNames[M]) + "Frame");
   int v;
-  if (!Pop(S.frames, &v)) return;
-  const bool race = v == 1;
-  switch (M) {
-    case ModeArcade:
-      ArcadeMenu.phase = race ? 2 : -1;
-      if (v == 2) ArcadeRun.stage = 104;
-      break;
-    case ModeChallenge: Challenge.phase = race ? 3 : -1; break;
-    case ModeTimeAttack: CourseSelect.step = race ? 6 : -1; break;
-    case ModeConnect: ConnectState = race ? 11 : -1; break;
-    case ModeGarage: Garage.state = -1; break;
-    default: OptionWorkingCopy.screenState = -2; break;
-  }
+  if (!Pop(S.frames, &v)) return ScreenRunning;
+  if (M == ModeArcade && v == 2) ArcadeRun.stage = 104;
+  const bool racing = M != ModeGarage && M != ModeOption;
+  return v == 1 && racing ? ScreenRaceRequested : ScreenBack;
 }
 template <int M>
 void FakeModeEnd() {
@@ -199,19 +194,19 @@ void TracedInit() {
   DefaultOuterLoop.modes[M].init();
 }
 template <int M>
-void TracedFrame() {
+ScreenOutcome TracedFrame() {
   Trace.push_back(std::string(kModeNames[M]) + "Frame");
-  DefaultOuterLoop.modes[M].frame();
+  return DefaultOuterLoop.modes[M].frame();
 }
 template <int M>
 void TracedEnd() {
   Trace.push_back(std::string(kModeNames[M]) + "End");
   DefaultOuterLoop.modes[M].end();
 }
-#define TRACED(name, field) \
-  [] {                        \
-    Trace.push_back(name);    \
-    DefaultOuterLoop.field(); \
+#define TRACED(name, field)       \
+  [] {                              \
+    Trace.push_back(name);          \
+    return DefaultOuterLoop.field(); \
   }
 
 const OuterLoopCalls kTraced = {

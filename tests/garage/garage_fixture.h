@@ -34,8 +34,10 @@ class GarageScreenTest : public ScreenTest {
     DeleteAllImages();
     ClearImageRegistry();
   }
-  // One frame: the screen's own frame between the target, input and present.
-  void Frame(void (*frame)(), int bits = 0) {
+  // One frame: the screen's own frame between the target, input and present
+  // (what the frame reports, if anything, is the test's to read).
+  template <class FrameFunction>
+  void Frame(FrameFunction frame, int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     SetDrawTarget(DrawTargetBackBuffer);
     ClearDrawTarget();
@@ -44,7 +46,8 @@ class GarageScreenTest : public ScreenTest {
     PresentFrame();
   }
   // A press: one frame held, one released.
-  void Press(void (*frame)(), int action) {
+  template <class FrameFunction>
+  void Press(FrameFunction frame, int action) {
     Frame(frame, Bit(action));
     Frame(frame, 0);
   }

@@ -30,7 +30,9 @@ namespace {
 constexpr int kW = 960, kH = 540;
 const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
-void RunFrames(void (*frame)(), int frames) {
+// `frame` is a screen's Frame (what it reports is not needed here).
+template <class FrameFunction>
+void RunFrames(FrameFunction frame, int frames) {
   for (int i = 0; i < frames; ++i) {
     PumpMessages();
     frame();

@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kW = 960, kH = 540;
 
-void Frame(void (*draw)()) {
+template <class DrawFunction>
+void Frame(DrawFunction draw) {
   PumpMessages();
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
