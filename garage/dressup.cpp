@@ -16,7 +16,6 @@
 #include "foundation/showroom.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
-#include "garage/garage_mode.h"
 #include "platform/kit.h"
 
 DressUpStateRecord DressUp;
@@ -416,7 +415,7 @@ void Back(const Member& m) {
     return;
   }
   d.state = DressUpMenu;
-  GarageMode.showroomView = 0;
+  d.showroomView = 0;
   if (m.category == DressUpNumberPlate) {
     ReleasePlateViews();
     PreviewCarPlate(d.candidate.carId);
@@ -603,7 +602,7 @@ void EndPurchaseEffect() {
   d.effect = ShopClearEffect{};
   d.meterPreviewAlpha = 0;
   d.state = DressUpMenu;
-  GarageMode.showroomView = 0;
+  d.showroomView = 0;
   CouponState.inUse = 0;
   if (d.categoryCursor == DressUpWheel) ReleaseWheelThumbnails();
   if (d.categoryCursor == DressUpMeter) ReleaseMeterPictures();
@@ -700,6 +699,7 @@ void DressUpInit() {
   d.height = Profile.screenHeight;
   d.progressFlag = DressUpProgressFlag();
   d.state = DressUpMenu;
+  d.showroomView = 0;
   d.lastCategory = DressUpCategoryCount - 1;
   d.categoryCursor = 0;
   d.askingStep = 1;
@@ -735,14 +735,14 @@ void DressUpInit() {
   DriPointsReset();
 }
 
-void DressUpFrame() {
+ScreenOutcome DressUpFrame() {
   DressUpStateRecord& d = DressUp;
-  if (d.state < 0) return;
+  if (d.state < 0) return ScreenBack;
   const int category = d.categoryCursor;
   DrawBarMenuHead(d.anim, d.pictures, d.height, At(d.logos, DressUpCategoryCount, category), 130, 0.6);
   if (d.state == DressUpMenu) {
     UpdateDressUpMenu();
-    return;
+    return d.state == DressUpLeft ? ScreenBack : ScreenRunning;
   }
   switch (category) {
     case DressUpCompleteAero: UpdateCompleteAeroScreen(); break;
@@ -771,6 +771,7 @@ void DressUpFrame() {
     default: d.state = DressUpMenu; break;
   }
   if (d.state >= DressUpAsked) BuyDressUp(d.width, d.height);
+  return ScreenRunning;
 }
 
 void UpdateDressUpMenu() {
@@ -809,14 +810,13 @@ void UpdateDressUpMenu() {
         GetDressUpPrice(cursor);
         LoadDressUpCandidate(&d.candidate);
         ClampEntryCursor(cursor);
-        GarageMode.showroomView = kCategories[cursor].view;
+        d.showroomView = kCategories[cursor].view;
       } else {
         RequestMenuSound(SoundCancel);
       }
     } else if (ActionPressed(ActionBrake)) {
       d.state = DressUpLeft;
       DressUpEnd();
-      GarageMode.modeStep = 0;
       LoadGarageCar(-1);
       RequestMenuSound(SoundCancel);
     }

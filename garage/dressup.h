@@ -6,9 +6,9 @@
 // purchase, which stores the whole previewed car and saves the Profile.
 //
 // The garage mode select calls DressUpInit once, then DressUpFrame every
-// frame after drawing the showroom car. The menu's Brake ends the shop itself
-// (DressUpEnd), hands back to the mode select (modeStep 0) and reloads the
-// working car, so an unbought preview is dropped. DressUpEnd also releases
+// frame after drawing the showroom car with the shop's `showroomView`. The
+// menu's Brake ends the shop itself (DressUpEnd), reloads the working car,
+// so an unbought preview is dropped, and reports ScreenBack to the select. DressUpEnd also releases
 // the wheel thumbnails and meter pictures a category screen may still hold
 // (a window closed inside a screen); every slot is -1 once released.
 //
@@ -25,6 +25,7 @@
 // shown when it was asked for.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 #include "garage/dressup_availability.h"
 #include "garage/shop_widgets.h"
@@ -79,6 +80,7 @@ struct DressUpStateRecord {
   BarMenuAnim anim{};  // the bar list (slide, scroll, frame pulse, zooms, drops) and the panel glows
   ShopClearEffect effect{};
   int meterPreviewAlpha = 0;
+  int showroomView = 0;  // the showroom camera's view of the car: the part a category sells, 0 the whole car
 
   // Pictures and the font (-1 when not held).
   BarMenuPictures pictures{-1, -1, -1, -1};  // lightning, menu back, selection frame, arrows
@@ -103,7 +105,8 @@ struct DressUpStateRecord {
 extern DressUpStateRecord DressUp;
 
 void DressUpInit();
-void DressUpFrame();
+// One frame: ScreenBack once the shop was left, else ScreenRunning.
+ScreenOutcome DressUpFrame();
 void DressUpEnd();
 
 // The category menu, one frame.

@@ -128,21 +128,20 @@ void GalleryInit() {
 
   DrawGarageNowLoading(g.width, g.height, g.font16);
   GarageStageLoad();
-  if (Garage.state <= 2) Garage.state += 1;
 }
 
-void GalleryFrame() {
-  if (Gallery.state == 0) {
-    GalleryMenuFrame();
-  } else if (Gallery.state >= 1) {
+ScreenOutcome GalleryFrame() {
+  if (Gallery.state == 0) return GalleryMenuFrame();
+  if (Gallery.state >= 1) {
     if (Gallery.choice == 0)
       RunMyCarCheck();
     else
       RunRanking();
   }
+  return ScreenRunning;
 }
 
-void GalleryMenuFrame() {
+ScreenOutcome GalleryMenuFrame() {
   GalleryState& g = Gallery;
   BarMenuAnim& a = g.anim;
   GarageStageDraw();
@@ -153,7 +152,7 @@ void GalleryMenuFrame() {
   StepBarMenuBars(a, 2, g.choice, kMaxBarScale);
   DrawBoxAndArrows(a, g.pictures, g.height);
 
-  if (a.slide < 0) return;
+  if (a.slide < 0) return ScreenRunning;
   StepBarMenuTint(a);
   StepBarMenuScroll(a, g.choice);
   if (ActionPressed(ActionLeft)) {
@@ -176,9 +175,9 @@ void GalleryMenuFrame() {
   } else if (ActionPressed(ActionBrake)) {
     g.state = -1;
     GalleryEnd();
-    GarageInit();
     RequestMenuSound(SoundCancel);
   }
+  return g.state == -1 ? ScreenBack : ScreenRunning;
 }
 
 // The showroom floor goes with the gallery: the next screen loads its own.
@@ -204,13 +203,15 @@ void GalleryCloseDown() {
   }
 }
 
+// A page that ended itself brings the gallery menu back (the cursor on My
+// car check).
 void RunMyCarCheck() {
   if (Gallery.state == 1) {
     GalleryEnd();
     MyCarCheckInit();
     Gallery.state = 2;
-  } else if (Gallery.state == 2) {
-    MyCarCheckFrame();
+  } else if (Gallery.state == 2 && MyCarCheckFrame() == ScreenBack) {
+    GalleryInit();
   }
 }
 
@@ -219,8 +220,8 @@ void RunRanking() {
     GalleryEnd();
     RankingInit();
     Gallery.state = 2;
-  } else if (Gallery.state == 2) {
-    RankingFrame();
+  } else if (Gallery.state == 2 && RankingFrame() == ScreenBack) {
+    GalleryInit();
   }
 }
 
@@ -266,7 +267,7 @@ void MyCarCheckInit() {
   CouponWidgetReset();
 }
 
-void MyCarCheckFrame() {
+ScreenOutcome MyCarCheckFrame() {
   MyCarCheckState& m = MyCarCheck;
   BarMenuAnim& a = m.anim;
   TickBarMenuAnim(a);
@@ -287,7 +288,7 @@ void MyCarCheckFrame() {
   StepBarMenuTint(a);
   StepBarMenuScroll(a, m.page);
 
-  if (a.slide < 0) return;
+  if (a.slide < 0) return ScreenRunning;
   if (ActionPressed(ActionLeft) || ActionPressed(ActionRight)) {
     m.page = m.page == 0 ? 1 : 0;
     if (SoundRequestFlags[SoundSelect] == 0) {
@@ -298,11 +299,10 @@ void MyCarCheckFrame() {
   const bool accel = ActionPressed(ActionAccel);
   if (accel || ActionPressed(ActionBrake)) {
     m.result = -1;
-    Gallery.state = 0;
     MyCarCheckEnd();
-    GalleryInit();
     RequestMenuSound(accel ? SoundOk : SoundCancel);
   }
+  return m.result == -1 ? ScreenBack : ScreenRunning;
 }
 
 void DrawCarStatusPage() {

@@ -9,13 +9,16 @@
 // record gauge as they stood on entry. Every value from the save that picks
 // a name is range-checked: a value outside a name table shows " ".
 //
-// GarageFrame runs it: GalleryInit from the top menu (it raises the shell's
-// state from 2 to 3), GalleryFrame every frame. The gallery and its pages
-// release everything on the way out; GalleryCloseDown ends whatever part of
-// it runs when the window closes. Every End leaves its slots at -1.
+// GarageFrame runs it: GalleryInit from the top menu, GalleryFrame every
+// frame. A page that ends itself reports ScreenBack and the gallery comes
+// back (GalleryInit); the menu's Brake ends the gallery, which reports
+// ScreenBack to the shell. The gallery and its pages release everything on
+// the way out; GalleryCloseDown ends whatever part of it runs when the window
+// closes. Every End leaves its slots at -1.
 #pragma once
 
 #include "foundation/driver_card.h"
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 #include "garage/dressup_availability.h"
 
@@ -61,9 +64,11 @@ struct MyCarCheckState {
 extern MyCarCheckState MyCarCheck;
 
 void GalleryInit();
-void GalleryFrame();
+// One frame: ScreenBack in the frame the menu's Brake left the gallery, else
+// ScreenRunning.
+ScreenOutcome GalleryFrame();
 void GalleryEnd();
-void GalleryMenuFrame();
+ScreenOutcome GalleryMenuFrame();
 // True while the ranking page is chosen or showing (the shell then draws the
 // button guide at the top and no header bar).
 bool GalleryRankingShown();
@@ -73,7 +78,8 @@ void GalleryCloseDown();
 void RunMyCarCheck();
 void RunRanking();
 void MyCarCheckInit();
-void MyCarCheckFrame();
+// ScreenBack in the frame the page ended itself, else ScreenRunning.
+ScreenOutcome MyCarCheckFrame();
 void MyCarCheckEnd();
 void DrawCarStatusPage();
 void DrawPlayRecordPage();

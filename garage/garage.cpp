@@ -97,11 +97,18 @@ ScreenOutcome GarageFrame() {
       GarageModeInit();
     else
       GalleryInit();
+    g.state = 3;
   } else if (g.state == 3) {
-    if (g.topChoice == 0)
-      GarageModeFrame();
-    else
-      GalleryFrame();
+    if (g.topChoice == 0) {
+      if (GarageModeFrame() == ScreenBack) {
+        GarageInit();
+        // The select steps its floor's approach at the end of each of its
+        // frames; in this one that is the top menu's floor, just loaded.
+        GarageShowroomApproachStep();
+      }
+    } else if (GalleryFrame() == ScreenBack) {
+      GarageInit();
+    }
   }
 
   const bool rankingShown = g.state == 3 && g.topChoice == 1 && GalleryRankingShown();

@@ -1,13 +1,15 @@
 // The Garage mode's shell: the two-bar top menu (Garage, Gallery) over the
 // showroom floor, from which the garage mode select and the gallery run
-// inside GarageFrame; and the entry points of the garage shops.
+// inside GarageFrame; and the garage screens' fonts and loading notice.
 //
 // The outer loop calls GarageInit, then GarageFrame and WaitNextFrame every
-// frame until it reports ScreenBack (`Garage.state` -1), then GarageEnd. The
-// mode select and the gallery come back to the top menu by calling GarageInit
-// again (the top menu slides in afresh with Garage selected). GarageEnd releases the shell and,
-// when a screen of the garage still runs (the window closed), that screen
-// too: every handle slot is -1 once released, so a second End does nothing.
+// frame until it reports ScreenBack (`Garage.state` -1), then GarageEnd.
+// GarageFrame runs the chosen screen's Init (state 2, then 3) and its frame
+// every frame after; when that frame reports ScreenBack (the screen has
+// ended itself), the shell comes back by GarageInit (the top menu slides in
+// afresh with Garage selected). GarageEnd releases the shell and, when a
+// screen of the garage still runs (the window closed), that screen too:
+// every handle slot is -1 once released, so a second End does nothing.
 #pragma once
 
 #include "foundation/screen_outcome.h"
@@ -44,15 +46,3 @@ void DeleteGarageFont(int* slot);
 // "Now Loading..." in yellow at the screen centre with `font`, then
 // PresentFrame: the garage screens show it while they load.
 void DrawGarageNowLoading(int width, int height, int font);
-
-// Shops run by the garage mode select (and, for tuning and maintenance, by
-// the after-race menu). Each returns to its caller by setting the mode
-// select's `modeStep` to 0 and reloading the working car (LoadGarageCar(-1)).
-// kind 0 tuning, 1 maintenance.
-void TuningShopInit(int kind);
-void StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
-void StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
-void DressUpInit();
-void DressUpFrame();
-void ItemShopInit();
-void ItemShopFrame();

@@ -111,14 +111,12 @@ void GarageModeInit() {
 
   NowLoading();
   GarageShowroomCarLoad();
-  if (Garage.state <= 2) Garage.state += 1;
 }
 
-void GarageModeFrame() {
+ScreenOutcome GarageModeFrame() {
   GarageModeState& m = GarageMode;
-  if (m.modeStep == 0) {
-    GarageModeSelectFrame();
-  } else if (m.modeStep == 1 || m.modeStep == 2) {
+  if (m.modeStep == 0) return GarageModeSelectFrame();
+  if (m.modeStep == 1 || m.modeStep == 2) {
     switch (m.modeChoice) {
       case GarageModeTuning: GarageTuningFrame(); break;
       case GarageModeMaintenance: GarageMaintenanceFrame(); break;
@@ -128,9 +126,10 @@ void GarageModeFrame() {
       default: break;
     }
   }
+  return ScreenRunning;
 }
 
-void GarageModeSelectFrame() {
+ScreenOutcome GarageModeSelectFrame() {
   GarageModeState& m = GarageMode;
   BarMenuAnim& a = m.anim;
   const int w = m.width;
@@ -164,13 +163,13 @@ void GarageModeSelectFrame() {
       RequestMenuSound(SoundOk);
     } else if (ActionPressed(ActionBrake)) {
       m.modeStep = -1;
-      Garage.state = 0;
       GarageModeEnd();
-      GarageInit();
       RequestMenuSound(SoundCancel);
+      return ScreenBack;  // the shell comes back (and steps its floor)
     }
   }
   GarageShowroomApproachStep();
+  return ScreenRunning;
 }
 
 void DrawGarageCarName(int x, int y) {
@@ -190,8 +189,8 @@ void GarageTuningFrame() {
   if (m.modeStep == 1) {
     TuningShopInit(0);
     m.modeStep = 2;
-  } else {
-    StepTuningFlow(m.width, m.height, 1);
+  } else if (StepTuningFlow(m.width, m.height, 1) == ScreenBack) {
+    m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }
@@ -202,21 +201,22 @@ void GarageMaintenanceFrame() {
   if (m.modeStep == 1) {
     TuningShopInit(1);
     m.modeStep = 2;
-  } else {
-    StepMaintenanceFlow(m.width, m.height, 1);
+  } else if (StepMaintenanceFlow(m.width, m.height, 1) == ScreenBack) {
+    m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }
 
 void GarageDressUpFrame() {
   GarageModeState& m = GarageMode;
-  GarageShowroomCarDraw(m.showroomView);
+  // The shop turns the camera to the part it sells.
+  GarageShowroomCarDraw(m.modeStep == 2 ? DressUp.showroomView : m.showroomView);
   if (m.modeStep == 1) {
     DressUpInit();
     NowLoading();
     m.modeStep = 2;
-  } else {
-    DressUpFrame();
+  } else if (DressUpFrame() == ScreenBack) {
+    m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }
@@ -228,8 +228,8 @@ void GarageItemFrame() {
     ItemShopInit();
     NowLoading();
     m.modeStep = 2;
-  } else {
-    ItemShopFrame();
+  } else if (ItemShopFrame() == ScreenBack) {
+    m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }

@@ -4,15 +4,17 @@
 // GarageWorkingCar (garage/garage_car.h) and runs one mode at a time through
 // `modeStep`.
 //
-// GarageFrame calls GarageModeInit when the top menu's Garage is chosen (it
-// raises the shell's state from 2 to 3) and GarageModeFrame every frame after.
-// A mode comes back by setting `modeStep` to 0 and calling LoadGarageCar(-1);
-// the select then slides in again with the cursor on that mode. CarChange
-// releases the select on entry and runs GarageModeInit again when the car
-// select ends (cursor on Tuning). Brake: the select ends itself and the top
-// menu reloads (GarageInit). GarageModeEnd leaves every slot at -1.
+// GarageFrame calls GarageModeInit when the top menu's Garage is chosen and
+// GarageModeFrame every frame after. A mode's frame reports ScreenBack when
+// the mode has ended itself (it reloads the working car with
+// LoadGarageCar(-1)); the select then sets `modeStep` to 0 and slides in
+// again with the cursor on that mode. CarChange releases the select on entry
+// and runs GarageModeInit again when the car select ends (cursor on Tuning).
+// Brake: the select ends itself and reports ScreenBack, and the shell comes
+// back (GarageInit). GarageModeEnd leaves every slot at -1.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 constexpr int GarageModeCount = 5;
@@ -29,7 +31,7 @@ struct GarageModeState {
   int modeStep = 0;    // 0 select; 1 enter the chosen mode; 2 run it; -1 left to the top menu
   int modeChoice = 0;  // GarageModeChoice
   int lastBar = GarageModeCount - 1;
-  int showroomView = 0;  // the showroom camera's view; 0 the whole car
+  int showroomView = 0;  // the showroom camera's view of the select and its modes; 0 the whole car
   int width = 0, height = 0;
   int font16 = -1, font25 = -1;
   int bars[GarageModeCount] = {-1, -1, -1, -1, -1};
@@ -43,9 +45,10 @@ struct GarageModeState {
 extern GarageModeState GarageMode;
 
 void GarageModeInit();
-void GarageModeFrame();
+// ScreenBack in the frame the select was left, else ScreenRunning.
+ScreenOutcome GarageModeFrame();
 void GarageModeEnd();
-void GarageModeSelectFrame();
+ScreenOutcome GarageModeSelectFrame();
 // The car name box: the name and the gears and drive line of the working car (left by
 // LoadGarageCar) and its gearbox picture, about (x, y).
 void DrawGarageCarName(int x, int y);

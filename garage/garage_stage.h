@@ -1,7 +1,8 @@
 // The showroom as the garage screens use it, each step behind one call:
 // the stage alone under the top menu and the gallery menu, and the working
 // car on the stage under the mode select and the garage modes. The car calls
-// read the GarageWorkingCar; the view is the mode select's showroomView.
+// read the GarageWorkingCar; the view is the mode select's showroomView, or
+// the dress-up shop's while it runs.
 #pragma once
 
 // The stage (floor, lights, camera range) and its floor model, no car.

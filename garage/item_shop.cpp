@@ -13,7 +13,6 @@
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
-#include "garage/garage_mode.h"
 #include "garage/tuner.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
@@ -248,7 +247,7 @@ void ItemShopInit() {
   DriPointsReset();
 }
 
-void ItemShopFrame() {
+ScreenOutcome ItemShopFrame() {
   ItemShopStateRecord& s = ItemShop;
   DrawBarMenuHead(s.anim, s.pictures, s.height, s.logos[ListIndex(s.listCursor)], 130, 0.6);
   if (s.pageState == ItemPageList) {
@@ -261,6 +260,7 @@ void ItemShopFrame() {
     }
   }
   if (s.pageState >= ItemPageCheck) BuyShopItem(s.width, s.height);
+  return s.pageState == ItemPageLeft ? ScreenBack : ScreenRunning;
 }
 
 void ItemShopEnd() {
@@ -329,7 +329,6 @@ void UpdateItemList() {
   if (ActionPressed(ActionBrake)) {
     s.pageState = ItemPageLeft;
     ItemShopEnd();
-    GarageMode.modeStep = 0;
     LoadGarageCar(-1);
     RequestMenuSound(SoundCancel);
   }

@@ -3,10 +3,9 @@
 // with DriPoints (and a coupon for every item but the default partner).
 //
 // The garage mode select runs ItemShopInit (then its "Now Loading..." frame)
-// and ItemShopFrame once per frame after it (garage/garage.h declares both).
-// The shop leaves by itself: Brake on the list runs ItemShopEnd, sets the mode
-// select's `modeStep` to 0 and reloads the working car; `pageState` is then
-// -1. ItemShopCloseDown ends the shop from outside (the window closed): the
+// and ItemShopFrame once per frame after it. The shop leaves by itself: Brake
+// on the list runs ItemShopEnd and reloads the working car; `pageState` is
+// then -1 and the frame reports ScreenBack to the select. ItemShopCloseDown ends the shop from outside (the window closed): the
 // open page's End and ItemShopEnd, each once.
 //
 // A purchase: Accel on a page's buyable entry sets `pageState` 3; in the same
@@ -23,6 +22,7 @@
 // outside its range never indexes a table here.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 #include "garage/shop_widgets.h"
 
@@ -78,6 +78,9 @@ struct ItemShopStateRecord {
 
 extern ItemShopStateRecord ItemShop;
 
+void ItemShopInit();
+// One frame: ScreenBack once the shop was left, else ScreenRunning.
+ScreenOutcome ItemShopFrame();
 void ItemShopEnd();
 // Ends the shop from outside: the open page's End, then ItemShopEnd; page
 // state -1. Nothing when the shop has already ended.

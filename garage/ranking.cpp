@@ -9,7 +9,6 @@
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "garage/gallery.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
 #include "race_view/time_panel.h"
@@ -65,9 +64,7 @@ const char* CarName(int carId) {
 
 void Leave(int sound) {
   Ranking.result = -1;
-  Gallery.state = 0;
   RankingEnd();
-  GalleryInit();
   RequestMenuSound(sound);
 }
 
@@ -144,7 +141,7 @@ void RankingInit() {
   BuildRanking();
 }
 
-void RankingFrame() {
+ScreenOutcome RankingFrame() {
   RankingState& r = Ranking;
   BarMenuAnim& a = r.anim;
   const int w = r.width;
@@ -200,7 +197,7 @@ void RankingFrame() {
   DrawImageRotated(upDownX, downY, a.arrowScale - 0.2, 3.14159265358979323846, r.upDownArrow, 1, 0);
   SetDrawBlend(BlendNone, 255);
 
-  if (s < 0) return;
+  if (s < 0) return ScreenRunning;
   StepBarMenuScroll(a, r.selector);
   for (int step : {-1, 1}) {
     if (!ActionPressed(step < 0 ? ActionUp : ActionDown)) continue;
@@ -228,6 +225,7 @@ void RankingFrame() {
   } else if (ActionPressed(ActionBrake)) {
     Leave(SoundCancel);
   }
+  return Ranking.result == -1 ? ScreenBack : ScreenRunning;
 }
 
 void RankingEnd() {

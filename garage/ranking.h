@@ -6,11 +6,13 @@
 //
 // The gallery runs it: RankingInit after GalleryEnd, RankingFrame every frame
 // while the gallery's state is 2; the page ends itself on Accel or Brake
-// (RankingEnd, the gallery's state 0 and GalleryInit). RankingEnd releases
-// every slot (each -1 afterwards), so a second call does nothing.
+// (RankingEnd, `result` -1) and reports ScreenBack, and the gallery comes
+// back (GalleryInit). RankingEnd releases every slot (each -1 afterwards), so
+// a second call does nothing.
 #pragma once
 
 #include "foundation/record_book.h"
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 
 constexpr int RankingRows = 10;
@@ -64,5 +66,6 @@ RankingTime SplitRankingTime(int ms);
 int RankingLastCourse(int progress);
 
 void RankingInit();
-void RankingFrame();
+// One frame: ScreenBack in the frame the page ended itself, else ScreenRunning.
+ScreenOutcome RankingFrame();
 void RankingEnd();

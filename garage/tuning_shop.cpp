@@ -16,13 +16,10 @@
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
 #include "garage/garage_car.h"
-#include "garage/garage_mode.h"
 #include "garage/tuner.h"
 #include "garage/tuning_texts.h"
 #include "platform/kit.h"
-#include "race_view/after_race_menu.h"
 #include "race_view/race_sounds.h"
-#include "race_view/result_pages.h"
 
 TuningShopStateRecord TuningShopState;
 TuningShopPicturesRecord TuningShopPictures;
@@ -132,14 +129,12 @@ void WriteBackAndSave() {
   SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
 }
 
-// The hand-back to whoever ran the flow.
+// The flow's own part of leaving: the working car again from the Profile
+// that the purchases reached, and everything loaded released. Whoever ran
+// the flow does its part when the flow reports ScreenBack.
 void LeaveFlow() {
-  ResultPageState.pageState = ResultPageMenu;
-  ResultMenu.decided = 0;
-  GarageMode.modeStep = 0;
   LoadGarageCar(-1);
   TuningShopCloseDown();
-  ResultMenu.cursor = 0;
 }
 
 void LoadCommonPictures(const char* logo, const char* clear) {
@@ -290,13 +285,13 @@ void MaintenanceInit() {
   DriPointsLoad();
 }
 
-void StepTuningFlow(int w, int h, int fromGarage) {
+ScreenOutcome StepTuningFlow(int w, int h, int fromGarage) {
   TuningShopStateRecord& t = TuningShopState;
   t.fromGarage = fromGarage ? 1 : 0;
   if (t.flowState == 0) {
     TuningInit();
     t.flowState = 1;
-    return;
+    return ScreenRunning;
   }
   if (t.specialFlag)
     SpecialTuneFrame(w, h, t.fromGarage);
@@ -304,10 +299,12 @@ void StepTuningFlow(int w, int h, int fromGarage) {
     TuningFrame(w, h, t.fromGarage);
   if (t.purchaseState >= 1) PurchaseTuning(w, h);
   PassPointCharge();
-  if (t.purchaseState == -1) LeaveFlow();
+  if (t.purchaseState != -1) return ScreenRunning;
+  LeaveFlow();
+  return ScreenBack;
 }
 
-void StepMaintenanceFlow(int w, int h, int fromGarage) {
+ScreenOutcome StepMaintenanceFlow(int w, int h, int fromGarage) {
   TuningShopStateRecord& t = TuningShopState;
   t.fromGarage = fromGarage ? 1 : 0;
   if (t.flowState == 0) {
@@ -318,12 +315,14 @@ void StepMaintenanceFlow(int w, int h, int fromGarage) {
       t.runLengthLoaded = 1;
     }
     t.flowState = 1;
-    return;
+    return ScreenRunning;
   }
   MaintenanceFrame(w, h, t.fromGarage);
   if (t.purchaseState >= 1) PurchaseTuning(w, h);
   PassPointCharge();
-  if (t.purchaseState == -1) LeaveFlow();
+  if (t.purchaseState != -1) return ScreenRunning;
+  LeaveFlow();
+  return ScreenBack;
 }
 
 // ---- the screens' input ------------------------------------------------------------

@@ -15,9 +15,11 @@
 //  - after a race, from the after-race menu: the result pages' page states 6/8
 //    call TuningShopInit, 7/9 the flow with (w, h, 0) inside the race frames;
 //    the shop's sounds then also go through the race's sound requests.
-// Brake leaves: the after-race menu page comes back undecided with its cursor
-// on the first bar, the mode select's modeStep becomes 0 and the working car
-// is reloaded (both whoever ran the flow), and everything loaded is released.
+// Brake leaves: the flow reloads the working car (garage/garage_car.h) from
+// the Profile, releases everything it loaded and reports ScreenBack; the
+// caller then does its own part (the mode select goes back to its bars, the
+// result pages offer the after-race menu again). The flow writes no word of
+// either caller.
 //
 // A purchase checks and pays the shown price (and a coupon while one is in
 // use) with CanPayShopPrice / PayShopPrice, applies the item, writes the car
@@ -31,6 +33,7 @@
 // more), so no stored word indexes a table unchecked.
 #pragma once
 
+#include "foundation/screen_outcome.h"
 #include "frontend/bar_menu.h"
 #include "garage/shop_widgets.h"
 
@@ -97,12 +100,13 @@ struct TuningShopPicturesRecord {
 
 extern TuningShopPicturesRecord TuningShopPictures;
 
-// kind 0 tuning, 1 maintenance (declared with the garage's shops in
-// garage/garage.h): resets the state from the Profile and the selected car and
-// loads the portraits and the tuner comment.
+// kind 0 tuning, 1 maintenance: resets the state from the Profile and the
+// selected car and loads the portraits and the tuner comment.
 void TuningShopInit(int kind);
-void StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
-void StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
+// One frame of the flow (`fromGarage` 1 in the garage, 0 after a race):
+// ScreenBack in the frame Brake left it, else ScreenRunning.
+ScreenOutcome StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
+ScreenOutcome StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
 
 void TuningInit();
 void MaintenanceInit();

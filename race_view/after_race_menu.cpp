@@ -460,3 +460,9 @@ void AfterRaceMenuPage() {
   // 8. The cut-in is not drawn once a hand-back was chosen.
   if (a >= 1 && rivalCharacter) ReleaseSkillCutIn(&ResultSkillCutIn);
 }
+
+void ReopenAfterRaceMenu() {
+  ResultPageState.pageState = ResultPageMenu;
+  ResultMenu.decided = 0;
+  ResultMenu.cursor = 0;
+}

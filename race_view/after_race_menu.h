@@ -3,7 +3,8 @@
 // the outcome, with a description line for the highlighted bar. Its decision
 // becomes the AfterRaceAction that hands control back from the race, or
 // opens the garage's tuning or maintenance flow inside the race frames
-// (those flows return to the menu with the decided flag and the cursor at 0).
+// (when a flow reports that it was left, the result pages offer the menu
+// again, undecided, with the cursor at 0).
 // A retry with a fully tuned car outside the arcade first passes through the
 // handling setting screen, and a retry saves the Profile.
 //
@@ -93,3 +94,6 @@ void ResultMenuRelease();
 
 // One frame of the after-race menu page (page states 5, 10, 11 and above).
 void AfterRaceMenuPage();
+// The menu offered again once a tuning or maintenance flow it opened has
+// reported ScreenBack: page state 5, undecided, the cursor on the first bar.
+void ReopenAfterRaceMenu();

@@ -13,7 +13,6 @@
 #include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
 #include "frontend/arcade.h"
-#include "garage/garage.h"
 #include "garage/tuning_shop.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
@@ -118,14 +117,14 @@ void DispatchPage(Flow flow, int result) {
       r.pageState = ResultPageTuning;
       break;
     case ResultPageTuning:
-      StepTuningFlow(r.screenWidth, r.screenHeight, 0);
+      if (StepTuningFlow(r.screenWidth, r.screenHeight, 0) == ScreenBack) ReopenAfterRaceMenu();
       break;
     case ResultPageMaintenanceStart:
       TuningShopInit(1);
       r.pageState = ResultPageMaintenance;
       break;
     case ResultPageMaintenance:
-      StepMaintenanceFlow(r.screenWidth, r.screenHeight, 0);
+      if (StepMaintenanceFlow(r.screenWidth, r.screenHeight, 0) == ScreenBack) ReopenAfterRaceMenu();
       break;
     default:
       AfterRaceMenuPage();

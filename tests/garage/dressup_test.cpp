@@ -214,7 +214,7 @@ TEST_F(DressUpTest, BrowsingPreviewsOnTheCarAndBrakeRestoresTheStoredParts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.category);
     EnterCategory(c.category);
-    EXPECT_EQ(GarageMode.showroomView, c.category == DressUpRSpoiler ? 3 : (c.category == DressUpBonnet ? 1 : (c.category == DressUpLight ? 2 : (c.category == DressUpAura ? 5 : 0))));
+    EXPECT_EQ(DressUp.showroomView, c.category == DressUpRSpoiler ? 3 : (c.category == DressUpBonnet ? 1 : (c.category == DressUpLight ? 2 : (c.category == DressUpAura ? 5 : 0))));
     Press(ActionRight);
     EXPECT_EQ(GarageWorkingCar.*c.field, c.afterRight);
     EXPECT_EQ(GarageWorkingCar.completeAero, c.kitOff ? 0 : 1);
@@ -223,7 +223,7 @@ TEST_F(DressUpTest, BrowsingPreviewsOnTheCarAndBrakeRestoresTheStoredParts) {
     EXPECT_EQ(GarageWorkingCar.*c.field, c.afterRight);
     Press(ActionBrake);
     EXPECT_EQ(DressUp.state, DressUpMenu);
-    EXPECT_EQ(GarageMode.showroomView, 0);
+    EXPECT_EQ(DressUp.showroomView, 0);
     EXPECT_EQ(std::memcmp(&GarageWorkingCar, &stored, sizeof stored), 0);
     Settle();
   }

@@ -207,8 +207,9 @@ TEST_F(MyCarCheckTest, PageOneShowsTheCountersAsTheyStoodOnEntry) {
   EXPECT_EQ(FindTextStarting("チューニング状況"), nullptr);
   Press(MyCarCheckFrame, ActionLeft);
   EXPECT_EQ(MyCarCheck.page, 0);
-  // Accel leaves for the gallery menu, which slides in with My car check chosen.
-  Press(MyCarCheckFrame, ActionAccel);
+  // Accel leaves for the gallery menu (the gallery runs the page), which
+  // slides in with My car check chosen.
+  Press(GalleryFrame, ActionAccel);
   EXPECT_EQ(MyCarCheck.result, -1);
   EXPECT_EQ(Gallery.state, 0);
   EXPECT_EQ(MyCarCheck.font16, -1);

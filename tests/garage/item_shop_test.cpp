@@ -121,9 +121,11 @@ class ItemShopTest : public GarageScreenTest {
   }
 
  public:
+  // The shop's frame as the mode select runs it: once the shop reports that
+  // it was left, the select goes back to its bars (modeStep 0).
   static void ShopFrame() {
     for (int& f : SoundRequestFlags) f = 0;
-    ItemShopFrame();
+    if (GarageMode.modeStep == 2 && ItemShopFrame() == ScreenBack) GarageMode.modeStep = 0;
   }
   void Step(int bits = 0) { Frame(ShopFrame, bits); }
   // A press and its release; the sounds the press requested.

@@ -139,8 +139,9 @@ TEST_F(RankingPageTest, LeftAndRightChooseWhatUpAndDownChangeAndTheTableFollows)
   Frame(RankingFrame);
   EXPECT_NE(FindText("FUTURE-86 G Beta"), nullptr);  // car 41
   EXPECT_NE(FindText("2016/01/01 00:00"), nullptr);
-  // Brake: back to the gallery menu with the cursor on My car check.
-  Press(RankingFrame, ActionBrake);
+  // Brake: the page ends itself; the gallery that runs it comes back with the
+  // cursor on My car check.
+  Press(GalleryFrame, ActionBrake);
   EXPECT_EQ(Ranking.result, -1);
   EXPECT_EQ(Gallery.state, 0);
   EXPECT_EQ(Gallery.choice, 0);

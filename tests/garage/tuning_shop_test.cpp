@@ -65,22 +65,22 @@ class TuningShopTest : public ScreenTest {
     ASSERT_EQ(SaveProfile(), 0);
     saved = ReadWholeFile(ProfileFileName);
   }
-  // One frame of the running flow, then a look at the profile file.
-  void Frame(int bits = 0) {
+  // One frame of the running flow, then a look at the profile file; what the
+  // flow reported.
+  ScreenOutcome Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     SetDrawTarget(DrawTargetBackBuffer);
     ClearDrawTarget();
     UpdateInput();
-    if (kind == TuningKindMaintenance)
-      StepMaintenanceFlow(960, 540, fromGarage);
-    else
-      StepTuningFlow(960, 540, fromGarage);
+    const ScreenOutcome outcome = kind == TuningKindMaintenance ? StepMaintenanceFlow(960, 540, fromGarage)
+                                                                : StepTuningFlow(960, 540, fromGarage);
     PresentFrame();
     const std::string now = ReadWholeFile(ProfileFileName);
     if (now != saved) {
       ++writes;
       saved = now;
     }
+    return outcome;
   }
   void Press(int action) {
     Frame(Bit(action));
@@ -451,7 +451,9 @@ TEST_F(TuningShopTest, AFailedSaveIsToldAndThePurchaseStands) {
   EXPECT_EQ(Profile.driPoints, 2750);
 }
 
-// Leaving hands back to both callers' words and releases everything once.
+// Leaving reports ScreenBack in the frame of the Brake and releases
+// everything once; the flow writes no word of either caller (each does its
+// own part when it reads the report).
 TEST_F(TuningShopTest, BrakeHandsBackAndReleasesOnce) {
   Start();
   ResultPageState.pageState = ResultPageTuning;
@@ -460,11 +462,12 @@ TEST_F(TuningShopTest, BrakeHandsBackAndReleasesOnce) {
   GarageMode.modeStep = 2;
   Enter(TuningKindMaintenance);
   EXPECT_EQ(TuningShopState.runLengthLoaded, 1);
-  Press(ActionBrake);
-  EXPECT_EQ(ResultPageState.pageState, ResultPageMenu);
-  EXPECT_EQ(ResultMenu.decided, 0);
-  EXPECT_EQ(ResultMenu.cursor, 0);
-  EXPECT_EQ(GarageMode.modeStep, 0);
+  EXPECT_EQ(Frame(), ScreenRunning);
+  EXPECT_EQ(Frame(Bit(ActionBrake)), ScreenBack);
+  EXPECT_EQ(ResultPageState.pageState, ResultPageTuning);
+  EXPECT_EQ(ResultMenu.decided, 1);
+  EXPECT_EQ(ResultMenu.cursor, 3);
+  EXPECT_EQ(GarageMode.modeStep, 2);
   EXPECT_EQ(TuningShopState.loaded, 0);
   EXPECT_EQ(TuningShopState.runLengthLoaded, 0);
   EXPECT_EQ(TuningShopPictures.font, -1);

@@ -69,7 +69,7 @@ void BackToMenu() {
   DressUp.state = DressUpMenu;
   DressUp.anim.slide = -700;
   LoadGarageCar(-1);
-  GarageMode.showroomView = 0;
+  DressUp.showroomView = 0;
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
 
   // The bonnet screen: the price 6000 and its labels right of the list.
   OpenCategory(DressUpBonnet);
-  GarageMode.showroomView = 1;
+  DressUp.showroomView = 1;
   DressUp.candidate.bonnet = 1;
   GarageWorkingCar.bonnet = 1;
   Frames(30);
@@ -149,7 +149,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
 
   // The wheel design step: brand 1's thumbnails.
   OpenCategory(DressUpWheel);
-  GarageMode.showroomView = 4;
+  DressUp.showroomView = 4;
   DressUp.state = DressUpStep2;
   DressUp.candidate.wheelBrand = 1;
   DressUp.candidate.wheelNumber = 0;
