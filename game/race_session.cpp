@@ -161,9 +161,11 @@ void RunStoryLoop() {
 void RaceFrame() {
   WaitNextFrame();
   UpdateInput();
+  HandArcadeRunToResultPages();
   StepRaceSimulation();
   StepRaceViewLogic();
   DrawRaceFrame();
+  BookResultRecords();
   BookArcadeRace(ArcadeBookingDue());
   StepRaceClosing();
   StepMeterNeedles();
@@ -186,6 +188,25 @@ void BookArcadeRace(int booking) {
       for (int i = 0; i < 4; ++i) *counters[i] = ArcadeRun.runTotals[i];
     }
   }
+}
+
+static_assert(sizeof(ResultArcadeFigures::stageTimes) == sizeof(ArcadeRunState::stageTimes));
+
+void HandArcadeRunToResultPages() {
+  ResultArcadeFigures& f = ResultArcade;
+  f.route = ArcadeRun.route;
+  f.stage = ArcadeRun.stage;
+  f.stagesBooked = ArcadeRun.stagesBooked;
+  std::memcpy(f.stageTimes, ArcadeRun.stageTimes, sizeof f.stageTimes);
+  f.stageTimeSum = ArcadeRun.stageTimeSum;
+}
+
+void BookResultRecords() {
+  if (ResultPageState.recordsDue == 0) return;
+  ResultPageState.recordsDue = 0;
+  StoreResultRecords();
+  for (int& t : ArcadeRun.runTotals) t = 0;
+  ArcadeRun.stagesBooked = 0;
 }
 
 void SaveRaceRecords() {
@@ -271,6 +292,7 @@ void StartRound() {
   const RaceSettingsRecord& s = RaceSettings;
   SetUpPlayerCar();
   MeterLoad(s.meterVariant, s.carId, ActiveCarParams.meterFaceKind, s.meterDesign, s.meterFlags);
+  HandArcadeRunToResultPages();
   ResultPrefetch();
   LoadBadge(&PlayerRankBadge, s.driverRank);
   if (!s.timeAttack) LoadBadge(&OpponentRankBadge, s.network ? OpponentCar.driverRank : s.driverRank);

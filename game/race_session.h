@@ -25,8 +25,9 @@ void StartRound();
 void RunStoryLoop();
 
 // One race frame (called by the round loop while AfterRaceAction is 0): pace
-// and input, StepRaceSimulation, StepRaceViewLogic, the drawing, the arcade
-// booking the race asks for, StepRaceClosing, the needles and the sounds,
+// and input, the arcade run's figures handed to the result pages,
+// StepRaceSimulation, StepRaceViewLogic, the drawing, the records the result
+// pages asked for, the arcade booking the race asks for, StepRaceClosing, the needles and the sounds,
 // the replay frame, the end-of-race records once, present.
 void RaceFrame();
 // The arcade booking the race asks for this frame (ArcadeBookingDue, after
@@ -34,6 +35,13 @@ void RaceFrame();
 // shown in the race's counters after a lost or the last stage; after a
 // retire the run's sums added to them.
 void BookArcadeRace(int booking);
+// The arcade run's figures the result pages show (ResultArcade), copied from
+// the run: at the round start and before every race frame.
+void HandArcadeRunToResultPages();
+// The record page's write-back, in the frame the page was left (its
+// `recordsDue`), after the drawing: StoreResultRecords, and the run's summed
+// counters and booked stages cleared. Nothing when the page asked for none.
+void BookResultRecords();
 // The end-of-race bookkeeping, once per round that reaches the after-race
 // menu: records, progress, the car words; the profile and the record book
 // are written through their atomic saves. Ends with endState 2.

@@ -9,7 +9,6 @@
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
 
@@ -394,7 +393,7 @@ int ReadVsComment(int lastStage) {
   v.read = 0;
   char path[128];
   if (lastStage) {
-    const int route = ArcadeRun.route;
+    const int route = ResultArcade.route;
     if (route < 0 || route > 19) return 0;
     std::snprintf(path, sizeof path, "GameData\\ParaData\\ArcadeSerif\\Route%02d.txt", route + 1);
   } else {

@@ -12,7 +12,6 @@
 #include "foundation/record_book.h"
 #include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
-#include "frontend/arcade.h"
 #include "garage/tuning_shop.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
@@ -24,6 +23,7 @@
 #include "race_view/time_panel.h"
 
 ResultPageStateRecord ResultPageState;
+ResultArcadeFigures ResultArcade;
 ResultPicturesRecord ResultPictures;
 
 namespace {
@@ -295,7 +295,7 @@ void ResultLoad(int kind) {
   if (s.timeAttack) {
     ResultRecordMarkLoads(false);
   } else {
-    const int lastStage = s.arcade && kind == 1 && s.arcadeStage == 3 && ArcadeRun.route != 18;
+    const int lastStage = s.arcade && kind == 1 && s.arcadeStage == 3 && ResultArcade.route != 18;
     SetUpVsComment(Profile.partner, OpponentDriver.characterId, OpponentDriver.variant, lastStage);
     ReadVsComment(lastStage);
   }

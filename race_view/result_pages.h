@@ -5,9 +5,10 @@
 // RunRetireResultPages) every race frame: first the goal banners and jingle
 // requests on their frame timings, then the pages over the running scene:
 // page 1 (the race time), the points page (DriPoints paid out), a one-frame
-// pass, the record page (play-record gauges and mileage; the Profile and the
-// race's driPointsAfter and rankGaugeAfter are written here, in memory), and
-// the after-race menu (race_view/after_race_menu.h). In the first frame the
+// pass, the record page (play-record gauges and mileage; leaving it asks the
+// race session driver for StoreResultRecords, which writes the Profile and the
+// race's driPointsAfter and rankGaugeAfter in memory after the frame's
+// drawing), and the after-race menu (race_view/after_race_menu.h). In the first frame the
 // menu page is dispatched, RaceSettings.endState becomes 1, so the race frame
 // runs the end-of-race records (SaveRaceRecords) once; nothing here writes a
 // file except the retry's SaveProfile of the after-race menu.
@@ -91,11 +92,29 @@ struct ResultPageStateRecord {
   int sweepState;
   int sweepAlpha, sweepWidth;
   int rowWidth[4], rowAlpha[4];
+  // 1 from the frame the record page was left until the race session driver
+  // has booked the records (StoreResultRecords), after the frame's drawing.
+  int recordsDue;
 };
 
 static_assert(std::is_trivially_copyable_v<ResultPageStateRecord>);
 
 extern ResultPageStateRecord ResultPageState;
+
+// What the pages show of an arcade run: the race session driver hands the
+// run's figures in before every race frame (and at the round start); the
+// pages read no other word of the run and write none.
+struct ResultArcadeFigures {
+  int route;          // 0..19
+  int stage;          // the stage raced, 0..3 (4 the extra round)
+  int stagesBooked;   // stages booked in the run so far
+  int stageTimes[5];  // ms per stage
+  int stageTimeSum;
+};
+
+static_assert(std::is_trivially_copyable_v<ResultArcadeFigures>);
+
+extern ResultArcadeFigures ResultArcade;
 
 // The pictures of ResultLoad (-1 when not loaded).
 struct ResultPicturesRecord {
@@ -131,6 +150,11 @@ void ResultLoad(int kind);
 // the background (PrefetchPackImage), so that ResultLoad finds them decoded:
 // at the round start, the race running meanwhile.
 void ResultPrefetch();
+// The record page's write-back, which the race session driver runs in the
+// frame the page was left (`recordsDue`), after drawing: the play-record
+// gauges and the car's mileage into the Profile, the counted DriPoints and
+// rank gauge into the race's driPointsAfter and rankGaugeAfter.
+void StoreResultRecords();
 // Releases what the pages loaded (after every round) and gives the pad its
 // dead zone from the options back.
 void ResultEnd();

@@ -1,6 +1,7 @@
 // The points page (the DriPoints a race earns, counted over) and the record
-// page (the play-record gauges and the mileage, then the write-back into the
-// Profile and the race's driPointsAfter and rankGaugeAfter).
+// page (the play-record gauges and the mileage), and the record page's
+// write-back into the Profile and the race's driPointsAfter and
+// rankGaugeAfter, which the race session driver runs when the page asks.
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/input_pacing.h"
@@ -8,7 +9,6 @@
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_gauges.h"
-#include "frontend/arcade.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
 #include "race/player_car.h"
@@ -92,8 +92,9 @@ void MileageStep() {
   }
 }
 
-// The write-back when the record page is left.
-void StoreRecords() {
+}  // namespace
+
+void StoreResultRecords() {
   ResultPageStateRecord& r = ResultPageState;
   RaceSettingsRecord& s = RaceSettings;
   const KiokuGauge* k = KiokuGauges;
@@ -116,9 +117,9 @@ void StoreRecords() {
   }
   s.driPointsAfter = Clamp(r.shownDriPoints, 0, ShownDriPointsMax);
   s.rankGaugeAfter = r.shownRankGauge;
-  for (int& t : ArcadeRun.runTotals) t = 0;
-  ArcadeRun.stagesBooked = 0;
 }
+
+namespace {
 
 void DrawPointsPage(int kind) {
   ResultPageStateRecord& r = ResultPageState;
@@ -189,7 +190,7 @@ void RunPointsPage(int kind, int result) {
     r.basePoints = 0;
     r.winPoints = 0;
     if (result >= 1) {
-      r.basePoints = s.arcade ? 850 * (ArcadeRun.stage + 1) : 750;
+      r.basePoints = s.arcade ? 850 * (ResultArcade.stage + 1) : 750;
       const bool beforeLastSection = PlayerCar.goalPasses <= 1 || PlayerCar.halfwayPassed == 0;
       if (kind == 0 && PlayerCar.capturedByRival >= 1 && beforeLastSection) r.basePoints = 0;
     }
@@ -199,7 +200,7 @@ void RunPointsPage(int kind, int result) {
       if (!s.arcade) {
         r.winPoints += award;
       } else {
-        const int n = ArcadeRun.stagesBooked;
+        const int n = ResultArcade.stagesBooked;
         r.winPoints += award * n + n * n * 50;
       }
     }
@@ -338,7 +339,7 @@ void RunRecordPage(int kind) {
     if (kind == 0) amount = 50;
     if (kind == 1) {
       amount = RecordAmountByLevel(OpponentDriver.level);
-      if (s.arcade) amount *= ArcadeRun.stagesBooked + 1;
+      if (s.arcade) amount *= ResultArcade.stagesBooked + 1;
     }
     if (kind == 2) amount = RecordAmountByGrade(r.grade);
     r.recordAmount = amount < 0 ? 0 : amount;
@@ -381,7 +382,7 @@ void RunRecordPage(int kind) {
   for (int i = 0; i < CouponPopupCount; ++i)
     if (CouponState.popups[i].active >= 1) CouponGetPopupDraw(w / 2 + 330, popupY[i], i);
   if (r.recordStep == 2 && RunLengthState.progress == 2 && RaceKeyHold(RaceKeyAccel) == 1) {
-    StoreRecords();
+    r.recordsDue = 1;  // the race session driver books them after drawing
     r.pageState = ResultPageMenu;
     r.countdown = 10;
     RequestResultSound(&RaceSoundRequests.decide);

@@ -127,7 +127,7 @@ TEST_F(CharacterTest, RouteClosingLines) {
                         {19, 1, "closing of 20"}, {4, 0, ""},             {2, 0, ""},
                         {20, 0, ""},             {-1, 0, ""}};
   for (const Case& c : cases) {
-    ArcadeRun.route = c.route;
+    ResultArcade.route = c.route;
     SetUpVsComment(3, 5, 0, 1);
     EXPECT_EQ(ReadVsComment(1), c.read) << c.route;
     EXPECT_STREQ(VsComment.lines[0], c.line) << c.route;

@@ -46,6 +46,7 @@ class FlowTest : public ResultTest {
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
+    HandArcadeRunToResultPages();
     RaceTimers.framesSinceResult = RaceTimers.framesSinceRetire = f_;
     StepResultPagesGate();
     if (kind_.retired) {
@@ -53,6 +54,7 @@ class FlowTest : public ResultTest {
     } else {
       RunResultPages(kind_.timeAttack, kind_.result, f_, kind_.arcade, kind_.stage);
     }
+    if (book_) BookResultRecords();
     if (RaceSettings.endState == RaceEndMenuReached && RaceSettings.playback == 0 && RaceSettings.extraRace != 1) {
       SaveRaceRecords();
       ++saves_;
@@ -94,6 +96,7 @@ class FlowTest : public ResultTest {
   RaceKind kind_{};
   int f_ = 0;
   int saves_ = 0;
+  bool book_ = true;  // false: the frames run the pages alone, without the driver's booking
 };
 
 const RaceKind kWin{"won race", 0, 1, 0, 0, 0};
@@ -276,6 +279,7 @@ TEST_P(Award, PaidOnceInTheFirstFrame) {
   PlayerCar.topShownSpeed = c.top;
   PlayerCar.shiftScoreShown = c.shift;
   ResultPageState.pageState = ResultPagePoints;
+  HandArcadeRunToResultPages();
   RunPointsPage(c.kind, c.result);
   EXPECT_EQ(ResultPageState.basePoints, c.base);
   EXPECT_EQ(ResultPageState.winPoints, c.win);
@@ -388,6 +392,40 @@ TEST_F(RecordTest, GaugesLevelUpAndTheMileageIsWrittenBack) {
   EXPECT_EQ(ArcadeRun.stagesBooked, 0);
   EXPECT_EQ(ResultPageState.pageState, ResultPageMenu);
   EXPECT_EQ(ResultPageState.countdown, 10);
+}
+
+// Leaving the record page only asks for the records: the frame of the pages
+// writes no word of the Profile, the race or the arcade run; the race session
+// driver's booking after the drawing writes them, once.
+TEST_F(RecordTest, TheDriverBooksTheRecordsThePageAskedFor) {
+  Start();
+  GarageCar& car = Profile.garage[Profile.selectedCar];
+  car.totalDistance = 1000;
+  PlayerCar.mileage = 30;
+  Begin(kLoss);
+  ArcadeRun.runTotals[1] = 40;
+  ArcadeRun.stagesBooked = 2;
+  const ProfileRecord profile = Profile;
+  const int driPointsAfter = RaceSettings.driPointsAfter;
+  ResultPageState.shownDriPoints = driPointsAfter + 1234;
+  book_ = false;
+  RunRecordPageToMenu();
+  ASSERT_EQ(ResultPageState.pageState, ResultPageMenu);
+  EXPECT_EQ(ResultPageState.recordsDue, 1);
+  EXPECT_EQ(std::memcmp(&Profile, &profile, sizeof profile), 0);
+  EXPECT_EQ(RaceSettings.driPointsAfter, driPointsAfter);
+  EXPECT_EQ(ArcadeRun.stagesBooked, 2);
+  BookResultRecords();
+  EXPECT_EQ(ResultPageState.recordsDue, 0);
+  EXPECT_EQ(car.totalDistance, 1030);
+  EXPECT_EQ(Profile.kiokuTotal.fill, profile.kiokuTotal.fill + 50);
+  EXPECT_EQ(RaceSettings.driPointsAfter, driPointsAfter + 1234);
+  EXPECT_EQ(ArcadeRun.runTotals[1], 0);
+  EXPECT_EQ(ArcadeRun.stagesBooked, 0);
+  // Asked once, booked once.
+  car.totalDistance = 7;
+  BookResultRecords();
+  EXPECT_EQ(car.totalDistance, 7);
 }
 
 TEST_F(RecordTest, ALevelUpAtFill99WithTwoPointsEndsAtFill1) {

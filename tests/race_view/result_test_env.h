@@ -76,6 +76,7 @@ class ResultTest : public ::testing::Test {
     PlayerCar = PlayerCarRecord{};
     OpponentDriver = OpponentDriverRecord{};
     ArcadeRun = ArcadeRunState{};
+    ResultArcade = ResultArcadeFigures{};
     RaceTimers = RaceTimersRecord{};
     RaceHud = RaceHudStateRecord{};
     RaceResult = RaceUndecided;

@@ -151,11 +151,11 @@ TEST_F(TimePageTest, ArcadeStageTimesByStageAndResult) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " kind " << c.kind);
     RaceSettings.arcade = 1;
     RaceSettings.arcadeStage = c.stage;
-    ArcadeRun.stageTimes[0] = 61000;
-    ArcadeRun.stageTimes[1] = 62000;
-    ArcadeRun.stageTimes[2] = 63000;
-    ArcadeRun.stageTimes[3] = 64000;
-    ArcadeRun.stageTimeSum = 250000;
+    ResultArcade.stageTimes[0] = 61000;
+    ResultArcade.stageTimes[1] = 62000;
+    ResultArcade.stageTimes[2] = 63000;
+    ResultArcade.stageTimes[3] = 64000;
+    ResultArcade.stageTimeSum = 250000;
     ResultInit();
     ResultLoad(c.kind == 1 ? 1 : 2);
     ResultPageState.pageState = ResultPageRun;
