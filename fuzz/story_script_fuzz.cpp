@@ -11,7 +11,7 @@
 #include "foundation/pack_format.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/story_scene.h"
+#include "game/story_scene.h"
 #include "frontend/story_script.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/headless.h"

@@ -16,7 +16,7 @@
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "frontend/next_stage.h"
-#include "frontend/story_scene.h"
+#include "game/story_scene.h"
 #include "platform/kit.h"
 #include "race/car_goal.h"
 #include "race/car_walls.h"

@@ -20,7 +20,7 @@
 #include "foundation/resource_pack.h"
 #include "frontend/course_select.h"
 #include "frontend/main_menu.h"
-#include "frontend/story_scene.h"
+#include "game/story_scene.h"
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"

@@ -13,7 +13,7 @@
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/story_scene.h"
+#include "game/story_scene.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_frame.h"

@@ -4,7 +4,8 @@
 // that move between positions, fade and glow, a typewriter text box with the
 // speaker's name, story music with loop points and a sound cue.
 //
-// The race driver owns the loop: StorySceneInit, then once per frame
+// It runs only inside a race session, beside its driver
+// (game/race_session.cpp), which owns the loop: StorySceneInit, then once per frame
 // UpdateStoryText, UpdateStorySound and DrawStoryScene (after it has updated
 // the input counters) until StorySceneDone is 1, then StorySceneEnd. The
 // scene reads the race's copies of Accel and Brake (RaceSettings.raceKeys).

@@ -1,4 +1,4 @@
-#include "frontend/story_scene.h"
+#include "game/story_scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
-#include "race/race_frame.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race_view/race_sounds.h"
