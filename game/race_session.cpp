@@ -17,6 +17,7 @@
 #include "frontend/challenge.h"
 #include "frontend/next_stage.h"
 #include "game/story_scene.h"
+#include "garage/tuning_shop.h"
 #include "platform/kit.h"
 #include "race/car_goal.h"
 #include "race/car_walls.h"
@@ -166,6 +167,7 @@ void RaceFrame() {
   StepRaceViewLogic();
   DrawRaceFrame();
   BookResultRecords();
+  BookAfterRaceSaves();
   BookArcadeRace(ArcadeBookingDue());
   StepRaceClosing();
   StepMeterNeedles();
@@ -207,6 +209,13 @@ void BookResultRecords() {
   StoreResultRecords();
   for (int& t : ArcadeRun.runTotals) t = 0;
   ArcadeRun.stagesBooked = 0;
+}
+
+void BookAfterRaceSaves() {
+  SaveTuningPurchase();
+  if (ResultPageState.profileSaveDue == 0) return;
+  ResultPageState.profileSaveDue = 0;
+  SaveProfile();
 }
 
 void SaveRaceRecords() {

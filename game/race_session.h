@@ -26,8 +26,8 @@ void RunStoryLoop();
 
 // One race frame (called by the round loop while AfterRaceAction is 0): pace
 // and input, the arcade run's figures handed to the result pages,
-// StepRaceSimulation, StepRaceViewLogic, the drawing, the records the result
-// pages asked for, the arcade booking the race asks for, StepRaceClosing, the needles and the sounds,
+// StepRaceSimulation, StepRaceViewLogic, the drawing, the records and saves
+// the result pages asked for, the arcade booking the race asks for, StepRaceClosing, the needles and the sounds,
 // the replay frame, the end-of-race records once, present.
 void RaceFrame();
 // The arcade booking the race asks for this frame (ArcadeBookingDue, after
@@ -42,6 +42,10 @@ void HandArcadeRunToResultPages();
 // `recordsDue`), after the drawing: StoreResultRecords, and the run's summed
 // counters and booked stages cleared. Nothing when the page asked for none.
 void BookResultRecords();
+// The saves the after-race pages asked for in this frame, after the drawing:
+// a tuning or maintenance purchase (SaveTuningPurchase), then the after-race
+// menu's (profileSaveDue). Each SaveProfile once; nothing when none is due.
+void BookAfterRaceSaves();
 // The end-of-race bookkeeping, once per round that reaches the after-race
 // menu: records, progress, the car words; the profile and the record book
 // are written through their atomic saves. Ends with endState 2.

@@ -189,8 +189,10 @@ void GarageTuningFrame() {
   if (m.modeStep == 1) {
     TuningShopInit(0);
     m.modeStep = 2;
-  } else if (StepTuningFlow(m.width, m.height, 1) == ScreenBack) {
-    m.modeStep = 0;
+  } else {
+    const ScreenOutcome outcome = StepTuningFlow(m.width, m.height, 1);
+    SaveTuningPurchase();
+    if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }
@@ -201,8 +203,10 @@ void GarageMaintenanceFrame() {
   if (m.modeStep == 1) {
     TuningShopInit(1);
     m.modeStep = 2;
-  } else if (StepMaintenanceFlow(m.width, m.height, 1) == ScreenBack) {
-    m.modeStep = 0;
+  } else {
+    const ScreenOutcome outcome = StepMaintenanceFlow(m.width, m.height, 1);
+    SaveTuningPurchase();
+    if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }

@@ -108,8 +108,9 @@ void ApplyPurchase(int couponUsed) {
   t.price = TuningShownPrice();
 }
 
-// Writes the car and the counter into the Profile and saves it once.
-void WriteBackAndSave() {
+// Writes the car and the counter into the Profile and asks the flow's runner
+// to save it, in this frame (SaveTuningPurchase).
+void WriteBackForSave() {
   TuningShopStateRecord& t = TuningShopState;
   Profile.driPoints = Clamp(Profile.driPoints, 0, DriPointsMax);
   GarageCar& car = Profile.garage[t.carId];
@@ -126,7 +127,7 @@ void WriteBackAndSave() {
     CountPurchase(&Profile.specialTunesBought);
   else
     CountPurchase(&Profile.tunesBought);
-  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
+  t.saveDue = 1;
 }
 
 // The flow's own part of leaving: the working car again from the Profile
@@ -304,6 +305,13 @@ ScreenOutcome StepTuningFlow(int w, int h, int fromGarage) {
   return ScreenBack;
 }
 
+void SaveTuningPurchase() {
+  TuningShopStateRecord& t = TuningShopState;
+  if (t.saveDue == 0) return;
+  t.saveDue = 0;
+  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
+}
+
 ScreenOutcome StepMaintenanceFlow(int w, int h, int fromGarage) {
   TuningShopStateRecord& t = TuningShopState;
   t.fromGarage = fromGarage ? 1 : 0;
@@ -390,7 +398,7 @@ void PurchaseTuning(int w, int h) {
     PayShopPrice(t.price, coupon);
     t.purchaseState = 2;
     ApplyPurchase(coupon);
-    WriteBackAndSave();
+    WriteBackForSave();
     t.purchaseState = 3;
   }
   if (t.purchaseState < 2) return;

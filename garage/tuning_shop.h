@@ -62,6 +62,7 @@ struct TuningShopStateRecord {
   int specialFlag = 0;  // 1: the special-tune screen (all three levels were 5 at entry)
   int cursor = 0;
   int purchaseState = 0;  // 0 browsing, 1 buy requested, 3 and more effect running, -1 leave
+  int saveDue = 0;  // 1 from a purchase's frame until the flow's runner saved it (SaveTuningPurchase)
   int barCount = 4;
   int levels[3] = {0, 0, 0};       // Power, Steer, Body 0..5
   int shownLevels[3] = {0, 0, 0};  // min(level, 4)
@@ -107,6 +108,11 @@ void TuningShopInit(int kind);
 // ScreenBack in the frame Brake left it, else ScreenRunning.
 ScreenOutcome StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
 ScreenOutcome StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
+// The save of a purchase the flow made (`saveDue`), which whoever runs the
+// flow calls after the flow's frame: the mode select right after it, the race
+// session driver after the race frame's drawing. SaveProfile once; nothing
+// when no purchase is due.
+void SaveTuningPurchase();
 
 void TuningInit();
 void MaintenanceInit();

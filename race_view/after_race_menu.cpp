@@ -107,7 +107,8 @@ void MoveCursor(int by) {
 }
 
 // Retry (or the next round): the handling setting for a fully tuned car
-// outside the arcade, then the retry frame that saves the Profile.
+// outside the arcade, then the retry frame; the frames that save the Profile
+// ask the race session driver for the save (profileSaveDue).
 void StepRetry(int pageState) {
   ResultPageStateRecord& r = ResultPageState;
   const GarageCar* car = SelectedCar();
@@ -115,7 +116,7 @@ void StepRetry(int pageState) {
   if (pageState == ResultPageMenu) {
     if (!setting) {
       r.pageState = ResultPageRetry;
-      SaveProfile();
+      r.profileSaveDue = 1;
     } else {
       SettingInit(r.screenWidth, r.screenHeight, SettingFromAfterRace);
       r.pageState = ResultPageSetting;
@@ -129,14 +130,14 @@ void StepRetry(int pageState) {
       if (value < 0 || value > 14) value = 7;
       RaceSettings.handlingSetting = value;
       if (car != nullptr) Profile.garage[Profile.selectedCar].handlingSetting = value;
-      SaveProfile();
+      r.profileSaveDue = 1;
     } else if (SettingState.result == -1) {
       ResultMenu.decided = 0;
       r.pageState = ResultPageMenu;
       SettingEnd();
     }
   } else if (pageState == ResultPageRetry) {
-    SaveProfile();
+    r.profileSaveDue = 1;
   }
 }
 

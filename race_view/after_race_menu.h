@@ -6,7 +6,8 @@
 // (when a flow reports that it was left, the result pages offer the menu
 // again, undecided, with the cursor at 0).
 // A retry with a fully tuned car outside the arcade first passes through the
-// handling setting screen, and a retry saves the Profile.
+// handling setting screen, and a retry has the Profile saved (the race
+// session driver saves it after the frame's drawing).
 //
 // Keys are the race's own (RaceKeyHold); sounds go through the race's sound
 // requests, each only while it is not pending. Set up and loaded once per

@@ -6,12 +6,13 @@
 // requests on their frame timings, then the pages over the running scene:
 // page 1 (the race time), the points page (DriPoints paid out), a one-frame
 // pass, the record page (play-record gauges and mileage; leaving it asks the
-// race session driver for StoreResultRecords, which writes the Profile and the
-// race's driPointsAfter and rankGaugeAfter in memory after the frame's
-// drawing), and the after-race menu (race_view/after_race_menu.h). In the first frame the
-// menu page is dispatched, RaceSettings.endState becomes 1, so the race frame
+// race session driver for StoreResultRecords, which writes the Profile and
+// the race's driPointsAfter and rankGaugeAfter in memory after the frame's
+// drawing), and the after-race menu (race_view/after_race_menu.h). In the
+// first frame the menu page is dispatched, RaceSettings.endState becomes 1, so the race frame
 // runs the end-of-race records (SaveRaceRecords) once; nothing here writes a
-// file except the retry's SaveProfile of the after-race menu.
+// file: the after-race menu's retry and the shops' purchases ask the race
+// session driver for their saves.
 //
 // Nothing here blocks; every function draws and steps one frame. A picture
 // missing from the pack leaves -1 and draws nothing. Character ids, partners,
@@ -95,6 +96,10 @@ struct ResultPageStateRecord {
   // 1 from the frame the record page was left until the race session driver
   // has booked the records (StoreResultRecords), after the frame's drawing.
   int recordsDue;
+  // 1 from a frame of the after-race menu that saves the Profile (a retry,
+  // the handling setting confirmed) until the race session driver saved it,
+  // after the frame's drawing.
+  int profileSaveDue;
 };
 
 static_assert(std::is_trivially_copyable_v<ResultPageStateRecord>);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frontend/setting.h"
+#include "game/race_session.h"
 #include "garage/tuning_shop.h"
 #include "tests/race_view/result_test_env.h"
 
@@ -147,6 +148,7 @@ class MenuPageTest : public ResultTest {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
     RunResultPages(ta_, outcome_, 5000, arcade_, stage_);
+    if (book_) BookAfterRaceSaves();  // the race session driver, after the drawing
     PresentFrame();
   }
   void Tap(int bits) {
@@ -174,6 +176,7 @@ class MenuPageTest : public ResultTest {
   }
 
   int ta_ = 0, outcome_ = 1, arcade_ = 0, stage_ = 0;
+  bool book_ = true;  // false: the frames run the pages alone, without the driver's saves
 };
 
 struct ActionCase {
@@ -248,6 +251,47 @@ TEST_F(MenuPageTest, TuningAndMaintenanceRoundTrips) {
   }
   Choose(0);
   EXPECT_EQ(AfterRaceAction, 2);
+}
+
+// The pages only ask for their saves: the frame in which the after-race
+// tuning shop buys, or the menu chooses a retry, writes no file; the race
+// session driver's saves after the drawing write the bought car and the
+// Profile, once each.
+TEST_F(MenuPageTest, APurchaseAndARetryAreSavedByTheDriver) {
+  Start();
+  Profile.driPoints = 100000;
+  const int power = Profile.garage[Profile.selectedCar].powerLevel;
+  Open(0, 2, 0, 0);
+  Choose(1);
+  Frame();
+  for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+  ASSERT_EQ(TuningShopState.cursor, 0);
+  book_ = false;
+  Frame(AccelBit());
+  EXPECT_EQ(TuningShopState.saveDue, 1);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power + 1);
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  BookAfterRaceSaves();
+  EXPECT_EQ(TuningShopState.saveDue, 0);
+  ASSERT_TRUE(std::filesystem::exists(ProfileFileName));
+  std::filesystem::remove(ProfileFileName);
+  BookAfterRaceSaves();  // asked once, saved once
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  for (int i = 0; i < 600 && TuningShopState.purchaseState != 0; ++i) Frame();
+  for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+  Frame(KeyBit(ActionBrake));  // the shop leaves
+  ASSERT_EQ(ResultPageState.pageState, ResultPageMenu);
+  Open(1, 1, 0, 0, -1);  // a time attack's menu: bar 0 retries
+  Choose(0);
+  EXPECT_EQ(ResultPageState.pageState, ResultPageRetry);
+  EXPECT_EQ(ResultPageState.profileSaveDue, 1);
+  EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
+  BookAfterRaceSaves();
+  EXPECT_EQ(ResultPageState.profileSaveDue, 0);
+  ASSERT_TRUE(std::filesystem::exists(ProfileFileName));
+  DefaultProfile();
+  ASSERT_EQ(LoadProfile(), 0);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power + 1);
 }
 
 // A retry with Power, Steer and Body at 3 or more outside the arcade opens
