@@ -22,10 +22,11 @@
 // either caller.
 //
 // A purchase checks and pays the shown price (and a coupon while one is in
-// use) with CanPayShopPrice / PayShopPrice, applies the item, writes the car
-// and the counter into the Profile and saves it once, all in the frame of the
-// Accel that the check passed, so the file holds the payment and the item
-// together or neither. Short of DriPoints: the counter's not-enough blink and
+// use) with CanPayShopPrice / PayShopPrice, applies the item and writes the
+// car and the counter into the Profile in the frame of the Accel that the
+// check passed, and asks for the save (`saveDue`), which whoever runs the
+// flow makes in that same frame after the flow's drawing (SaveTuningPurchase),
+// so the file holds the payment and the item together or neither. Short of DriPoints: the counter's not-enough blink and
 // the centre notice, nothing changes.
 //
 // Values read from the Profile are clamped before use (tuner 0..2, levels
