@@ -142,9 +142,10 @@ void InitBgmSelector(int course, int randomCourseIndex, int preview, int soundtr
   Load(&b.backs[1], "GameData\\Graph\\Menu\\BGMBase0_1.png");
   Load(&b.playerIcon, "GameData\\Graph\\Menu\\BGMPlayer.png");
   if (preview == 1) {
+    const int async = GetAsyncLoading();
     SetAsyncLoading(1);
     IntroPreviewLoad(b.album);
-    SetAsyncLoading(0);
+    SetAsyncLoading(async);
   }
 }
 

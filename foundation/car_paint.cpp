@@ -169,6 +169,14 @@ void LoadColorSwatches(int carId, int colorSlot) {
   if (PaintsThirdWithSecond(carId, colorSlot)) s.threeTone = 1;
 }
 
+void PrefetchColorSwatches(int carId, int colorSlot) {
+  const char* first = nullptr;
+  const char* second = nullptr;
+  if (!SwatchPaths(carId, colorSlot, &first, &second)) return;
+  PrefetchPackImage(first);
+  if (second) PrefetchPackImage(second);
+}
+
 void ReleaseColorSwatches() {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     for (int* handle : {&ColorSwatchSet.swatch[slot], &ColorSwatchSet.secondSwatch[slot]}) {

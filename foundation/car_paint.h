@@ -42,6 +42,9 @@ bool SwatchPaths(int carId, int colorSlot, const char** first, const char** seco
 // threeTone 1 for car 22 slots 2 and 6 and car 54 slot 0. Other slots keep
 // their handles; whoever loads releases before loading the same slot again.
 void LoadColorSwatches(int carId, int colorSlot);
+// Starts decoding the swatches LoadColorSwatches loads for the slot, in the
+// background (PrefetchPackImage), so that it finds them decoded.
+void PrefetchColorSwatches(int carId, int colorSlot);
 // Releases all 20 swatch slots (ReleaseImage; an unregistered slot is skipped)
 // and sets them to -1.
 void ReleaseColorSwatches();

@@ -414,6 +414,18 @@ void MenuLookPrefetch() {
   ForEachModeArt(MenuBackdrop, [](int*, const char* path) { PrefetchPackImage(path); });
 }
 
+bool HoldNowLoading(int x, int y, int font) {
+  while (GetPendingAsyncLoadCount() > 0) {
+    if (PumpMessages() != 0) return true;
+    if (font != -1) {
+      SetDrawTarget(DrawTargetBackBuffer);
+      DrawTextFormattedWithFont(x, y, MakeScreenColor(255, 255, 0), font, "%s", "Now Loading...");
+    }
+    PresentFrame();
+  }
+  return false;
+}
+
 void LoadModeLogo(const char* logo, const char* glow, int offset) {
   MenuBackdropState& s = MenuBackdrop;
   Load(&s.nameLogo, logo);

@@ -95,6 +95,13 @@ void PulseTextBoxTint();
 // Starts decoding the backdrop pictures and the mode art in the background
 // (PrefetchPackImage), so that the loads above find them decoded.
 void MenuLookPrefetch();
+// A screen's "Now Loading..." held while what it loads in the background
+// decodes: once per pass while asynchronous loads are pending and the window
+// stays open, the text in yellow at (x, y) with `font` over the last frame,
+// presented (with font -1 the last frame is presented again as it is). The
+// screen's first drawn frame then finds its pictures and models decoded, and
+// the frames keep their rate meanwhile. True when the window is closing.
+bool HoldNowLoading(int x, int y, int font);
 // Releases every picture of the record and the mode name logo.
 void ReleaseMenuLook();
 // Releases the current mode name logo and its glow.

@@ -182,9 +182,10 @@ int LoadPackSound(const char* path) {
 
 int LoadPackModel(const char* path) {
   EnsurePack(ModelPack, "0002.mvkr");
-  return WithBytes(ModelPack.Read(path), [](const unsigned char* data, int size) {
-    return LoadModelFromMemory(data, size, PackModelFile, ReleasePackModelFile, nullptr);
-  });
+  // The text is read where it is parsed (on a loader thread while
+  // asynchronous loading is on), as the model's textures are.
+  const PackEntry* e = ModelPack.Find(path);
+  return e && e->size > 0 ? LoadModelFromFile(path, PackModelFile, ReleasePackModelFile, nullptr) : -1;
 }
 
 int OpenPackFile(const char* path, int) {

@@ -85,10 +85,11 @@ int ExtraRouteFor(int route) {
 
 void LoadPanelPictures(int route, int shownCount, bool cleared, bool useRun) {
   ReleaseRoutePictures();
+  const int async = GetAsyncLoading();
   SetAsyncLoading(1);
   LoadRouteRivalPictures(route, shownCount, cleared, useRun);
   LoadRoutePanelMarks();
-  SetAsyncLoading(0);
+  SetAsyncLoading(async);
 }
 
 void LoadRouteNumberPicture(int route) {
@@ -103,9 +104,10 @@ void LoadRouteNumberPicture(int route) {
     const char* const special[4] = {"Route_Final.png", "Special_01.png", "Special_02.png", "Extra.png"};
     std::snprintf(path, sizeof path, "GameData\\Graph\\Arcade\\RouteNum\\%s", special[std::clamp(route, 16, 19) - 16]);
   }
+  const int async = GetAsyncLoading();
   SetAsyncLoading(1);
   m.routeNumber = LoadPackImage(path, &m.routeNumber);
-  SetAsyncLoading(0);
+  SetAsyncLoading(async);
 }
 
 // The highlighted route changed: its panel, stages, number and badge anew.
@@ -352,6 +354,8 @@ void ArcadeInit() {
                             "Now Loading...");
   PresentFrame();
 
+  // The pictures decode in the background behind "Now Loading..." (below).
+  SetAsyncLoading(1);
   BarMenuPicturesLoad(m.shared);
   m.base = LoadPackImage("GameData\\Graph\\Menu\\Arcade\\Base\\Base01.png", &m.base);
   m.overlayBack = LoadPackImage("GameData\\Graph\\Menu\\Garage\\DressUpBar_NotSelect.png", &m.overlayBack);
@@ -374,6 +378,9 @@ void ArcadeInit() {
 
   ShowRoute(0);
   for (int i = 0; i < 4; ++i) LoadAuraEffect(&g_auras[i], kAuraTypes[i]);
+  SetAsyncLoading(0);
+  // The route list opens once its pictures are in.
+  HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, m.font);
 }
 
 ScreenOutcome ArcadeFrame() {

@@ -141,9 +141,10 @@ void LoadCharaThumb(int progressFlag) {
     p.characterIndex = i;
     char path[160];
     std::snprintf(path, sizeof path, "%sCharaThum\\CarThum_%s", kFolder, kCharacters[i].file);
+    const int async = GetAsyncLoading();
     SetAsyncLoading(1);
     p.thumbnail = LoadPackImage(path, &p.thumbnail);
-    SetAsyncLoading(0);
+    SetAsyncLoading(async);
     break;
   }
 }

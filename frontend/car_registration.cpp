@@ -21,20 +21,24 @@ void RestartSlide(BarMenuAnim& anim) {
 const GarageCar& ShownGarageCar() { return Profile.garage[CarSelectState.shownCar]; }
 
 // selectState 2: "Now Loading..." for one presented frame, then the car, its
-// colours and wheels in the same frame (state 3), then the step (4).
+// colours and wheels in the same frame (state 3), then the step (4). They load
+// in the background, "Now Loading..." held until they are in.
 void LoadDecidedCar(bool switching) {
   CarSelectStateRecord& c = CarSelectState;
+  const int textX = c.width / 2 - 60, textY = c.height / 2 - 10;
   if (c.selectState == CarSelectLoading) {
-    DrawTextFormattedWithFont(c.width / 2 - 60, c.height / 2 - 10, MakeScreenColor(255, 255, 0), c.font16,
-                              "Now Loading...");
+    DrawTextFormattedWithFont(textX, textY, MakeScreenColor(255, 255, 0), c.font16, "Now Loading...");
     PresentFrame();
     c.selectState = CarSelectLoaded;
   }
   if (c.selectState != CarSelectLoaded) return;
   const GarageCar& g = ShownGarageCar();
+  SetAsyncLoading(1);
   LoadShowroomCar(c.shownCar, g.paintType, g.aeroSet, g.specialTune);
   LoadShowroomColors(c.shownCar);
   LoadShowroomWheels(g.wheelBrand);
+  SetAsyncLoading(0);
+  HoldNowLoading(textX, textY, c.font16);
   SetShowroomMaterials(c.shownCar, g.completeAero);
   if (switching) c.colorChoice = g.colorSlot >= 0 && g.colorSlot <= c.lastColor ? g.colorSlot : 0;
   c.selectState = CarSelectColorStep;

@@ -522,7 +522,8 @@ void ChallengeInit() {
   DrawTextFormattedWithFont(sc.width / 2 - 70, sc.height / 2 - 10, MakeScreenColor(255, 255, 0), sc.font, "%s",
                             "Now Loading...");
   PresentFrame();
-  // 5.
+  // 5. The pictures decode in the background behind "Now Loading..." (below).
+  SetAsyncLoading(1);
   LoadChallengePicture(&sc.bars[0], "RivalBar.png");
   LoadChallengePicture(&sc.bars[1], c.bossStage ? "BossBar2.png" : "BossBar.png");
   // The bar menu's shared pictures but its lightning, which this menu does not draw.
@@ -546,8 +547,11 @@ void ChallengeInit() {
   ChallengeEncounter.album = c.album;
   PickBossRival(c.driverRank, c.gauge, c.stageIndex);
   LoadBossPortrait();
+  SetAsyncLoading(0);
   PickEncounter(c.driverRank, ChallengeEncounter.rival, ChallengeEncounter.variant, c.stageIndex, c.stageRounds);
   ApplyEncounter();
+  // The menu opens once its pictures are in.
+  HoldNowLoading(sc.width / 2 - 70, sc.height / 2 - 10, sc.font);
 }
 
 ScreenOutcome ChallengeFrame() {

@@ -324,16 +324,16 @@ void CourseSelectInit() {
   LoadCourseMaps();
   LoadCourseLogos();
   CourseKiokuLoad();
-  SetAsyncLoading(0);
   sc.thumbTarget = CreateRenderTargetImage(480, 270, 0);
   PlaceCourseMapIndexed(RaceRequest.course);
   FindTopTime();
-  // 9.
+  // 9. Its pictures too.
   InitBgmSelector(RaceRequest.course, cs.randomBar, 1, Profile.soundtrackAlbum);
+  SetAsyncLoading(0);
   sc.initialised = 1;
   // The screen opens once every picture and preview is ready; until then the
   // player sees "Now Loading..." at the usual frame rate.
-  while (GetPendingAsyncLoadCount() > 0 && PumpMessages() == 0) ShowNowLoading();
+  HoldNowLoading(sc.width / 2 - 70, sc.height / 2 - 10, sc.font16);
 }
 
 ScreenOutcome CourseSelectFrame() {

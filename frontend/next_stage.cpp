@@ -625,10 +625,11 @@ void NextStageInit(int course, int timeOfDay) {
   // 3., 4. The VS presentation and the stage row's pictures.
   LoadStageVs();
   ReleaseRoutePictures();
+  const int async = GetAsyncLoading();
   SetAsyncLoading(1);
   LoadRouteRivalPictures(n.route, n.stage, run.routeClears > 0, true);
   LoadRoutePanelMarks();
-  SetAsyncLoading(0);
+  SetAsyncLoading(async);
   ResetRoutePanel();
   // 5. The course picture.
   ReleaseImageSlot(&n.course);

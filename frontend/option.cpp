@@ -268,6 +268,9 @@ void OptionInit() {
   o.cardSlide = 200;
   ResetBarMenuAnim(o.anim);
 
+  // The pictures decode in the background: the first frame waits only for
+  // those it draws (one description picture of the thirteen).
+  SetAsyncLoading(1);
   for (int i = 0; i < OptionPictureCount; ++i) {
     o.pictures[i] = -1;
     o.pictures[i] = LoadPackImage(kPicturePaths[i], &o.pictures[i], 0);
@@ -276,6 +279,7 @@ void OptionInit() {
     o.*p.slot = -1;
     o.*p.slot = LoadPackImage(p.path, &(o.*p.slot), 0);
   }
+  SetAsyncLoading(0);
   o.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   TipLineFont = o.font;
 }

@@ -157,9 +157,13 @@ void CautionInit() {
   Caution.picture = -1;
   Caution.text1 = -1;
   Caution.text2 = -1;
+  // The second page's text decodes in the background while the first shows.
+  const int async = GetAsyncLoading();
+  SetAsyncLoading(1);
   Caution.picture = LoadPackImage(kCautionPictures[pick < 0 || pick > 3 ? 0 : pick], &Caution.picture, 0);
   Caution.text1 = LoadPackImage("GameData\\Graph\\Caution\\CautionText1.png", &Caution.text1, 0);
   Caution.text2 = LoadPackImage("GameData\\Graph\\Caution\\CautionText2.png", &Caution.text2, 0);
+  SetAsyncLoading(async);
 }
 
 void CautionFrame() {
@@ -310,8 +314,12 @@ ScreenOutcome RunTitleSequence() {
 
   WipeImages();
 
+  // The pictures decode in the background: the title's first frame waits
+  // only for those it draws (the text box's come with its menu).
+  SetAsyncLoading(1);
   TitleInit();
   LoadMenuBackdrop(0);
+  SetAsyncLoading(0);
   MenuSoundLoad();
 
   while (PumpMessages() == 0 && Title.idle == 0) {

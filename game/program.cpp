@@ -78,11 +78,16 @@ void RunRace() {
   } else {
     OuterLoop.runRaceSession();
   }
+  // The menu pictures decode in the background behind the race's closing
+  // "Now Loading..." frame, which stays on screen until the next screen's
+  // pictures are in (HoldNowLoading there, or below for the main menu).
+  SetAsyncLoading(1);
   LoadMenuBackdrop(AfterRaceAction == AfterRaceToSelect ? 1 : 0);
   LoadModeArt();
   ButtonGuideLoad(0);
   MenuSoundLoad();
   MenuKiokuLoad();
+  SetAsyncLoading(0);
 }
 
 // One pass per mode visit, until the player goes back to the title or the
@@ -92,6 +97,7 @@ void RunMainMenuLoop() {
   // AfterRaceToSelect enters the same mode again on that decision.
   ScreenOutcome menu = ScreenRunning;
   for (;;) {
+    bool raced = false;
     if (WindowClosing()) return;
     ZeroOutcomeWords();
     if (AfterRaceAction != AfterRaceToSelect) {
@@ -124,14 +130,20 @@ void RunMainMenuLoop() {
       }
       screens.end();
       if (mode != ModeGarage) ReleaseModeLogo();
-      if (outcome == ScreenRaceRequested) RunRace();
+      raced = outcome == ScreenRaceRequested;
+      if (raced) RunRace();
     }
     if (AfterRaceAction != AfterRaceToSelect) {
       // A challenge cut-in the player left for the main menu is not played
       // at a later visit (perhaps with another car).
       Challenge.resultCue = 0;
+      if (raced) SetAsyncLoading(1);
       LoadLogoPair(kMainMenuLogo);
       OuterLoop.mainMenuInit();
+      if (raced) {
+        SetAsyncLoading(0);
+        HoldNowLoading(0, 0, -1);  // the race's "Now Loading..." frame as it is
+      }
     }
   }
 }
@@ -220,7 +232,10 @@ void RunOuterLoop() {
       SetAsyncLoading(0);
       RunMainMenuLoop();
     }
+    // The title's pictures decode in the background (the caution pages come first).
+    SetAsyncLoading(1);
     OuterLoop.titleInit();
+    SetAsyncLoading(0);
     if (WindowClosing()) return;
   }
 }

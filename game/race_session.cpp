@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/car_paint.h"
 #include "foundation/car_params.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/driver_card.h"
@@ -257,6 +258,9 @@ void PrepareRace() {
   if (!s.timeAttack) LoadOpponentCar();
   RaceHudLoad(s.course, s.timeAttack);
   MeterPrefetch(s.meterVariant, ActiveCarParams.meterFaceKind, s.meterDesign, s.meterFlags);
+  // The paint the set-up below puts on the cars.
+  PrefetchColorSwatches(s.carId, s.colorSlot);
+  if (!s.timeAttack) PrefetchColorSwatches(OpponentDriver.carId, OpponentDriver.colorSlot);
   DrawRaceMusicTrack();
   LoadRaceSounds();
   if (s.storyChapter >= 1 && ExtraRace == 0) StoryGateRecord = StoryGateState{0, 0};
@@ -275,11 +279,17 @@ void PrepareRace() {
   ResetRaceCamera();
   SetUpCourseEnvironment();
   SetUpPlayerCar();
+  // The paint's pictures decode in the background (the models only name
+  // them); the first race frame draws them.
+  SetAsyncLoading(1);
   ApplyCarColour();
+  SetAsyncLoading(0);
   SetUpPlates();
   if (!s.timeAttack) {
     SetUpOpponentCar();
+    SetAsyncLoading(1);
     PaintOpponentCar();
+    SetAsyncLoading(0);
   }
   SetRaceSoundVolumes();
   SetHitSoundLength(GetSoundLengthMs(RaceSounds.hitSound));
@@ -291,8 +301,11 @@ void PrepareRace() {
   StartSequence.countdownFrames = 0;
   StartSequence.countdownSoundRequest = 0;
   StartSequence.goSoundRequest = 0;
-  // 14..16.
+  // 14..16. The backdrop (the after-race shops' text box) decodes in the
+  // background while the race starts.
+  SetAsyncLoading(1);
   LoadMenuBackdrop(0);
+  SetAsyncLoading(0);
   if (s.storyChapter >= 1 && ExtraRace != 2) StorySceneInit();
   ReleaseRoundModels();
 }
@@ -365,8 +378,8 @@ void ReleaseRaceSession() {
   // Every picture is gone: no slot may keep a stale handle.
   PlayerRankBadge.image = OpponentRankBadge.image = -1;
   // What the race decoded and loaded goes back to the system, not to the
-  // menu's weight.
-  ReturnFreeMemory();
+  // menu's weight (on a loader thread: the menu's loads go on meanwhile).
+  ReturnFreeMemoryBehind();
 }
 
 void RunExtraRound() {

@@ -241,6 +241,8 @@ void MyCarCheckInit() {
   CreateGarageFont(&m.font25, 25);
   DrawGarageNowLoading(m.width, m.height, m.font16);
   TipLineFont = m.font16;
+  // The pictures decode in the background behind "Now Loading..." (below).
+  SetAsyncLoading(1);
   LoadItemSelectLogo();
   LoadMenuPictures(kMyCarCheckBars, m.bars, m.pictures, &m.menuLogo);
 
@@ -264,7 +266,9 @@ void MyCarCheckInit() {
   DriPointsLoad();
   DriPointsReset();
   CouponWidgetLoad();
+  SetAsyncLoading(0);
   CouponWidgetReset();
+  HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, m.font16);
 }
 
 ScreenOutcome MyCarCheckFrame() {

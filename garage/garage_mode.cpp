@@ -58,9 +58,12 @@ void NowLoading() { DrawGarageNowLoading(GarageMode.width, GarageMode.height, Ga
 // The car select of a car change: started once, then run every frame; true
 // when it has ended (left, or a car switched or registered), by which time it
 // has released what it loaded.
+// Its pictures and the stage decode in the background.
 void CarSelectStart() {
+  SetAsyncLoading(1);
   CarSelectInit(CarSelectGarage);
   LoadCarSelectImages();
+  SetAsyncLoading(0);
 }
 
 bool CarSelectRun() {
@@ -94,6 +97,9 @@ void GarageModeInit() {
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
 
+  // The pictures decode in the background; the car's models too, behind
+  // "Now Loading..." (below).
+  SetAsyncLoading(1);
   const GarageWorkingCarRecord& car = GarageWorkingCar;
   for (int i = 0; i < GarageModeCount; ++i) {
     const char* path = i == 0 ? GarageTuningBarPicture(car.powerLevel, car.steerLevel, car.bodyLevel) : kModeBars[i];
@@ -107,10 +113,13 @@ void GarageModeInit() {
     m.*p.slot = LoadPackImage(p.path, &(m.*p.slot), 0);
   }
   CouponWidgetLoad();
+  SetAsyncLoading(0);
   CouponWidgetReset();
 
   NowLoading();
   GarageShowroomCarLoad();
+  HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, m.font16);
+  GarageShowroomCarSetUp();
 }
 
 ScreenOutcome GarageModeFrame() {
@@ -216,8 +225,12 @@ void GarageDressUpFrame() {
   // The shop turns the camera to the part it sells.
   GarageShowroomCarDraw(m.modeStep == 2 ? DressUp.showroomView : m.showroomView);
   if (m.modeStep == 1) {
+    // The shop's pictures decode in the background behind "Now Loading...".
+    SetAsyncLoading(1);
     DressUpInit();
+    SetAsyncLoading(0);
     NowLoading();
+    HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, m.font16);
     m.modeStep = 2;
   } else if (DressUpFrame() == ScreenBack) {
     m.modeStep = 0;
@@ -246,6 +259,8 @@ void GarageCarChangeFrame() {
     CarSelectStart();
     LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\CARSELECT.png",
                  "GameData\\Graph\\Race\\ModeLogo\\SelectName\\CARSELECT_Effect.png", 0);
+    // The mode select's font went with it: the car select's own, of the same face and size.
+    HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, CarSelectState.font16);
     m.modeStep = 2;
   } else if (CarSelectRun()) {
     m.modeStep = 0;

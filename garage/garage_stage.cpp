@@ -26,11 +26,17 @@ void DressWorkingCar() {
 
 void GarageShowroomCarLoad() {
   const GarageWorkingCarRecord& c = GarageWorkingCar;
+  SetAsyncLoading(1);
   LoadShowroomCar(c.carId, c.paintType, c.aeroSet, c.specialTune);
   LoadShowroomColors(c.carId);
   LoadShowroomWheels(c.wheelBrand);
-  SetShowroomMaterials(c.carId, c.completeAero);
   LoadShowroomStage();
+  SetAsyncLoading(0);
+}
+
+void GarageShowroomCarSetUp() {
+  const GarageWorkingCarRecord& c = GarageWorkingCar;
+  SetShowroomMaterials(c.carId, c.completeAero);
   DressWorkingCar();
 }
 

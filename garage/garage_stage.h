@@ -10,9 +10,14 @@ void GarageStageLoad();
 void GarageStageDraw();
 void GarageStageRelease();
 
-// The working car with its colours, wheels and materials, then the stage,
-// then one draw so that parts and glows are set up.
+// Starts loading the working car with its colours and wheels, then the
+// stage, in the background (asynchronous loading on around them); the caller
+// holds its "Now Loading..." frame until they are in (HoldNowLoading), then
+// calls GarageShowroomCarSetUp.
 void GarageShowroomCarLoad();
+// The loaded car's materials, then one dressing so that parts and glows are
+// set up.
+void GarageShowroomCarSetUp();
 // The working car, the camera for `view` and the effects.
 void GarageShowroomCarDraw(int view);
 // The camera's approach after the frame's own work: it closes in on the car.

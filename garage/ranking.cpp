@@ -123,6 +123,8 @@ void RankingInit() {
   CreateGarageFont(&r.font25, 25);
   DrawGarageNowLoading(r.width, r.height, r.font16);
   TipLineFont = r.font16;
+  // The pictures decode in the background behind "Now Loading..." (below).
+  SetAsyncLoading(1);
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
   for (int i = 0; i < RankingThumbnails; ++i) {
@@ -137,8 +139,10 @@ void RankingInit() {
   r.upDownArrow = LoadPackImage("GameData\\Graph\\Menu\\typebox2-2.png", &r.upDownArrow, 0);
   ReleaseCourseLogos();
   LoadCourseLogos();
+  SetAsyncLoading(0);
   ResetCourseLogo(0);
   BuildRanking();
+  HoldNowLoading(r.width / 2 - 70, r.height / 2 - 10, r.font16);
 }
 
 ScreenOutcome RankingFrame() {

@@ -290,7 +290,11 @@ ScreenOutcome StepTuningFlow(int w, int h, int fromGarage) {
   TuningShopStateRecord& t = TuningShopState;
   t.fromGarage = fromGarage ? 1 : 0;
   if (t.flowState == 0) {
+    // The pictures decode in the background: the screen's first frame waits
+    // only for those it draws.
+    SetAsyncLoading(1);
     TuningInit();
+    SetAsyncLoading(0);
     t.flowState = 1;
     return ScreenRunning;
   }
@@ -316,12 +320,14 @@ ScreenOutcome StepMaintenanceFlow(int w, int h, int fromGarage) {
   TuningShopStateRecord& t = TuningShopState;
   t.fromGarage = fromGarage ? 1 : 0;
   if (t.flowState == 0) {
+    SetAsyncLoading(1);  // as the tuning flow's
     MaintenanceInit();
     if (t.fromGarage) {
       RunLengthLoad();
       RunLengthReset();
       t.runLengthLoaded = 1;
     }
+    SetAsyncLoading(0);
     t.flowState = 1;
     return ScreenRunning;
   }

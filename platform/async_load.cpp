@@ -25,6 +25,7 @@ enum class JobState { Queued, Decoding, Decoded };
 struct Job {
   int handle = -1;
   bool background = false;  // a prefetch: not counted as a pending load
+  bool trim = false;        // the heap's free pages handed back (ReturnFreeMemoryBehind)
   std::function<void()> decode;
   std::function<void()> publish;
   JobState state = JobState::Queued;
@@ -146,12 +147,12 @@ void KitAsyncQueue(int handle, std::function<void()> decode, std::function<void(
   }
 }
 
-int KitAsyncQueueBackground(std::function<void()> decode, std::function<void()> publish) {
+namespace {
+
+// Queues `job` (background work) to a loader thread; its token.
+int QueueBackground(const std::shared_ptr<Job>& job) {
   Loader& l = L();
-  auto job = std::make_shared<Job>();
   job->background = true;
-  job->decode = std::move(decode);
-  job->publish = std::move(publish);
   std::lock_guard<std::mutex> lock(l.m);
   job->handle = l.nextToken--;
   if (l.nextToken > -2) l.nextToken = -2;  // after 2^31 tokens; never in practice
@@ -160,6 +161,26 @@ int KitAsyncQueueBackground(std::function<void()> decode, std::function<void()> 
   l.queue.push_back(job);
   l.work.notify_one();
   return job->handle;
+}
+
+}  // namespace
+
+int KitAsyncQueueBackground(std::function<void()> decode, std::function<void()> publish) {
+  auto job = std::make_shared<Job>();
+  job->decode = std::move(decode);
+  job->publish = std::move(publish);
+  return QueueBackground(job);
+}
+
+void ReturnFreeMemoryBehind() {
+  if (KitIsHeadless()) {
+    ReturnFreeMemory();
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->trim = true;
+  job->decode = [] { ReturnFreeMemory(); };
+  QueueBackground(job);
 }
 
 bool KitAsyncPending(int handle) {
@@ -215,25 +236,37 @@ void KitAsyncPoll(bool present) {
     }
   }
   // In request order, so completion is deterministic headless.
+  bool loads = false;
   for (const auto& job : ready) {
     if (job->state != JobState::Decoded) CompleteDecode(job);
     Publish(job);
+    loads = loads || !job->trim;
   }
-  if (ready.empty()) return;
+  if (!loads) return;
   bool drained = false;
   {
     std::lock_guard<std::mutex> lock(L().m);
     drained = L().pending.empty();
   }
   // A burst of loads is over: the encoded bytes and decoded pixels its
-  // threads freed go back to the system, not to the heap's free lists.
-  if (drained) ReturnFreeMemory();
+  // threads freed go back to the system, not to the heap's free lists. The
+  // walk over the free pages takes a loader thread tens of milliseconds after
+  // a race's loads (the system's page-table work for every page): the
+  // program's thread goes on.
+  if (drained) ReturnFreeMemoryBehind();
 }
 
 int KitAsyncPendingCount() {
   std::lock_guard<std::mutex> lock(L().m);
   int n = 0;
   for (const auto& job : L().pending) n += job->background ? 0 : 1;
+  return n;
+}
+
+int KitAsyncBackgroundCount() {
+  std::lock_guard<std::mutex> lock(L().m);
+  int n = 0;
+  for (const auto& job : L().pending) n += job->background ? 1 : 0;
   return n;
 }
 
@@ -262,6 +295,8 @@ int SetAsyncLoading(int on) {
   L().asyncOn = on != 0;
   return 0;
 }
+
+int GetAsyncLoading() { return L().asyncOn ? 1 : 0; }
 
 int GetPendingAsyncLoadCount() {
   KitAsyncPoll(false);

@@ -30,6 +30,9 @@ int GetRandomUpTo(int n);
 // While on (1), loads of pictures, sounds, models, shaders and memory files
 // decode on the kit's worker threads and their handles come back at once.
 int SetAsyncLoading(int on);
+// 1 while asynchronous loading is on, else 0: a function that switches it on
+// around its own loads puts back what it found.
+int GetAsyncLoading();
 // Number of loads requested that cannot be used yet (failed loads count as done).
 int GetPendingAsyncLoadCount();
 // 1 while the load of `handle` is pending, 0 when done, -1 for a bad handle.

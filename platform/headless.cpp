@@ -14,6 +14,7 @@
 namespace {
 
 bool g_headless = false;
+bool g_scriptWindowInput = false;
 
 struct PadScript {
   int bits = 0, stickX = 0, stickY = 0;
@@ -58,6 +59,8 @@ const T* InForce(const std::map<int, T>& script) {
 
 void KitSetHeadless(bool on) { g_headless = on; }
 bool KitIsHeadless() { return g_headless; }
+void KitScriptWindowInput(bool on) { g_scriptWindowInput = on; }
+bool KitInputScripted() { return g_headless || g_scriptWindowInput; }
 
 void KitHeadlessReset() {
   State() = HeadlessState{};

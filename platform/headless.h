@@ -19,6 +19,17 @@
 void KitSetHeadless(bool on);
 bool KitIsHeadless();
 
+// With a window (a benchmark under a virtual display): the pad and the keys
+// come from the script below instead of the devices, and its text events and
+// its close are delivered as headless; the script's frames count the
+// window's presents and the frame hook runs at each of them.
+// Everything else stays the window's (the real clock, the renderer, the
+// asynchronous loads on the loader threads). Off by default; a reset leaves
+// it as it is.
+void KitScriptWindowInput(bool on);
+// True when input comes from the script: headless, or with the switch above.
+bool KitInputScripted();
+
 // Back to a fresh headless run: frame 0, the virtual clock at 1000 ms, the
 // script, rumble, message and log lines emptied, the close request cleared, the
 // date at 2026-01-01 00:00:00, the random seed at 1, asynchronous loading

@@ -9,6 +9,10 @@
 // release.
 // True when some memory went back (false where the allocator cannot tell).
 bool ReturnFreeMemory();
+// The same on a loader thread with a window: the program's thread goes on at
+// once (the walk over the free pages takes tens of milliseconds after a
+// race's loads). Headless, ReturnFreeMemory at once.
+void ReturnFreeMemoryBehind();
 
 // Keeps the allocator to two arenas for all threads. By default each thread
 // that allocates at the same time as another gets an arena of its own (the

@@ -70,7 +70,7 @@ bool RealKeyHeld(int scancode) {
 }
 
 bool AnyKeyHeld(int scancode) {
-  return KitIsHeadless() ? KitHeadlessKeyHeld(scancode) : RealKeyHeld(scancode);
+  return KitInputScripted() ? KitHeadlessKeyHeld(scancode) : RealKeyHeld(scancode);
 }
 
 bool UnmaskedKeyHeld(int scancode) {
@@ -90,7 +90,7 @@ void UpdateMask() {
 int Scale(int raw) { return static_cast<int>(std::lround(std::clamp(raw, -32767, 32767) * 1000.0 / 32767.0)); }
 
 KitPadRaw ReadPad() {
-  if (KitIsHeadless()) return KitHeadlessPad();
+  if (KitInputScripted()) return KitHeadlessPad();
   KitPadRaw pad;
   if (!g_controller) return pad;
   pad.connected = true;

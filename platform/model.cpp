@@ -1,6 +1,8 @@
 #include "platform/model.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/async_load.h"
 #include "platform/bytes_owner.h"
@@ -123,22 +125,23 @@ Mat4f KitModelWorldMatrix(const Model& m) {
   return MultiplyMatrices(r, MakeTranslationMatrix(m.position));
 }
 
-int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
-                        ModelReleaseFileFn releaseFile, void* user) {
-  if (data == nullptr || size <= 0) return -1;
+namespace {
+
+// Loads a model whose .mqo text `parse` parses into the geometry it is given
+// (on the loading thread): the load behind LoadModelFromMemory and
+// LoadModelFromFile.
+int LoadModel(std::function<bool(ModelGeometry*)> parse, ModelReadFileFn readFile, ModelReleaseFileFn releaseFile,
+              void* user) {
   Model* model = new Model;
   int handle = KitNewHandle(HandleType::Model, model, DestroyModel);
   auto geometry = std::make_shared<ModelGeometry>();
   auto ok = std::make_shared<bool>(false);
   auto decoded = std::make_shared<DecodedTextures>();
-  const char* text = static_cast<const char*>(data);
-  size_t length = static_cast<size_t>(size);
   KitAsyncQueue(
       handle,
-      [geometry, ok, decoded, text, length, readFile, releaseFile, user, headless = KitIsHeadless(),
-       owner = KitBytesOwner()]() {
-        (void)owner;  // keeps the model text alive until it is parsed
-        *ok = ParseMqo(text, length, geometry.get());
+      [geometry, ok, decoded, parse = std::move(parse), readFile, releaseFile, user,
+       headless = KitIsHeadless()]() {
+        *ok = parse(geometry.get());
         if (!*ok) return;
         ReadTextures(geometry.get(), readFile, releaseFile, user);
         DecodeTextures(*geometry, decoded.get());
@@ -171,6 +174,31 @@ int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
     }
   }
   return handle;
+}
+
+}  // namespace
+
+int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
+                        ModelReleaseFileFn releaseFile, void* user) {
+  if (data == nullptr || size <= 0) return -1;
+  const char* text = static_cast<const char*>(data);
+  const size_t length = static_cast<size_t>(size);
+  // The owner keeps the model text alive until it is parsed.
+  auto parse = [text, length, owner = KitBytesOwner()](ModelGeometry* g) { return ParseMqo(text, length, g); };
+  return LoadModel(parse, readFile, releaseFile, user);
+}
+
+int LoadModelFromFile(const char* path, ModelReadFileFn readFile, ModelReleaseFileFn releaseFile, void* user) {
+  if (path == nullptr || readFile == nullptr) return -1;
+  auto parse = [name = std::string(path), readFile, releaseFile, user](ModelGeometry* g) {
+    const void* bytes = nullptr;
+    int size = 0;
+    bool ok = readFile(name.c_str(), &bytes, &size, user) == 0 && bytes != nullptr && size > 0 &&
+              ParseMqo(static_cast<const char*>(bytes), static_cast<size_t>(size), g);
+    if (bytes != nullptr && releaseFile != nullptr) releaseFile(bytes, user);
+    return ok;
+  };
+  return LoadModel(parse, readFile, releaseFile, user);
 }
 
 int DuplicateModel(int model) {

@@ -25,6 +25,13 @@ using ModelReleaseFileFn = int (*)(const void* data, void* user);
 // handle, or -1.
 int LoadModelFromMemory(const void* data, int size, ModelReadFileFn readFile,
                         ModelReleaseFileFn releaseFile, void* user);
+// Loads a model whose .mqo text `readFile` supplies for `path`, as it
+// supplies the textures (and `releaseFile` takes back): while asynchronous
+// loading is on the text is read on the loading thread as well as parsed.
+// Returns a model handle, or -1 (at once when the load is not asynchronous
+// and fails; an asynchronous load whose text cannot be read fails later, as
+// one whose text does not parse).
+int LoadModelFromFile(const char* path, ModelReadFileFn readFile, ModelReleaseFileFn releaseFile, void* user);
 
 // A new handle sharing geometry and textures, with its own copy of every
 // setting and of the collision data.

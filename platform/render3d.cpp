@@ -629,6 +629,8 @@ int PrepareBillboard(const DrawRecord& rec, const Draw3DDetail& d) {
 
 }  // namespace
 
+void KitRender3DStart() { Init(); }
+
 void KitRender3DFrameStart() {
   g_3d.stream.clear();
   g_3d.runs.clear();

@@ -928,6 +928,7 @@ int KitRendererInit(int w, int h) {
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  KitRender3DStart();
   return 0;
 }
 

@@ -40,3 +40,7 @@ void KitRender3DBreakRun();
 void KitRender3DUpload();
 void KitRender3DDrawRun(int run);
 void KitRender3DRecord(const DrawRecord& record);
+// Links the built-in 3D programs and makes the 3D side's buffers, as the
+// first 3D record would: KitRendererInit calls it, so that the first screen
+// that draws a model does not pay for the link in its first frame.
+void KitRender3DStart();

@@ -450,6 +450,10 @@ int PumpMessages() {
   } else if (g_state.window) {
     PumpWindowEvents();
     if (g_state.rebuildPending || ContextWasReset()) RebuildContext();
+    if (KitInputScripted()) {
+      KitHeadlessDeliverText();
+      if (KitHeadlessCloseRequested()) g_state.closing = true;
+    }
   }
   if (g_signalled) g_state.closing = true;
   KitTextInputSync();
@@ -472,8 +476,12 @@ int PresentFrame() {
   double slot = std::max(KitClockNowMs(), g_state.lastSchedule + kFrameMs);
   KitClockWaitUntilMs(slot);
   g_state.lastSchedule = slot;
-  if (KitIsHeadless()) KitHeadlessCountPresent();
-  else ++g_state.frameIndex;
+  if (KitIsHeadless()) {
+    KitHeadlessCountPresent();
+  } else {
+    ++g_state.frameIndex;
+    if (KitInputScripted()) KitHeadlessCountPresent();
+  }
   KitAsyncPoll(true);
   return 0;
 }

@@ -142,6 +142,8 @@ std::string KitPosixPath(const char* path);
 void KitAsyncPoll(bool present);
 // Number of loads not yet published.
 int KitAsyncPendingCount();
+// Background jobs (prefetches, the heap's trim) not yet published.
+int KitAsyncBackgroundCount();
 // Headless: loads complete at the n-th present after their request.
 void KitAsyncSetHeadlessPresents(int presents);
 // Cancels every load and joins the worker threads.

@@ -1,6 +1,7 @@
 #include "race/driving_line.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -49,9 +50,19 @@ bool PathInto(const char* folder, const char* name, char* out, int outBytes) {
   return n > 0 && n < outBytes;
 }
 
-// A value line as a number: strtod in the C locale; no number, or a value
-// that is not finite, gives 0.
+// A value line as a number: what strtod reads in the C locale; no number, or
+// a value that is not finite, gives 0. A line that starts as a plain decimal
+// (a digit, a point or a minus) is read with std::from_chars, which rounds as
+// strtod does and reads a line file's 187,000 values several times faster;
+// whatever it stops short of (a hexadecimal value, a value out of range) and
+// every other line go to strtod itself.
 double LineNumber(const char* text) {
+  const char first = text[0];
+  if (first == '-' || first == '.' || (first >= '0' && first <= '9')) {
+    double v = 0.0;
+    const auto [stop, error] = std::from_chars(text, text + std::strlen(text), v);
+    if (error == std::errc{} && *stop != 'x' && *stop != 'X') return std::isfinite(v) ? v : 0.0;
+  }
   char* end = nullptr;
   const double v = strtod_c(text, &end);
   if (end == text || !std::isfinite(v)) return 0.0;

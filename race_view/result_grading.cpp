@@ -279,9 +279,10 @@ int OpenPartnerChangeComments(int partner) {
   char path[128];
   std::snprintf(path, sizeof path, "GameData\\ParaData\\Tuning_CharaComment\\PartnerChange\\Change_%s",
                 kPartners[partner].comments);
+  const int async = GetAsyncLoading();
   SetAsyncLoading(1);
   c.file = FileOrNone(OpenPackFile(path));
-  SetAsyncLoading(0);
+  SetAsyncLoading(async);
   return c.file == -1 ? -1 : 0;
 }
 

@@ -281,6 +281,9 @@ void ResultRecordMarkLoads(bool prefetch) {
 void ResultLoad(int kind) {
   ResultPageStateRecord& r = ResultPageState;
   const RaceSettingsRecord& s = RaceSettings;
+  // What the prefetch did not decode yet decodes in the background: the
+  // pages' first frame waits only for the pictures it draws.
+  SetAsyncLoading(1);
   // 1. The mode index; 1, 2. the mode logo, header, titles, labels.
   if (s.timeAttack) r.modeIndex = s.storyChapter ? ResultModeStory : ResultModeTimeAttack;
   else if (s.arcade) r.modeIndex = ResultModeArcade;
@@ -304,6 +307,7 @@ void ResultLoad(int kind) {
   ResultMenuLoad(kind, g_arcade, g_arcadeStage, OpponentDriver.characterId);
   ButtonGuideLoad();
   CouponWidgetLoad();
+  SetAsyncLoading(0);
   // 6. The pages are driven with a fixed dead zone.
   SetPadDeadZone(PadOne, 0.35);
 }

@@ -220,4 +220,56 @@ TEST_F(MenuLookTest, ReleaseReturnsEveryPicture) {
   EXPECT_EQ(MenuBackdrop.slides[10], -1);
 }
 
+// A screen's "Now Loading..." is held over as many presented frames as its
+// loads take (three presents here), each frame drawing the text where the
+// screen drew it; with no font the frame is presented again as it is. No
+// frame is presented once nothing is pending, nor after the window closes.
+TEST_F(MenuLookTest, NowLoadingIsHeldWhileLoadsArePending) {
+  const int font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
+  ASSERT_NE(font, -1);
+  const int yellow = MakeScreenColor(255, 255, 0);
+  for (const int withFont : {font, -1}) {
+    SCOPED_TRACE(withFont);
+    KitHeadlessSetAsyncPresents(3);
+    SetAsyncLoading(1);
+    int picture = LoadPackImage("GameData\\Graph\\Menu\\MVKback.png", &picture);
+    SetAsyncLoading(0);
+    ASSERT_EQ(GetPendingAsyncLoadCount(), 1);
+    const int before = KitHeadlessFrameIndex();
+    EXPECT_FALSE(HoldNowLoading(410, 260, withFont));
+    EXPECT_EQ(KitHeadlessFrameIndex() - before, 3);
+    EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+    const DrawFrame* last = KitDrawLogLastFrame();
+    ASSERT_NE(last, nullptr);
+    if (withFont == -1) {
+      EXPECT_TRUE(last->records.empty());
+    } else {
+      int texts = 0;
+      for (const DrawRecord& r : last->records) texts += r.op == DrawOp::Text;
+      EXPECT_EQ(texts, 1);
+      ASSERT_FALSE(last->records.empty());
+      const DrawRecord& r = last->records.back();
+      EXPECT_EQ(r.op, DrawOp::Text);
+      EXPECT_EQ(r.textUtf8, "Now Loading...");
+      EXPECT_EQ(r.font, font);
+      EXPECT_EQ(r.colour, static_cast<unsigned>(yellow));
+      EXPECT_EQ(static_cast<int>(r.x[0]), 410);
+      EXPECT_EQ(static_cast<int>(r.y[0]), 260);
+    }
+    ReleaseImage(&picture);
+  }
+  const int before = KitHeadlessFrameIndex();
+  EXPECT_FALSE(HoldNowLoading(410, 260, font));
+  EXPECT_EQ(KitHeadlessFrameIndex(), before) << "nothing pending: no frame";
+  SetAsyncLoading(1);
+  int picture = LoadPackImage("GameData\\Graph\\Menu\\MVKback.png", &picture);
+  SetAsyncLoading(0);
+  KitHeadlessRequestClose();
+  EXPECT_TRUE(HoldNowLoading(410, 260, font));
+  EXPECT_EQ(KitHeadlessFrameIndex(), before) << "a closing window: no frame";
+  ReleaseImage(&picture);
+  DeleteHandle(font);
+  KitHeadlessReset();
+}
+
 }  // namespace

@@ -193,6 +193,20 @@ TEST_F(ArcadeTest, ExtraRouteAndTheCongratulationAfterAClearedRun) {
   EXPECT_EQ(ArcadeMenu.extraRoute, 1);
 }
 
+// The route list opens once its pictures are in: behind its own "Now
+// Loading..." frame the Init holds that text over the frames its loads take.
+TEST_F(ArcadeTest, InitHoldsNowLoadingUntilItsPicturesAreIn) {
+  KitHeadlessSetAsyncPresents(4);
+  const int before = KitHeadlessFrameIndex();
+  Start();
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  EXPECT_GE(KitHeadlessFrameIndex() - before, 5) << "its own frame and four held";
+  const DrawFrame* last = KitDrawLogLastFrame();
+  ASSERT_NE(last, nullptr);
+  ASSERT_FALSE(last->records.empty());
+  EXPECT_EQ(last->records.back().textUtf8, "Now Loading...");
+}
+
 // Quick route changes while the panel's pictures still load release them;
 // ArcadeEnd with no setting screen opened is harmless; the counts end flat.
 TEST_F(ArcadeTest, QuickRouteChangesWhileLoadingLeaveNothingBehind) {

@@ -87,6 +87,20 @@ class ChallengeTest : public ::testing::Test {
   }
 };
 
+// The menu opens once its pictures are in: behind its own "Now Loading..."
+// frame the Init holds that text over the frames its loads take.
+TEST_F(ChallengeTest, InitHoldsNowLoadingUntilItsPicturesAreIn) {
+  KitHeadlessSetAsyncPresents(4);
+  const int before = KitHeadlessFrameIndex();
+  ChallengeInit();
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+  EXPECT_GE(KitHeadlessFrameIndex() - before, 5) << "its own frame and four held";
+  const DrawFrame* last = KitDrawLogLastFrame();
+  ASSERT_NE(last, nullptr);
+  ASSERT_FALSE(last->records.empty());
+  EXPECT_EQ(last->records.back().textUtf8, "Now Loading...");
+}
+
 TEST_F(ChallengeTest, BelowAFullGaugeTheBossBarIsVeiledAndAccelOnItOnlyCancels) {
   Record().gauge = 50;
   ChallengeInit();

@@ -205,6 +205,29 @@ TEST_F(OptionTest, EveryWayOutWritesEveryValueAndBothFiles) {
   }
 }
 
+// The pictures decode in the background: the first frame waits only for
+// those it draws (one description picture of the thirteen); the other twelve
+// are still decoding after it.
+class OptionPictureTest : public MenuTestBase {};
+
+TEST_F(OptionPictureTest, TheFirstFrameWaitsOnlyForTheDescriptionItShows) {
+  for (const char* name : {"Light1", "Light2", "Retire1", "Retire2", "DrawLevel1", "DrawLevel2", "DrawLevel3",
+                           "Info1", "Info2", "DrawFPS", "Cube1", "Cube2", "PadDeadZone", "00FontBack"})
+    AddPicture(std::string(name) + ".png");
+  OpenPacks();
+  DefaultProfile();
+  Input = KeyHoldCounters{};
+  KitHeadlessSetAsyncPresents(5);
+  OptionInit();
+  OptionFrame();
+  const OptionWorkingState& o = OptionWorkingCopy;
+  EXPECT_EQ(IsHandleLoading(o.pictures[o.pictureIndex]), 0);
+  int decoding = 0;
+  for (int i = 0; i < OptionPictureCount; ++i) decoding += i != o.pictureIndex && IsHandleLoading(o.pictures[i]) == 1;
+  EXPECT_EQ(decoding, OptionPictureCount - 1);
+  OptionEnd();
+}
+
 // The menu sounds pick up a volume or music change in the frame it is made.
 class OptionSoundTest : public MenuTestBase {
  protected:

@@ -236,6 +236,67 @@ TEST_F(GarageShellTest, RoundTripsLeaveTheLiveHandlesWhereTheyStarted) {
   EXPECT_EQ(Live(), before);
 }
 
+// Every garage screen that shows "Now Loading..." while it loads opens once
+// what it loads is in: with each load done four presents after its request,
+// the frame that enters the screen holds the text over the frames the loads
+// take (its Init's own frame, then three or more), and nothing is pending
+// when the screen's first frame runs.
+TEST_F(GarageShellTest, ScreensHoldNowLoadingUntilTheirLoadsAreIn) {
+  PackEveryPicture();
+  static int nowLoadingFrames = 0;
+  KitHeadlessSetFrameHook([](int) {
+    if (const DrawFrame* f = KitDrawLogLastFrame())
+      for (const DrawRecord& r : f->records)
+        nowLoadingFrames += r.op == DrawOp::Text && r.textUtf8 == "Now Loading...";
+  });
+  KitHeadlessSetAsyncPresents(4);
+  GarageInit();
+  Settle();
+  // The frame that enters a screen (with `bits` held): the presents it took
+  // and the frames that showed the text.
+  auto enter = [this](const char* what, int bits) {
+    SCOPED_TRACE(what);
+    nowLoadingFrames = 0;
+    const int before = KitHeadlessFrameIndex();
+    Step(bits);
+    EXPECT_GE(KitHeadlessFrameIndex() - before, 5);
+    EXPECT_GE(nowLoadingFrames, 4);
+    EXPECT_EQ(GetPendingAsyncLoadCount(), 0);
+    Step(0);
+    Settle();
+  };
+  Step(Bit(ActionAccel));  // the top menu decides; the next frame enters
+  enter("mode select", 0);
+  while (GarageMode.modeChoice != GarageModeDressUp) Press(ActionRight);
+  Step(Bit(ActionAccel));
+  enter("dress-up", 0);
+  Press(ActionBrake);
+  Settle();
+  while (GarageMode.modeChoice != GarageModeCarChange) Press(ActionRight);
+  Step(Bit(ActionAccel));
+  enter("car shop", 0);
+  Press(ActionAccel);  // the car onto the stage
+  nowLoadingFrames = 0;
+  for (int i = 0; i < 200 && CarSelectState.selectState != CarSelectColorStep; ++i) Step(0);
+  ASSERT_EQ(CarSelectState.selectState, CarSelectColorStep);
+  EXPECT_GE(nowLoadingFrames, 4) << "the car on the stage";
+  EXPECT_EQ(GetPendingAsyncLoadCount(), 0) << "the car on the stage";
+  Settle();
+  Press(ActionBrake);
+  Settle();
+  enter("the car shop left", Bit(ActionBrake));  // the mode select's Init again
+  Press(ActionBrake);
+  EnterGallery();
+  Step(Bit(ActionAccel));
+  enter("my-car check", 0);
+  Press(ActionBrake);
+  Settle();
+  Press(ActionRight);
+  Step(Bit(ActionAccel));
+  enter("ranking", 0);
+  KitHeadlessSetFrameHook({});
+}
+
 TEST_F(GarageShellTest, AWindowCloseInAnyScreenReleasesEverything) {
   PackEveryPicture();
   const Counts before = Live();

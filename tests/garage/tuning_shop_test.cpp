@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -538,6 +539,29 @@ TEST_F(TuningTextsTest, TheSpecialScreenDrawsTheKindsCarText) {
   }
   EXPECT_TRUE(first);
   EXPECT_TRUE(second);
+}
+
+// The tuning screen's pictures decode in the background: its first frame
+// waits only for those it draws (one level picture of the five per bar); the
+// other levels are still decoding after it.
+TEST_F(TuningShopTest, TheFirstFrameWaitsOnlyForTheLevelsItShows) {
+  for (const char* bar : {"PowerTune", "SteerTune", "BodyTune"})
+    for (int level = 1; level <= 5; ++level)
+      files.push_back({std::string(bar) + std::to_string(level) + ".png", SolidPng(8, 8, 0xFFFFFFFFu)});
+  Start();
+  KitHeadlessSetAsyncPresents(5);
+  TuningShopInit(TuningKindTuning);
+  Frame();  // the pictures' loads
+  Frame();  // the first drawn frame
+  const TuningShopStateRecord& t = TuningShopState;
+  int decoding = 0;
+  for (int bar = 0; bar < 3; ++bar) {
+    const int shown = std::clamp(t.shownLevels[bar], 0, 4);
+    EXPECT_EQ(IsHandleLoading(TuningShopPictures.levelBars[bar][shown]), 0) << bar;
+    for (int level = 0; level < 5; ++level)
+      decoding += level != shown && IsHandleLoading(TuningShopPictures.levelBars[bar][level]) == 1;
+  }
+  EXPECT_EQ(decoding, 12);
 }
 
 }  // namespace

@@ -123,12 +123,15 @@ TEST_F(FrameLoopTest, HooksAndTheRestoreCallbackRunOnTheProgramsThread) {
 TEST_F(FrameLoopTest, AsyncLoadsCompleteAfterTheirPresentsInRequestOrder) {
   std::vector<int> order;
   KitHeadlessSetAsyncPresents(2);
+  EXPECT_EQ(GetAsyncLoading(), 0);
   SetAsyncLoading(1);
+  EXPECT_EQ(GetAsyncLoading(), 1);  // a function that switches it on can put back what it found
   int a = KitNewHandle(HandleType::Sound, nullptr, nullptr);
   int b = KitNewHandle(HandleType::Sound, nullptr, nullptr);
   KitAsyncQueue(a, [&] { order.push_back(1); }, [&] { order.push_back(2); });
   KitAsyncQueue(b, [&] { order.push_back(3); }, [&] { order.push_back(4); });
   SetAsyncLoading(0);
+  EXPECT_EQ(GetAsyncLoading(), 0);
   EXPECT_EQ(GetPendingAsyncLoadCount(), 2);
   PumpMessages();
   PresentFrame();

@@ -686,6 +686,48 @@ TEST_F(ModelTest, TexturesAreDecodedWithTheModelNotWhenItIsPublished) {
   DeleteModel(h);
 }
 
+// A model named by its file: its text comes through the read-file callback,
+// as its textures do, and goes back once parsed. Loaded in the background the
+// text is read where it is parsed, not in the call; a file the callback does
+// not have fails the load.
+TEST_F(ModelTest, AModelByItsFileIsReadWhereItIsParsed) {
+  struct Files {
+    static int Read(const char* path, const void** data, int* size, void* user) {
+      if (std::string(path) != "Model\\car.mqo") return ReadTexture(path, data, size, user);
+      static_cast<ReadLog*>(user)->asked.push_back(path);
+      *data = kFixtureMqo.data();
+      *size = static_cast<int>(kFixtureMqo.size());
+      return 0;
+    }
+  };
+  KitHeadlessReset();
+  ReadLog log;
+  int h = LoadModelFromFile("Model\\car.mqo", Files::Read, ReleaseTexture, &log);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(GetModelFrameCount(h), 2);
+  EXPECT_EQ(log.asked, (std::vector<std::string>{"Model\\car.mqo", "Cars\\Tex\\paint.png", "plate.png", "plate_a.png"}));
+  EXPECT_EQ(log.released, 3);
+  DeleteModel(h);
+  log = ReadLog{};
+  EXPECT_EQ(LoadModelFromFile("Model\\none.mqo", Files::Read, ReleaseTexture, &log), -1);
+
+  KitHeadlessSetAsyncPresents(1);
+  SetAsyncLoading(1);
+  log = ReadLog{};
+  h = LoadModelFromFile("Model\\car.mqo", Files::Read, ReleaseTexture, &log);
+  ASSERT_NE(h, -1);
+  EXPECT_TRUE(log.asked.empty()) << "read in the call";
+  EXPECT_EQ(IsHandleLoading(h), 1);
+  PresentFrame();
+  EXPECT_EQ(IsHandleLoading(h), 0);
+  ASSERT_FALSE(log.asked.empty());
+  EXPECT_EQ(log.asked[0], "Model\\car.mqo");
+  EXPECT_EQ(GetModelFrameCount(h), 2);
+  SetAsyncLoading(0);
+  KitHeadlessReset();
+  DeleteModel(h);
+}
+
 // Models keep their own texture filter; the 2D draw filter does not reach them.
 TEST_F(ModelTest, TheTextureFilterIsTheModelsOwn) {
   int h = LoadTwoTextures();

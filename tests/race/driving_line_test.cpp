@@ -81,6 +81,27 @@ TEST(DrivingLineReader, SingleLinesConvertAsTheFormatSays) {
   }
 }
 
+// A value reads as strtod reads it in the C locale, to the last bit, whichever
+// way the reader takes (plain decimals, hexadecimal values, values that round
+// hard or leave the range); what is not finite reads as 0.
+TEST(DrivingLineReader, ValuesReadToTheBitAsStrtod) {
+  const char* const texts[] = {
+      "0.1",    "-0.1",   "5.",     "-.5",   ".5",      "1.5e",  "1e22",   "9007199254740993",
+      "123456789012345678901234567890", "2.2250738585072011e-308", "4.9406564584124654e-324",
+      "1e-320", "1e400",  "-1e400", "0x1p3", "-0x10",   "0X1P3", "0x",     "0.000000000000000000000000001",
+      "7e-1",   "-0",     "00012.5", "1_000", "3.14159265358979323846264338327950288",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    char* end = nullptr;
+    const double reference = strtod_c(text, &end);
+    const double want = end == text || !std::isfinite(reference) ? 0.0 : reference;
+    const DrivingLine* l = ParseOneLine(11, text);
+    EXPECT_EQ(std::memcmp(&l->pointSteerRight[0], &want, sizeof want), 0) << l->pointSteerRight[0] << " against "
+                                                                         << want;
+  }
+}
+
 TEST(DrivingLineReader, AnEmptyFirstLineOfAGroupReadsAsZero) {
   static DrivingLine line;
   std::vector<std::string> second = PointLines(0.0f, 2.0f, 3.0f, 40.0);

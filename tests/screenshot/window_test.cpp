@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/draw2d.h"
+#include "platform/handles.h"
 #include "platform/headless.h"
+#include "platform/image.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "platform/text_input.h"
@@ -23,6 +26,7 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 #include "tests/screenshot/shot.h"
+#include "tests/support/picture_fixtures.h"
 
 namespace {
 
@@ -103,6 +107,59 @@ TEST(Window, StartsWithItsCaptionKeepsTheBackBufferAndCloses) {
   EXPECT_NE(PumpMessages(), 0);  // sticky
   EXPECT_EQ(ShutdownKit(), 0);
   EXPECT_FALSE(KitHasWindow());
+}
+
+// With the window's input scripted (as a benchmark drives the whole program
+// under Xvfb) the pad comes from the script, whose frames count the window's
+// presents; the frame hook runs at each present and a scripted close closes
+// the window. A burst of loads done hands the heap's free pages back once, on
+// a loader thread, and that trim queues no other.
+TEST(Window, ScriptedInputDrivesTheWindowAndABurstOfLoadsTrimsOnce) {
+  KitSetHeadless(false);
+  ChangeWindowMode(1);
+  ASSERT_EQ(SetScreenMode(kW, kH, 16, 60), 0);
+  ASSERT_EQ(StartupKit(), 0) << "no display";
+  KitScriptWindowInput(true);
+  static int hooked = 0, hookedFrame = -1;
+  KitHeadlessSetFrameHook([](int frame) {
+    ++hooked;
+    hookedFrame = frame;
+  });
+  const int start = KitHeadlessFrameIndex();
+  KitHeadlessScriptPad(start + 1, PadBitButton1 << 2, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(GetPadBits(PadOne), 0);
+  PresentFrame();
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(hookedFrame, start + 1);
+  PumpMessages();
+  EXPECT_EQ(GetPadBits(PadOne), PadBitButton1 << 2);
+
+  const std::string png = SolidPng(64, 64, 0x336699FFu);
+  SetAsyncLoading(1);
+  const int picture = CreateImageFromMemory(png.data(), static_cast<int>(png.size()), nullptr, 0, 1, 0);
+  SetAsyncLoading(0);
+  ASSERT_NE(picture, -1);
+  for (int i = 0; i < 600 && GetPendingAsyncLoadCount() > 0; ++i) {
+    PumpMessages();
+    PresentFrame();
+  }
+  ASSERT_EQ(GetPendingAsyncLoadCount(), 0);
+  int framesWithTrims = 0;
+  for (int i = 0; i < 60; ++i) {
+    PumpMessages();
+    PresentFrame();
+    framesWithTrims += KitAsyncBackgroundCount() > 0;
+  }
+  EXPECT_EQ(KitAsyncBackgroundCount(), 0);
+  EXPECT_LT(framesWithTrims, 30) << "a trim that queues another";
+
+  KitHeadlessRequestClose();
+  EXPECT_EQ(PumpMessages(), 1);
+  KitHeadlessSetFrameHook({});
+  KitScriptWindowInput(false);
+  DeleteHandle(picture);
+  EXPECT_EQ(ShutdownKit(), 0);
 }
 
 // The program's side of the next test, run in a process of its own: the
