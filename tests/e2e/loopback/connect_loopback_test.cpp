@@ -38,11 +38,12 @@ namespace {
 
 const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPaceHz = 120;
-// Each run ends within this (the sanitizer build runs the same frames slower).
+// Each run ends within this: a run takes about 30 s, more on a busy machine
+// and in the sanitizer build, which runs the same frames slower.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int kBoundSeconds = 240;
+constexpr int kBoundSeconds = 280;
 #else
-constexpr int kBoundSeconds = 90;
+constexpr int kBoundSeconds = 180;
 #endif
 constexpr int kCloseAfter = 1000;  // B's race frames before its window closes
 
