@@ -1,12 +1,15 @@
 // A replay file as it is played: the headless race runner plays it on the
-// demo data set's packs (found beside the fuzz programs, in ../game) for a
-// few seconds of race: the header's words go into the race set-up, then the
-// frames are stepped with the inputs the file holds. A file the checks
-// refuse must be refused; any other must play without a fault.
+// demo data set's packs (in MVKR_GAME_DIR, an absolute path, when it is set;
+// else those of the normal build beside the fuzz build, ../../build/game from
+// the fuzz programs) for a few seconds of race: the header's words go into
+// the race set-up, then the frames are stepped with the inputs the file
+// holds. A file the checks refuse must be refused; any other must play
+// without a fault.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,9 +28,13 @@ void LinkPacks() {
   if (linked) return;
   linked = true;
   std::error_code ec;
-  const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "game";
+  const char* const setting = std::getenv("MVKR_GAME_DIR");
+  const fs::path game = setting != nullptr && *setting != 0
+                            ? fs::path(setting)
+                            : fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path().parent_path() /
+                                  "build" / "game";
   for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"}) {
-    if (!fs::exists(game / pack)) FuzzFail("the demo packs are not in ../game beside the fuzz program");
+    if (!fs::exists(game / pack)) FuzzFail("the demo packs are not in MVKR_GAME_DIR or the normal build's game folder");
     fs::remove(pack, ec);
     fs::create_symlink(game / pack, pack, ec);
     if (ec) FuzzFail("cannot link a pack into the scratch folder");

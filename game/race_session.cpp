@@ -43,12 +43,14 @@
 
 namespace {
 
-// Set once PumpMessages has reported the window closing; every loop of the
-// drivers ends at its next pass and the releases still run.
+// What PumpMessages last answered: the window is closing. Once it is, every
+// loop of the drivers ends at its next pass and the releases still run (the
+// kit's answer stays until the kit starts again, so a run that closed the
+// window leaves nothing here for the next one).
 bool g_closing = false;
 
 bool WindowClosing() {
-  if (PumpMessages() != 0) g_closing = true;
+  g_closing = PumpMessages() != 0;
   return g_closing;
 }
 

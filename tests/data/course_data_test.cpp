@@ -25,6 +25,7 @@
 
 #include "platform/collision.h"
 #include "platform/gl_share.h"
+#include "platform/handles.h"
 #include "platform/model.h"
 #include "race_view/mini_map.h"
 #include "tests/support/test_support.h"
@@ -305,8 +306,17 @@ const Course& GetCourse(int c) {
   std::map<int, std::unique_ptr<Course>>& cache = CourseCache();
   static std::mutex m;
   std::lock_guard<std::mutex> lock(m);
+  // A test that resets the kit releases the models of a course loaded
+  // before it: that course is loaded again.
   auto it = cache.find(c);
-  if (it != cache.end()) return *it->second;
+  if (it != cache.end()) {
+    bool live = true;
+    for (int model : {it->second->hantei, it->second->near, it->second->far})
+      if (model != -1 && KitHandleType(model) != HandleType::Model) live = false;
+    if (live) return *it->second;
+    it->second->hantei = it->second->near = it->second->far = -1;  // already gone
+    cache.erase(it);
+  }
   auto cs = std::make_unique<Course>();
   cs->index = c;
   std::string h = ReadData(2, std::string(kStage[c]) + "_hantei.mqo");

@@ -30,6 +30,7 @@
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
@@ -195,10 +196,9 @@ void Hook(int frame) {
 
 TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   SetUpWorld(dir.path);
   ASSERT_EQ(SaveProfile(), 0);
 
@@ -227,12 +227,12 @@ TEST(AfterRaceTuning, TheMenuRunsBothShopsAndARetryRacesWithTheNewLevel) {
 // End has run with the result pages'.
 TEST(AfterRaceTuning, AWindowClosedMidPurchaseLeavesAWholeFile) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   for (int after : {0, 60}) {
     SCOPED_TRACE(after);
     TempDir dir;
     ScopedWorkingDir cwd(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
+    ResetProgramState();
     SetUpWorld(dir.path);
     ASSERT_EQ(SaveProfile(), 0);
     W = Walk{};

@@ -34,6 +34,7 @@
 #include "race_view/result_pages.h"
 #include "tests/support/arcade_fixture.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -154,10 +155,9 @@ void CopyCourseZero(PackFiles& image, PackFiles& models) {
 
 TEST(ArcadeRun, RouteTwoFromTheMainMenuThroughFourStagesAndBack) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   PackFiles image = RaceFixtureImageFiles();
   image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
   for (auto& f : ArcadeFixturePictures()) image.push_back(f);

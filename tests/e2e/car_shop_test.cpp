@@ -29,6 +29,7 @@
 #include "platform/kit.h"
 #include "platform/kit_lifecycle.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -101,17 +102,15 @@ Step TitleStep(std::function<bool()> until) {
           [] { return Bit(ActionAccel); }, nullptr, std::move(until)};
 }
 
-class CarShopRun : public ::testing::Test {
+class CarShopRun : public ProgramTest {
  protected:
   TempDir dir;
   std::unique_ptr<ScopedWorkingDir> cwd;
 
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd = std::make_unique<ScopedWorkingDir>(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessReset();
-    ResetSaveFileState();
     OuterLoop = DefaultOuterLoop;
     PackFiles files = {{"msgothic.ttc", ReadWholeFile(kFontFile)}};
     ImagePack.Close();
@@ -127,6 +126,7 @@ class CarShopRun : public ::testing::Test {
     PlayerOn = false;
     ImagePack.Close();
     cwd.reset();
+    ProgramTest::TearDown();
   }
   void Run() {
     KitHeadlessReset();

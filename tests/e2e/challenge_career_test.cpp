@@ -51,6 +51,7 @@
 #include "tests/support/challenge_fixture.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -237,15 +238,14 @@ void CopyCourseZero(PackFiles& image, PackFiles& models) {
   (void)image;
 }
 
-class ChallengeCareer : public ::testing::Test {
+class ChallengeCareer : public ProgramTest {
  protected:
   TempDir dir;
   ScopedWorkingDir* cwd = nullptr;
 
   void SetUp() override {
+    ProgramTest::SetUp();
     cwd = new ScopedWorkingDir(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
     PackFiles image = RaceFixtureImageFiles();
     image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
     for (auto& f : ChallengeFixturePictures()) image.push_back(f);
@@ -279,6 +279,7 @@ class ChallengeCareer : public ::testing::Test {
     OuterLoop = DefaultOuterLoop;
     KitHeadlessFullReset();
     delete cwd;
+    ProgramTest::TearDown();
   }
   int Run() {
     OuterLoop = DefaultOuterLoop;

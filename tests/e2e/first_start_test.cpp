@@ -23,6 +23,7 @@
 #include "platform/kit.h"
 #include "tests/support/car_shop_player.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -78,16 +79,15 @@ int Decide(int frame) {
   return 0;
 }
 
-class FirstStart : public ::testing::Test {
+class FirstStart : public ProgramTest {
  protected:
   TempDir dir;
   std::unique_ptr<ScopedWorkingDir> cwd;
 
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd = std::make_unique<ScopedWorkingDir>(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
     PackFiles image = {{"msgothic.ttc", ReadWholeFile(kFontFile)}};
     WriteTestPack(dir.path, "0001.mvkr", image);
     OuterLoop = DefaultOuterLoop;
@@ -98,6 +98,7 @@ class FirstStart : public ::testing::Test {
     ImagePack.Close();
     KitHeadlessFullReset();
     cwd.reset();
+    ProgramTest::TearDown();
   }
   // One start of the program with a fresh player script.
   int Run(const std::string& name, int stopAtStep = -1) {

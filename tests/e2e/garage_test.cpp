@@ -27,6 +27,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -141,10 +142,9 @@ int Decide() {
 
 TEST(GarageWalk, FromTheMainMenuThroughEveryModeAndPageAndBack) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   WriteTestPack(dir.path, "0001.mvkr", {{"msgothic.ttc", ReadWholeFile(kFontFile)}});
   DefaultProfile();
   Profile.registered = 1;

@@ -28,6 +28,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -89,11 +90,9 @@ void PressUntil(Where w, int action, std::function<bool()> until) { Steps.push_b
 
 TEST(ItemShopWalk, TunerPartnersAndAnAlbumBoughtFromTheGarage) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
-  ResetSaveFileState();
   WriteTestPack(dir.path, "0001.mvkr", {{"msgothic.ttc", ReadWholeFile(kFontFile)}});
   DefaultProfile();
   Profile.registered = 1;

@@ -27,6 +27,7 @@
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -144,10 +145,9 @@ int Decide(int frame) {
 
 TEST(NetworkBattle, FromTheMainMenuToTheAddressAndBackThenIntoARaceWithThePeer) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   KitUdpSetLocalDelivery(false, kOwn);
   PackFiles image = RaceFixtureImageFiles();
   image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});

@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -71,17 +72,15 @@ int Decide() {
   return 0;
 }
 
-class OptionsRun : public ::testing::Test {
+class OptionsRun : public ProgramTest {
  protected:
   TempDir dir;
   std::unique_ptr<ScopedWorkingDir> cwd;
 
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd = std::make_unique<ScopedWorkingDir>(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
-    ResetSaveFileState();
     WriteTestPack(dir.path, "0001.mvkr", {{"msgothic.ttc", ReadWholeFile(kFontFile)}});
     OpenPacks();
     Title = TitleState{};
@@ -102,6 +101,7 @@ class OptionsRun : public ::testing::Test {
     ImagePack.Close();
     KitHeadlessFullReset();
     cwd.reset();
+    ProgramTest::TearDown();
   }
   void Run() {
     KitHeadlessSetFrameHook([](int frame) {

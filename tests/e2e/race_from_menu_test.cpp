@@ -34,6 +34,7 @@
 #include "race_view/vs_panel.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
@@ -127,10 +128,9 @@ int Decide() {
 
 TEST(RaceFromMenu, TimeAttackRunsFromTheCourseSelectIntoARaceAndBack) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   PackFiles image = RaceFixtureImageFiles();
   image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
   for (const char* medal : {"Base_R", "Base_S", "Base_A", "Base_B", "Base_C", "Base_Normal"}) {

@@ -35,6 +35,7 @@
 #include "platform/kit.h"
 #include "platform/kit_lifecycle.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -241,17 +242,15 @@ std::vector<std::string> Collapsed(const std::vector<std::string>& t) {
   return out;
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public ProgramTest {
  protected:
   TempDir dir;
   std::unique_ptr<ScopedWorkingDir> cwd;
 
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd = std::make_unique<ScopedWorkingDir>(dir.path);
-    KitSetHeadless(true);
-    KitHeadlessReset();
-    ResetSaveFileState();
     Trace.clear();
     S = Script{};
     Title = TitleState{};
@@ -268,6 +267,7 @@ class StartupTest : public ::testing::Test {
     OuterLoop = DefaultOuterLoop;
     ImagePack.Close();
     cwd.reset();
+    ProgramTest::TearDown();
   }
   void OpenImagePack(bool withFont) {
     PackFiles files;

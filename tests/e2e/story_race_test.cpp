@@ -32,6 +32,7 @@
 #include "race_view/result_pages.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/datagen/story_texts.h"
@@ -148,10 +149,9 @@ PackFiles StoryPictures() {
 
 TEST(StoryRace, TheDemoChapterFramesAWonRaceAndOnlyPrecedesALostOne) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  const ProgramStateScope program;
   TempDir dir;
   ScopedWorkingDir cwd(dir.path);
-  KitSetHeadless(true);
-  KitHeadlessFullReset();
   PackFiles image = RaceFixtureImageFiles();
   image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
   for (auto& f : StoryPictures()) image.push_back(f);

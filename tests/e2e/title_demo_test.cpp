@@ -25,6 +25,7 @@
 #include "race/race_settings.h"
 #include "race/replay.h"
 #include "tests/support/pack_builder.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
@@ -108,13 +109,12 @@ void Hook(int frame) {
   KitHeadlessScriptPad(frame, bits, 0, 0);
 }
 
-class TitleDemoTest : public ::testing::Test {
+class TitleDemoTest : public ProgramTest {
  protected:
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
     images_ = RaceFixtureImageFiles();
     images_.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
     WriteTestPack(dir_.path, "0001.mvkr", images_);
@@ -134,6 +134,7 @@ class TitleDemoTest : public ::testing::Test {
     OuterLoop = DefaultOuterLoop;
     KitHeadlessFullReset();
     cwd_.reset();
+    ProgramTest::TearDown();
   }
 
   std::string Record(uint32_t seed) {

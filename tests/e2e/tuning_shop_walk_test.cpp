@@ -35,6 +35,7 @@
 #include "race_view/race_sounds.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -182,15 +183,12 @@ int Decide() {
   return Key(ActionAccel);
 }
 
-class TuningShopWalk : public ::testing::Test {
+class TuningShopWalk : public ProgramTest {
  protected:
   void SetUp() override {
+    ProgramTest::SetUp();
     if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
     cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
-    FramePacer = FramePacerState{};  // the headless clock starts again from 0
-    ImagePack.Close();               // this test's pack, not one an earlier test opened
     PackFiles files = {{"msgothic.ttc", ReadWholeFile(kFontFile)}};
     for (const char* name : {"TuningClear.png", "MainteClear.png", "TuneBoost.png", "TuneDrift.png", "TuneFull.png",
                              "TuneComplete.png"}) {
@@ -225,6 +223,7 @@ class TuningShopWalk : public ::testing::Test {
     ImagePack.Close();
     KitHeadlessFullReset();
     cwd_.reset();
+    ProgramTest::TearDown();
   }
   TempDir dir_;
   std::unique_ptr<ScopedWorkingDir> cwd_;

@@ -9,6 +9,7 @@
 namespace {
 
 TEST(ColourNames, NamesAndPreviousText) {
+  ColorNameBuffer[0] = '\0';  // as the program starts, whatever an earlier test copied
   EXPECT_STREQ(BodyColorName(55, 0), "");  // nothing copied yet
   EXPECT_STREQ(BodyColorName(0, 7), "マゼンダ");
   EXPECT_STREQ(BodyColorName(24, 0), "ホワイトツートン");

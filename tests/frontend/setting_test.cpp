@@ -18,6 +18,7 @@ class SettingTest : public ScreenTest {
     ScreenTest::SetUp();
     ClearImageRegistry();
     RaceSoundRequests = {};
+    RaceSettings = RaceSettingsRecord{};  // the race keys another screen's test left
   }
   void TearDown() override {
     SettingEnd();

@@ -104,6 +104,7 @@ TEST_F(FrameLoopTest, HooksAndTheRestoreCallbackRunOnTheProgramsThread) {
   KitOnPresent(PresentHook);
   KitOnDeviceLost(DropPixels);
   SetImageRestoreCallback(Restore);
+  g_restores = 0;  // counted from here: the program's hooks stay, and a run may repeat the test
   int before[3] = {g_hookRuns[0], g_hookRuns[1], g_hookRuns[2]};
   PumpMessages();
   PresentFrame();

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -36,22 +37,27 @@ constexpr bool kOwnAllocator = true;
 TEST(Heap, FreePagesBetweenLiveBlocksGoBackToTheSystem) {
   if (!kOwnAllocator) GTEST_SKIP() << "built with a sanitizer's allocator";
   // 32 MB in 16 KB blocks (below the allocator's threshold for blocks of
-  // their own), each followed by a small block that stays: freeing the big
-  // ones leaves whole free pages the heap cannot give back by shrinking at
-  // its top.
+  // their own), each then shrunk in place to its first 32 bytes, which stay:
+  // the freed tails leave whole free pages between blocks still in use, which
+  // the heap cannot give back by shrinking at its top. (A small block of its
+  // own could come from a free list an earlier test left anywhere in the heap,
+  // and the big blocks would then free a run at the top instead.)
   constexpr size_t kBlocks = 2048, kBig = 16 * 1024;
-  std::vector<char*> big(kBlocks), small(kBlocks);
+  std::vector<char*> small(kBlocks);
   for (size_t i = 0; i < kBlocks; ++i) {
-    big[i] = static_cast<char*>(std::malloc(kBig));
-    std::memset(big[i], 1, kBig);
-    small[i] = static_cast<char*>(std::malloc(32));
+    small[i] = static_cast<char*>(std::malloc(kBig));
+    std::memset(small[i], 1, kBig);
     std::memset(small[i], 2, 32);
   }
   // Read back, so the writes that made the pages resident are not dropped.
   long sum = 0;
-  for (char* p : big) sum += p[0] + p[kBig - 1];
-  ASSERT_EQ(sum, 2 * static_cast<long>(kBlocks));
-  for (char* p : big) std::free(p);
+  for (char* p : small) sum += p[0] + p[kBig - 1];
+  ASSERT_EQ(sum, 3 * static_cast<long>(kBlocks));
+  for (char*& p : small) {
+    const uintptr_t was = reinterpret_cast<uintptr_t>(p);
+    p = static_cast<char*>(std::realloc(p, 32));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p), was) << "shrunk in place";
+  }
   const size_t before = ResidentBytes();
   EXPECT_TRUE(ReturnFreeMemory());
   const size_t after = ResidentBytes();

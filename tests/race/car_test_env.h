@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/car_engine.h"
+#include "race/car_pose.h"
 #include "race/car_steering.h"
 #include "race/course_env.h"
 #include "race/driving_line.h"
@@ -85,6 +86,7 @@ inline void ResetCarWorld() {
   RaceSettings.timeOfDay = 1;
   RaceSettings.timeAttack = 1;
   OpponentDriver = OpponentDriverRecord{};
+  for (CarPoseRecord& pose : CarPoses) pose = CarPoseRecord{};
   ClearReplayData();
   RacePhase = RacePhaseBeforeStart;
   RaceResult = RaceUndecided;

@@ -86,6 +86,7 @@ TEST(ChallengeScreens, GaugeBossPortraitBossStageAndRankUp) {
   KitSetHeadless(false);
   OpenPacks();
   DefaultProfile();
+  Challenge.resultCue = 0;  // no cut-in handed over by a race (the rank-up shot below leaves one)
   Profile.screenWidth = kW;
   Profile.screenHeight = kH;
   MainMenu.mode = ModeChallenge;
@@ -171,6 +172,7 @@ TEST(ChallengeScreens, TheDemoGaugeShowsItsTrackAndTheBossFaceAboveIt) {
     KitSetHeadless(false);
     OpenPacks();
     DefaultProfile();
+    Challenge.resultCue = 0;  // no cut-in handed over by a race (the rank-up shot leaves one)
     Profile.screenWidth = w;
     Profile.screenHeight = h;
     MainMenu.mode = ModeChallenge;

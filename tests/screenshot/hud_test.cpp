@@ -144,13 +144,21 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
   // From the countdown on, 40 frames: the HUD has slid in.
   int shown = 0;
   bool targetShot = false;
+  const bool wantTarget = c.timeAttack && W == 960;
   for (int frame = 0; frame < 3000 && shown < 40; ++frame) {
+    // The intro's camera shots are not what is checked here (and they are
+    // most of the frames a software renderer draws): once the target panel
+    // has been shot, or at once, the intro ends as its last step ends it. (A
+    // normal intro's end also loads the banners again, the ones the HUD
+    // loaded.) The start panels stop at the countdown either way.
+    if (StartSequence.startState < StartIntroOver && (!wantTarget || targetShot))
+      StartSequence.startState = StartIntroOver;
     PumpMessages();
     RaceFrame();
     if (StartSequence.startState >= StartIntroOver) ++shown;
     // In time attack the start shows the target time, slid in, on its panel:
     // the time in the panel's upper part, its "TARGET" label beneath it.
-    if (c.timeAttack && W == 960 && !targetShot && shown == 0 && VsPanelState.targetSlide == 0 &&
+    if (wantTarget && !targetShot && shown == 0 && VsPanelState.targetSlide == 0 &&
         VsPanelState.frameCount >= 40) {
       targetShot = true;
       const Shot target = GrabScreenshot(W, H, std::string("hud_") + c.name + "_target");
@@ -158,7 +166,7 @@ TEST_P(HudShots, MeterTimePanelAndMiniMapWhereTheyBelong) {
       EXPECT_GT(target.Bright(20, 82, 160, 98, 180), 20) << "the label under it";
     }
   }
-  if (c.timeAttack && W == 960) {
+  if (wantTarget) {
     EXPECT_TRUE(targetShot) << "the target panel was shown";
   }
   ASSERT_EQ(shown, 40);

@@ -61,9 +61,16 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   ASSERT_EQ(InstallGameFont(), 0);
   DigitFontsLoad();
 
-  // Caution page: the picture fades in under the first text.
+  // Caution page: the picture fades in under the first text. The window's
+  // clock is the real one, and on a busy machine 40 frames of the software
+  // renderer can take longer than the page's 5 s, which would start the
+  // page's fade-out: the page's start follows each frame, so the frames
+  // alone decide what the shot shows.
   CautionInit();
-  for (int i = 0; i < 40; ++i) Frame(CautionFrame);
+  for (int i = 0; i < 40; ++i) {
+    Frame(CautionFrame);
+    Caution.page1Start = GetMillisecondCount();
+  }
   Shot caution = GrabScreenshot(kW, kH, "caution");
   EXPECT_GT(caution.Brightness(0, 0, kW, kH), 20.0);
   EXPECT_EQ(Caution.phase, 1);

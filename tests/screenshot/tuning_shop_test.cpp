@@ -111,7 +111,9 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   Shot effect = GrabScreenshot(kW, kH, "tuning_shop_effect");
   EXPECT_LT(effect.Brightness(0, 0, 120, 80), tuning.Brightness(0, 0, 120, 80) + 1.0) << "the dark overlay";
   EXPECT_GT(effect.Bright(kW / 2 - 250, kH / 2 - 60, kW / 2 + 250, kH / 2 + 60, 180), 400) << "the clear picture";
-  Frames(200);
+  // The effect runs to its end (within 200 frames), with the level bought.
+  for (int i = 0; i < 200 && TuningShopState.purchaseState != 0; ++i) Frames(1);
+  EXPECT_EQ(TuningShopState.purchaseState, 0) << "the effect ended";
   EXPECT_EQ(Profile.garage[33].powerLevel, 3);
   LeaveShop();
   ASSERT_EQ(GarageMode.modeStep, 0);

@@ -60,7 +60,9 @@ PackFiles ArcadeFixturePictures() {
   std::set<std::string> names;
   std::set<std::string> tall;  // the VS character pictures
   std::set<std::string> cars;
-  // The course logos, by their loader.
+  // The course logos, by their loader (into an empty registry: what an
+  // earlier test left in it is not a name of this pack).
+  ClearImageRegistry();
   LoadCourseLogos();
   for (const std::string& path : ImageRegistry.paths) names.insert(Bare(path));
   ReleaseCourseLogos();

@@ -1,12 +1,15 @@
-// The network battle between two processes on the loopback: A bound to
-// 127.0.0.1:57737 and B to 127.0.0.2:57737 (MVKR_BIND_ADDRESS), each running
-// the whole program headless with real sockets, paced alike, each typing the
-// other's address. Both reach the race with opposite roles and one choice,
-// each racing the other's car; B closes its window mid-race, A sees the link
-// time out, retires and comes back to the main menu. A second run adds a
-// third process that floods both with well-formed packets from 127.0.0.3
-// and from 127.0.0.1 on another port, and garbage of every size: the outcome
-// is the same. Every child is ended by its pid; the run is bounded.
+// The network battle between two processes on the loopback: A and B each
+// bound to port 57737 of an address of their own (MVKR_BIND_ADDRESS; the
+// first addresses of 127.0.0.0/8 on which the port is free, as a game on
+// this machine may hold it on 127.0.0.1), each running the whole program
+// headless with real sockets, paced alike, each typing the other's address.
+// Both reach the race with opposite roles and one choice, each racing the
+// other's car; B closes its window mid-race, A sees the link time out,
+// retires and comes back to the main menu. A second run adds a third process
+// that floods both with well-formed packets from port 57737 of a third
+// address and from A's address on another port, and garbage of every size:
+// the outcome is the same. Every child is ended by its pid; the run is
+// bounded.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -26,6 +29,7 @@
 
 #include "foundation/profile.h"
 #include "frontend/connect_packet.h"
+#include "tests/support/loopback_addresses.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
@@ -34,11 +38,12 @@ namespace {
 
 const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPaceHz = 120;
-// Each run ends within this (the sanitizer build runs the same frames slower).
+// Each run ends within this: a run takes about 30 s, more on a busy machine
+// and in the sanitizer build, which runs the same frames slower.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int kBoundSeconds = 240;
+constexpr int kBoundSeconds = 280;
 #else
-constexpr int kBoundSeconds = 90;
+constexpr int kBoundSeconds = 180;
 #endif
 constexpr int kCloseAfter = 1000;  // B's race frames before its window closes
 
@@ -107,13 +112,20 @@ void SendTo(int fd, const char* address, const void* bytes, size_t size) {
   sendto(fd, bytes, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a), sizeof a);
 }
 
+// The hosts' addresses: A, B and the third one.
+struct Hosts {
+  const char* a;
+  const char* b;
+  const char* third;
+};
+
 // The third process: 60 times a second a ready packet with a winning roll and
-// a datagram of the next size 0..300, from 127.0.0.3:57737 and from
-// 127.0.0.1 on another port, to both sides.
-pid_t StartSpoofer() {
+// a datagram of the next size 0..300, from the third address's port 57737
+// and from A's address on another port, to both sides.
+pid_t StartSpoofer(const Hosts& hosts) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  const int fds[2] = {BoundSocket("127.0.0.3", ConnectPort), BoundSocket("127.0.0.1", 0)};
+  const int fds[2] = {BoundSocket(hosts.third, ConnectPort), BoundSocket(hosts.a, 0)};
   ConnectPacket p{};
   p.status = 1;
   std::strcpy(p.playerName, "SPOOF");
@@ -131,7 +143,7 @@ pid_t StartSpoofer() {
   for (int tick = 0;; ++tick) {
     for (int fd : fds) {
       if (fd < 0) continue;
-      for (const char* to : {"127.0.0.1", "127.0.0.2"}) {
+      for (const char* to : {hosts.a, hosts.b}) {
         SendTo(fd, to, packet, sizeof packet);
         SendTo(fd, to, garbage, size_t(tick % 301));
       }
@@ -148,15 +160,15 @@ struct Outcome {
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-Outcome RunBattle(const std::string& base, bool spoof) {
+Outcome RunBattle(const std::string& base, const Hosts& hosts, bool spoof) {
   Outcome o;
   const std::string dirA = base + "/a", dirB = base + "/b";
   std::filesystem::remove(dirA + "/result.txt");
   std::filesystem::remove(dirB + "/result.txt");
-  const pid_t spoofer = spoof ? StartSpoofer() : -1;
+  const pid_t spoofer = spoof ? StartSpoofer(hosts) : -1;
   // A rolls 70 and B 30: A chooses. B closes its window kCloseAfter race frames in.
-  pid_t a = StartSide(dirA, "127.0.0.1", "127.0.0.2", 70, 0);
-  pid_t b = StartSide(dirB, "127.0.0.2", "127.0.0.1", 30, kCloseAfter);
+  pid_t a = StartSide(dirA, hosts.a, hosts.b, 70, 0);
+  pid_t b = StartSide(dirB, hosts.b, hosts.a, 30, kCloseAfter);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBoundSeconds);
   while ((a > 0 || b > 0) && std::chrono::steady_clock::now() < deadline) {
     int status = 0;
@@ -195,17 +207,15 @@ int N(const Result& r, const char* key) {
 
 TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
-  // Plainly a failure when another program holds the port on the loopback.
-  for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
-    const int fd = BoundSocket(address, ConnectPort);
-    ASSERT_GE(fd, 0) << "UDP " << address << ":" << ConnectPort << " is taken";
-    close(fd);
-  }
+  const LoopbackAddresses free(ConnectPort, 3);
+  if (!free.ok()) GTEST_SKIP() << free.problem;
+  const Hosts hosts{free[0], free[1], free[2]};
+  SCOPED_TRACE(std::string("A on ") + hosts.a + ", B on " + hosts.b + ", the third host on " + hosts.third);
   TempDir dir;
   PrepareSide(dir.path + "/a", "ALPHA", 1, "11-11");
   PrepareSide(dir.path + "/b", "BRAVO", 3, "22-22");
 
-  const Outcome plain = RunBattle(dir.path, false);
+  const Outcome plain = RunBattle(dir.path, hosts, false);
   ASSERT_FALSE(plain.timedOut);
   EXPECT_EQ(plain.exitA, 0);
   EXPECT_EQ(plain.exitB, 0);
@@ -243,7 +253,7 @@ TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
     }
   }
 
-  const Outcome flooded = RunBattle(dir.path, true);
+  const Outcome flooded = RunBattle(dir.path, hosts, true);
   ASSERT_FALSE(flooded.timedOut);
   EXPECT_EQ(flooded.exitA, 0);
   EXPECT_EQ(flooded.exitB, 0);

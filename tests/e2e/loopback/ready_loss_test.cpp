@@ -5,8 +5,8 @@
 // each way. B (the other side) is ready at once; A chooses the course and is
 // ready last, so what is lost is the packet that would end B's wait. Both
 // still start the race and race each other's car, and each closes its window
-// some race frames in. The addresses are four free ones of the loopback
-// block, chosen at the start; every child is ended by its pid and the run is
+// some race frames in. The addresses are four of the loopback range where
+// the port is free (tests/support/loopback_addresses.h), chosen at the start; every child is ended by its pid and the run is
 // bounded.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@
 
 #include "foundation/profile.h"
 #include "frontend/connect_packet.h"
+#include "tests/support/loopback_addresses.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
@@ -38,10 +39,12 @@ const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 constexpr int kPaceHz = 120;
 constexpr int kRaceFrames = 900;  // each side's race frames before it closes its window (past the GO)
 constexpr int kDropped = 3;       // ready packets dropped each way
+// Each run ends within this: a run takes about 30 s, more on a busy machine
+// and in the sanitizer build, which runs the same frames slower.
 #ifdef __SANITIZE_ADDRESS__
-constexpr int kBoundSeconds = 240;
+constexpr int kBoundSeconds = 280;
 #else
-constexpr int kBoundSeconds = 90;
+constexpr int kBoundSeconds = 180;
 #endif
 
 sockaddr_in Address(const std::string& text) {
@@ -60,25 +63,6 @@ int BoundSocket(const std::string& address) {
     return -1;
   }
   return fd;
-}
-
-// Four loopback addresses whose port 57737 is free: side A, side B, the
-// relay's face for A and its face for B. Empty when none is found.
-std::vector<std::string> FreeAddresses() {
-  for (int block = 1; block < 64; ++block) {
-    std::vector<std::string> addresses;
-    std::vector<int> held;
-    for (int host = 1; host <= 4; ++host) {
-      const std::string a = "127.57." + std::to_string(block) + "." + std::to_string(host);
-      const int fd = BoundSocket(a);
-      if (fd < 0) break;
-      held.push_back(fd);
-      addresses.push_back(a);
-    }
-    for (int fd : held) close(fd);
-    if (addresses.size() == 4) return addresses;
-  }
-  return {};
 }
 
 // Passes each side's datagrams on to the other, from the face the other side
@@ -172,8 +156,10 @@ std::string Text(const std::map<std::string, std::string>& r, const char* key) {
 
 TEST(ReadyLoss, BothSidesStartThoughTheLastReadyPacketsAreLost) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
-  const std::vector<std::string> at = FreeAddresses();
-  ASSERT_EQ(at.size(), 4u) << "no four free loopback addresses for UDP port " << ConnectPort;
+  // Side A, side B, the relay's face for A and its face for B.
+  const LoopbackAddresses at(ConnectPort, 4);
+  if (!at.ok()) GTEST_SKIP() << at.problem;
+  SCOPED_TRACE(std::string("A on ") + at[0] + ", B on " + at[1] + ", the relay on " + at[2] + " and " + at[3]);
   TempDir dir;
   const std::string dirA = dir.path + "/a", dirB = dir.path + "/b";
   PrepareSide(dirA, "ALPHA");
