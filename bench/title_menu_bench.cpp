@@ -90,7 +90,7 @@ Run& Started() {
 
 void TitleFrameAndSounds() {
   TitleFrame();
-  MenuSoundPlayer();
+  MenuSoundPlayer(TitleMusic());
 }
 
 // Frames of a screen as its loop runs them; the longest gap between their

@@ -4,8 +4,6 @@
 
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
-#include "frontend/main_menu.h"
-#include "frontend/title.h"
 #include "platform/kit.h"
 
 int SoundRequestFlags[MenuEffectCount] = {};
@@ -126,7 +124,7 @@ void MenuSoundLoad() {
   b.fadeVolume = b.musicVolume;
 }
 
-void MenuSoundPlayer() {
+void MenuSoundPlayer(MenuMusic music) {
   MenuSoundBankState& b = MenuSoundBank;
   b.musicVolume = Level(Profile.bgmVolume);
   b.menuTrack = Track(Profile.menuBgm);
@@ -148,14 +146,14 @@ void MenuSoundPlayer() {
     case 0:
       SetLevelAll(b.menuMusic, 3, b.musicVolume);
       SetLevelAll(b.garageMusic, 3, b.musicVolume);
-      if (Title.phase < 2) {
-        HaltAll(b.menuMusic, 3);
-        HaltAll(b.garageMusic, 3);
-      } else if (MainMenu.decision > 0 && MainMenu.mode == 4) {
+      if (music == MenuMusicGarage) {
         KeepLooping(b.garageMusic, b.garageTrack, 1);
         HaltAll(b.menuMusic, 3);
-      } else {
+      } else if (music == MenuMusicMenu) {
         KeepLooping(b.menuMusic, b.menuTrack, 1);
+        HaltAll(b.garageMusic, 3);
+      } else {
+        HaltAll(b.menuMusic, 3);
         HaltAll(b.garageMusic, 3);
       }
       break;

@@ -3,6 +3,7 @@
 //
 // Screens request an effect by setting its flag to 1; MenuSoundPlayer, run
 // once per menu frame, plays each requested effect once and clears the flag.
+// The screen that runs it says which music the menus play.
 #pragma once
 
 // Effect slots, in the order the player serves their flags.
@@ -51,8 +52,17 @@ extern MenuSoundBankState MenuSoundBank;
 // Loads the effects and the six music tracks (a bank still loaded is released
 // first). Clears every request flag except music down and music up.
 void MenuSoundLoad();
-// Once per menu frame: volumes, requested effects, music.
-void MenuSoundPlayer();
+// The music a menu frame asks for.
+enum MenuMusic : int {
+  MenuMusicNone = 0,    // silence: the title before its menu has decided
+  MenuMusicMenu = 1,    // the menu track (Profile.menuBgm)
+  MenuMusicGarage = 2,  // the garage track (Profile.garageBgm): the garage, and the
+                        // main menu once the Garage bar is chosen
+};
+
+// Once per menu frame: volumes, requested effects, and `music` (while no
+// intro preview plays or fades the menu track back in, which keep their own).
+void MenuSoundPlayer(MenuMusic music);
 // Deletes the effects and the music (not the previews).
 void MenuSoundRelease();
 // The request flag of index 0..5, 9 or 11; 0 for any other index.

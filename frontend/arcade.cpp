@@ -425,7 +425,7 @@ ScreenOutcome ArcadeFrame() {
   }
   DrawHeaderBar(0, w, h, -m.headerSlide);
   UpdateArcadeCongratulation();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   PresentFrame();
   if (m.phase == 2) {
     for (int track : MenuSoundBank.menuMusic) HaltSoundPlayback(track);

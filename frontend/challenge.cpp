@@ -643,7 +643,7 @@ ScreenOutcome ChallengeFrame() {
   DrawHeaderBar(1, w, h, -sc.secondSlide);
   DrawRankUpCutIn();
   DrawStageClearCutIn();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   PresentFrame();
   if (c.phase == -1) return ScreenBack;
   return c.phase == 3 ? ScreenRaceRequested : ScreenRunning;

@@ -596,7 +596,7 @@ ScreenOutcome ConnectFrame() {
   PulseTextBoxTint();
   ButtonGuideTick();
   if (!s.error) CheckConnectTimeout();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   PresentFrame();
   if (ConnectState == -1) return ScreenBack;
   return ConnectState == 11 ? ScreenRaceRequested : ScreenRunning;

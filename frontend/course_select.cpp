@@ -379,7 +379,7 @@ ScreenOutcome CourseSelectFrame() {
   if (cs.step <= 3) DrawRivalCheckCutIn();
   // 7.
   if (TimeAttack()) {
-    MenuSoundPlayer();
+    MenuSoundPlayer(MenuMusicMenu);
     PresentFrame();
   }
   // 8.

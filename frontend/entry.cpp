@@ -160,7 +160,7 @@ ScreenOutcome EntryFrame() {
   StepTakeOverFlow();
   // The entry logo's bar in every step, the take-over's too.
   DrawHeaderBar(6, e.width, e.height, e.headerCounter);
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   PresentFrame();
   return Profile.registered != 0 || e.newPlayerStep > 8 ? ScreenDone : ScreenRunning;
 }

@@ -197,7 +197,8 @@ ScreenOutcome MainMenuFrame() {
     UpdateReturnToTitleDialog();
   }
   UpdateLoginBonus();
-  MenuSoundPlayer();
+  // Choosing the Garage (mode 4) brings in the garage's music at once.
+  MenuSoundPlayer(m.decision > 0 && m.mode == 4 ? MenuMusicGarage : MenuMusicMenu);
   PresentFrame();
   if (m.decision == MainMenuModeChosen) return ScreenDone;
   return m.decision == MainMenuToTitle ? ScreenBack : ScreenRunning;

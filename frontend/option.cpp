@@ -300,7 +300,7 @@ ScreenOutcome OptionFrame() {
   }
   DrawHeaderBar(5, o.width, o.height, o.slideIn);
   PulseTextBoxTint();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   PresentFrame();
   if (o.screenState == -1) {
     OptionEnd();

@@ -295,6 +295,8 @@ void TitleEnd() {
   ReleaseImageSlot(&TitleLogo.back);
 }
 
+MenuMusic TitleMusic() { return Title.phase > 1 ? MenuMusicMenu : MenuMusicNone; }
+
 ScreenOutcome RunTitleSequence() {
   // Back from the demo race the caution pages are not shown again.
   if (Title.idle == 1) {
@@ -327,7 +329,7 @@ ScreenOutcome RunTitleSequence() {
     ClearDrawTarget();
     UpdateInput();
     TitleFrame();
-    MenuSoundPlayer();
+    MenuSoundPlayer(TitleMusic());
     if (Title.idle == 0) WaitNextFrame();
     PresentFrame();
     if (Title.phase > 1) break;

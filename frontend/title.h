@@ -2,6 +2,7 @@
 // menu (main mode, options, exit).
 #pragma once
 
+#include "foundation/menu_sound.h"
 #include "foundation/screen_outcome.h"
 
 struct CautionState {
@@ -84,6 +85,9 @@ void TitleInit();
 void TitleFrame();
 // Releases the title logo pictures.
 void TitleEnd();
+// The music of a title frame: none until the title menu has decided, then
+// the menu track (the frame that decides starts it).
+MenuMusic TitleMusic();
 
 void LoadTitleLogo();
 void DrawTitleLogo(int backX, int backY, int logoX, int logoY);

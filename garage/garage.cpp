@@ -119,7 +119,7 @@ ScreenOutcome GarageFrame() {
   ButtonGuideTick();
   if (!rankingShown) DrawHeaderBar(4, g.width, g.height, g.anim.headerSlide);
 
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicGarage);
   PresentFrame();
   return g.state == -1 ? ScreenBack : ScreenRunning;
 }

@@ -4,8 +4,6 @@
 
 #include "foundation/menu_sound.h"
 #include "foundation/profile.h"
-#include "frontend/main_menu.h"
-#include "frontend/title.h"
 #include "platform/sound_probe.h"
 #include "tests/foundation/menu_fixtures.h"
 
@@ -29,9 +27,6 @@ class MenuSoundTest : public MenuTestBase {
       AddSound("Intro_Chara" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg", 800);
     }
     OpenPacks();
-    Title = TitleState{};
-    Title.phase = 2;
-    MainMenu = MainMenuState{};
     for (int& f : SoundRequestFlags) f = 0;
     MenuSoundBank.musicState = 0;
     MenuSoundLoad();
@@ -61,8 +56,8 @@ TEST_F(MenuSoundTest, RequestedEffectPlaysOnceAndItsFlagClears) {
   SoundRequestFlags[SoundOk] = 1;
   SoundRequestFlags[SoundOk] = 1;
   SoundRequestFlags[SoundKiokuFull2] = 1;
-  MenuSoundPlayer();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(Starts(MenuSoundBank.effects[SoundOk], 1), 1);
   EXPECT_EQ(Starts(MenuSoundBank.effects[SoundKiokuFull2], 1), 1);
   EXPECT_EQ(Starts(MenuSoundBank.effects[SoundKiokuFull]), 0);
@@ -88,20 +83,20 @@ TEST_F(MenuSoundTest, LoadKeepsOnlyTheMusicStepRequests) {
 
 TEST_F(MenuSoundTest, RaisedMusicVolumeRampsAndALoweredOneAppliesAtOnce) {
   Profile.bgmVolume = 100;
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   const int menu = MenuSoundBank.menuMusic[0];
   EXPECT_EQ(State(menu).level, 200);  // the fade held the old volume for this frame
   EXPECT_EQ(MenuSoundBank.fadeVolume, 100);
   Profile.bgmVolume = 200;
   for (int frame = 0; frame < 11; ++frame) {
-    MenuSoundPlayer();
+    MenuSoundPlayer(MenuMusicMenu);
     EXPECT_EQ(State(menu).level, 100 + 10 * frame) << frame;
   }
   EXPECT_EQ(MenuSoundBank.fadeVolume, 200);
   Profile.bgmVolume = 50;
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(MenuSoundBank.fadeVolume, 50);
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(State(menu).level, 50);
   EXPECT_EQ(State(MenuSoundBank.garageMusic[0]).level, 50);
 }
@@ -109,33 +104,29 @@ TEST_F(MenuSoundTest, RaisedMusicVolumeRampsAndALoweredOneAppliesAtOnce) {
 TEST_F(MenuSoundTest, GarageSwitchesTracksAndTheMenuTrackRestarts) {
   Profile.menuBgm = 1;
   Profile.garageBgm = 2;
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_TRUE(State(MenuSoundBank.menuMusic[1]).playing);
   EXPECT_EQ(State(MenuSoundBank.menuMusic[1]).loopMs, 15455);
-  MainMenu.mode = 4;
-  MainMenu.decision = 1;
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicGarage);
   EXPECT_TRUE(State(MenuSoundBank.garageMusic[2]).playing);
   EXPECT_FALSE(State(MenuSoundBank.menuMusic[1]).playing);
-  MainMenu.mode = 4;
-  MainMenu.decision = 0;
   KitSoundLogClear();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(Starts(MenuSoundBank.menuMusic[1], 1), 1);
   EXPECT_FALSE(State(MenuSoundBank.garageMusic[2]).playing);
-  Title.phase = 1;  // the title has not decided: no music
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicNone);
   EXPECT_FALSE(State(MenuSoundBank.menuMusic[1]).playing);
+  EXPECT_FALSE(State(MenuSoundBank.garageMusic[2]).playing);
 }
 
 TEST_F(MenuSoundTest, MenuTrackResumesAfterAPreviewAndFadesIn) {
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   const int menu = MenuSoundBank.menuMusic[0];
   IntroPreviewLoad(3);
   EXPECT_EQ(MenuSoundBank.previewCount, 12);
   IntroPreviewPlay(12);
   EXPECT_EQ(MenuSoundBank.musicState, 1);
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_FALSE(State(menu).playing);
   EXPECT_EQ(MenuSoundBank.fadeVolume, 0);
   IntroPreviewCheckEnd();
@@ -144,11 +135,11 @@ TEST_F(MenuSoundTest, MenuTrackResumesAfterAPreviewAndFadesIn) {
   IntroPreviewCheckEnd();
   EXPECT_EQ(MenuSoundBank.musicState, 2);
   KitSoundLogClear();
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(Starts(menu, 0), 1);
   EXPECT_EQ(Starts(menu, 1), 0);
   EXPECT_EQ(State(menu).level, 0);
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(State(menu).level, 10);
 }
 
@@ -157,7 +148,7 @@ TEST_F(MenuSoundTest, AtMusicVolumeZeroThePreviewStateReturnsToZeroAtOnce) {
   IntroPreviewLoad(3);
   IntroPreviewPlay(1);
   EXPECT_EQ(MenuSoundBank.musicState, 1);
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_EQ(MenuSoundBank.musicState, 0);
   KitHeadlessAdvanceClock(500);
   IntroPreviewCheckEnd();
@@ -190,7 +181,7 @@ TEST_F(MenuSoundTest, OutOfRangeTrackChoicesPlayTrackZero) {
   Profile.menuBgm = 9;
   Profile.garageBgm = -4;
   Profile.seVolume = 900;
-  MenuSoundPlayer();
+  MenuSoundPlayer(MenuMusicMenu);
   EXPECT_TRUE(State(MenuSoundBank.menuMusic[0]).playing);
   EXPECT_EQ(MenuSoundBank.effectVolume, 255);
 }

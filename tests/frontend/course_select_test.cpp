@@ -75,7 +75,7 @@ class CourseSelectTest : public ScreenTest {
     ClearDrawTarget();
     UpdateInput();
     CourseSelectFrame();
-    MenuSoundPlayer();
+    MenuSoundPlayer(MenuMusicMenu);
     PresentFrame();
   }
   void Press(int action) {

@@ -10,6 +10,8 @@
 #include "frontend/main_menu.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/sound_probe.h"
+#include "tests/foundation/menu_fixtures.h"
 #include "tests/frontend/screen_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -230,4 +232,61 @@ TEST_F(MainMenuTest, EndWithoutInitKeepsTheSavedAlbum) {
   MainMenuEnd();  // the title's exit entry, the main menu never ran
   EXPECT_EQ(Profile.soundtrackAlbum, 2);
   EXPECT_FALSE(ReadWholeFile(dir.path + "/MVKR_Profile.dat").empty());
+}
+
+namespace {
+
+// The main menu with the menu music loaded from a pack.
+class MainMenuMusicTest : public MenuTestBase {
+ protected:
+  void SetUp() override {
+    MenuTestBase::SetUp();
+    DefaultProfile();
+    Input = KeyHoldCounters{};
+    for (int& f : SoundRequestFlags) f = 0;
+    for (const char* name : {"menu01.ogg", "menu02.ogg", "menu03.ogg", "Garage01.ogg", "Garage02.ogg",
+                             "Garage03.ogg"}) {
+      AddSound(name, 80000);
+    }
+    OpenPacks();
+    MenuSoundBank.musicState = 0;
+    MenuSoundLoad();
+    KitHeadlessSetDate(2026, 3, 4, 12, 0, 0);
+    Profile.loginBonusDate = DateRecord{2026, 3, 4, 9, 0, 0};
+  }
+  void TearDown() override {
+    MainMenuEnd();
+    MenuSoundRelease();
+    MenuTestBase::TearDown();
+  }
+  void Frame(int bits = 0) {
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
+    MainMenuFrame();
+  }
+  bool Playing(int handle) {
+    SoundState s;
+    return KitSoundState(handle, &s) && s.playing;
+  }
+  ScopedWorkingDir cwd{dir.path};
+};
+
+}  // namespace
+
+TEST_F(MainMenuMusicTest, TheGarageTrackComesInWhenTheGarageIsChosen) {
+  Profile.menuBgm = 1;
+  Profile.garageBgm = 2;
+  MainMenuInit();
+  for (int frame = 1; frame <= 14; ++frame) Frame();
+  EXPECT_TRUE(Playing(MenuSoundBank.menuMusic[1]));
+  for (int i = 0; i < 2; ++i) {  // Arcade -> Option -> Garage
+    Frame(Bit(ActionLeft));
+    Frame();
+  }
+  ASSERT_EQ(MainMenu.mode, 4);
+  EXPECT_TRUE(Playing(MenuSoundBank.menuMusic[1]));  // only browsing over the Garage bar
+  EXPECT_FALSE(Playing(MenuSoundBank.garageMusic[2]));
+  Frame(Bit(ActionAccel));
+  ASSERT_EQ(MainMenu.decision, 1);
+  EXPECT_TRUE(Playing(MenuSoundBank.garageMusic[2]));
+  EXPECT_FALSE(Playing(MenuSoundBank.menuMusic[1]));
 }

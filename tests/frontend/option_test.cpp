@@ -13,9 +13,7 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "frontend/key_config.h"
-#include "frontend/main_menu.h"
 #include "frontend/option.h"
-#include "frontend/title.h"
 #include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -241,9 +239,6 @@ class OptionSoundTest : public MenuTestBase {
       AddSound(name, 80000);
     }
     OpenPacks();
-    Title = TitleState{};
-    Title.phase = 2;
-    MainMenu = MainMenuState{};
     for (int& f : SoundRequestFlags) f = 0;
     MenuSoundBank.musicState = 0;
     MenuSoundLoad();

@@ -153,6 +153,19 @@ TEST_F(TitleTest, ExitEntryRequestsNoSound) {
   TitleEnd();
 }
 
+TEST_F(TitleTest, MusicWaitsForTheMenusDecision) {
+  TitleInit();
+  EXPECT_EQ(TitleMusic(), MenuMusicNone);
+  Title.phase = 1;
+  Title.boxOpening = 0;
+  EXPECT_EQ(TitleMusic(), MenuMusicNone);
+  KitHeadlessScriptPad(0, Bit(ActionAccel), 0, 0);
+  TitleStep();
+  ASSERT_EQ(Title.phase, 2);
+  EXPECT_EQ(TitleMusic(), MenuMusicMenu);
+  TitleEnd();
+}
+
 TEST_F(TitleTest, ExitReleasesTheMenuSoundsUnlessBrakeWinsTheFrame) {
   // A value standing for a loaded effect: a release sets it to -1.
   constexpr int kLoaded = 0x7FFF0001;
