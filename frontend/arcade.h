@@ -15,8 +15,8 @@
 
 #include <type_traits>
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 constexpr int ArcadeRouteCount = 20;      // routes 0..19
 constexpr int ArcadeStageCount = 4;       // stages 0..3

@@ -18,7 +18,7 @@
 
 #include <type_traits>
 
-#include "frontend/bar_menu.h"
+#include "foundation/bar_menu.h"
 
 // Callers (callerMode).
 enum CarSelectCaller : int {

@@ -17,9 +17,9 @@
 // every slot is -1 after it, so a second run releases nothing.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/driver_card.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 // The mode's words. One global record; the outer loop zeroes `phase` and
 // `bossRace` before every mode starts (so a race that another mode requests

@@ -25,8 +25,8 @@
 // while this side races.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 #include "frontend/connect_packet.h"
 
 // -1 leave, 11 start the race; other values are matchmaking steps.

@@ -35,8 +35,8 @@
 // since the last End (a caller that left before opening the screen).
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 // The screen's own words (the race's live in RaceRequest).
 struct CourseSelectState {

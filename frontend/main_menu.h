@@ -2,8 +2,8 @@
 // return-to-title dialog and the login-bonus panel.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 constexpr int MainMenuModeCount = 6;
 

@@ -14,8 +14,8 @@
 // again afterwards (every slot is -1 after its release).
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 constexpr int OptionItemCount = 13;     // items 0..11 and the key configuration
 constexpr int OptionValueCount = 12;    // items with a value

@@ -14,7 +14,7 @@
 
 #include <type_traits>
 
-#include "frontend/bar_menu.h"
+#include "foundation/bar_menu.h"
 
 enum SettingCaller : int {
   SettingFromMenu = 0,

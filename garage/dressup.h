@@ -25,8 +25,8 @@
 // shown when it was asked for.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 #include "garage/dressup_availability.h"
 #include "garage/shop_widgets.h"
 

@@ -17,9 +17,9 @@
 // closes. Every End leaves its slots at -1.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/driver_card.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 #include "garage/dressup_availability.h"
 
 struct GalleryState {

@@ -12,8 +12,8 @@
 // every handle slot is -1 once released, so a second End does nothing.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 struct GarageState {
   int state = 0;      // 0 top menu; 1 decided (2 in the same frame); 2 enter the chosen

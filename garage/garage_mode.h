@@ -14,8 +14,8 @@
 // back (GarageInit). GarageModeEnd leaves every slot at -1.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 constexpr int GarageModeCount = 5;
 

@@ -22,8 +22,8 @@
 // outside its range never indexes a table here.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 #include "garage/shop_widgets.h"
 
 enum ItemListChoice : int {

@@ -11,9 +11,9 @@
 // a second call does nothing.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/record_book.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 
 constexpr int RankingRows = 10;
 constexpr int RankingThumbnails = 14;

@@ -2,7 +2,7 @@
 // the coupon price, the bar wheel, the panel tick and fade, and the clear
 // effect shown after a purchase.
 //
-// A shop keeps a BarMenuAnim (frontend/bar_menu.h) for its bar wheel and
+// A shop keeps a BarMenuAnim (foundation/bar_menu.h) for its bar wheel and
 // panel: `slide` and `scroll` (the wheel offset), `boxTint` (the frame
 // pulse), the glows, the arrow swing and one zoom and drop per bar.
 //  - The panel tick is TickBarMenuAnim: the menu-back glow, the frame glow,
@@ -16,7 +16,7 @@
 //    250 already takes the first 10 off in the same frame.
 #pragma once
 
-#include "frontend/bar_menu.h"
+#include "foundation/bar_menu.h"
 
 // The price paid with a coupon: int(price / 1.5).
 int CouponPrice(int price);

@@ -34,8 +34,8 @@
 // more), so no stored word indexes a table unchecked.
 #pragma once
 
+#include "foundation/bar_menu.h"
 #include "foundation/screen_outcome.h"
-#include "frontend/bar_menu.h"
 #include "garage/shop_widgets.h"
 
 constexpr int TuningPriceCount = 20;

@@ -1,4 +1,4 @@
-#include "frontend/bar_menu.h"
+#include "foundation/bar_menu.h"
 
 #include "foundation/image_registry.h"
 #include "foundation/resource_pack.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontend/bar_menu.h"
+#include "foundation/bar_menu.h"
 
 TEST(BarMenu, ArrowSwayRestsSixtyFramesThenSwingsOutToSixteenAndBack) {
   BarMenuAnim anim;
