@@ -4,6 +4,7 @@
 
 #include "foundation/car_params.h"
 #include "foundation/car_texts.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -12,7 +13,6 @@
 #include "foundation/resource_pack.h"
 #include "foundation/showroom.h"
 #include "frontend/car_param_panel.h"
-#include "garage/garage_car.h"
 #include "platform/kit.h"
 
 CarSelectStateRecord CarSelectState;

@@ -6,6 +6,7 @@
 
 #include "foundation/colour_names.h"
 #include "foundation/digit_fonts.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_sound.h"
@@ -15,7 +16,6 @@
 #include "foundation/resource_pack.h"
 #include "foundation/showroom.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "platform/kit.h"
 
 DressUpStateRecord DressUp;

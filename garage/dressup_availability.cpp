@@ -1,7 +1,7 @@
 #include "garage/dressup_availability.h"
 
+#include "foundation/garage_car.h"
 #include "foundation/profile.h"
-#include "garage/garage_car.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -11,7 +12,6 @@
 #include "foundation/record_gauges.h"
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_stage.h"
 #include "garage/ranking.h"
 #include "platform/kit.h"

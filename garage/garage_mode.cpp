@@ -1,6 +1,7 @@
 #include "garage/garage_mode.h"
 
 #include "foundation/car_texts.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -11,10 +12,9 @@
 #include "frontend/car_select.h"
 #include "garage/dressup.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_stage.h"
-#include "garage/tuning_shop.h"
 #include "garage/item_shop.h"
+#include "garage/tuning_shop.h"
 #include "platform/kit.h"
 
 GarageModeState GarageMode;

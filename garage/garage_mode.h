@@ -1,7 +1,7 @@
 // The garage mode select: the current car on the showroom stage with its
 // name box, and five bars for the garage's modes (Tuning, Maintenance,
 // DressUp, Item, CarChange). It loads the selected car into the
-// GarageWorkingCar (garage/garage_car.h) and runs one mode at a time through
+// GarageWorkingCar (foundation/garage_car.h) and runs one mode at a time through
 // `modeStep`.
 //
 // GarageFrame calls GarageModeInit when the top menu's Garage is chosen and

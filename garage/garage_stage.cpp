@@ -1,7 +1,7 @@
 #include "garage/garage_stage.h"
 
+#include "foundation/garage_car.h"
 #include "foundation/showroom.h"
-#include "garage/garage_car.h"
 #include "platform/kit.h"
 
 void GarageStageLoad() { LoadShowroomStage(); }

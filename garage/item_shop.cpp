@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "foundation/digit_fonts.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -12,7 +13,6 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/tuner.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -15,7 +16,6 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/tuner.h"
 #include "garage/tuning_texts.h"
 #include "platform/kit.h"

@@ -15,7 +15,7 @@
 //  - after a race, from the after-race menu: the result pages' page states 6/8
 //    call TuningShopInit, 7/9 the flow with (w, h, 0) inside the race frames;
 //    the shop's sounds then also go through the race's sound requests.
-// Brake leaves: the flow reloads the working car (garage/garage_car.h) from
+// Brake leaves: the flow reloads the working car (foundation/garage_car.h) from
 // the Profile, releases everything it loaded and reports ScreenBack; the
 // caller then does its own part (the mode select goes back to its bars, the
 // result pages offer the after-race menu again). The flow writes no word of

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/colour_names.h"
+#include "foundation/garage_car.h"
 #include "foundation/input_pacing.h"
 #include "foundation/number_plate.h"
 #include "foundation/point_widgets.h"
@@ -26,7 +27,6 @@
 #include "game/program.h"
 #include "garage/dressup.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_mode.h"
 #include "platform/draw_log.h"
 #include "platform/headless.h"

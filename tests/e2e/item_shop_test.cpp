@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/garage_car.h"
 #include "foundation/input_pacing.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
@@ -22,7 +23,6 @@
 #include "frontend/title.h"
 #include "game/program.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_mode.h"
 #include "garage/item_shop.h"
 #include "platform/headless.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/colour_names.h"
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/number_plate.h"
 #include "foundation/point_widgets.h"
@@ -18,7 +19,6 @@
 #include "foundation/showroom.h"
 #include "garage/dressup.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_mode.h"
 #include "platform/handles.h"
 #include "tests/garage/garage_fixture.h"

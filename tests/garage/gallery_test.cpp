@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "foundation/garage_car.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "garage/dressup_availability.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "tests/garage/garage_fixture.h"
 
 namespace {

@@ -4,17 +4,17 @@
 #include <set>
 #include <string>
 
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
 #include "frontend/car_select.h"
 #include "garage/dressup.h"
 #include "garage/gallery.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_mode.h"
-#include "garage/tuning_shop.h"
 #include "garage/item_shop.h"
 #include "garage/ranking.h"
+#include "garage/tuning_shop.h"
 #include "platform/handles.h"
 #include "tests/garage/garage_fixture.h"
 #include "tests/support/picture_fixtures.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/garage_car.h"
 #include "foundation/image_registry.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/save_file.h"
 #include "garage/garage.h"
-#include "garage/garage_car.h"
 #include "garage/garage_mode.h"
 #include "garage/item_shop.h"
 #include "garage/tuner.h"

@@ -1,4 +1,4 @@
-#include "garage/garage_car.h"
+#include "foundation/garage_car.h"
 
 #include <gtest/gtest.h>
 
