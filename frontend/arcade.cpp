@@ -18,7 +18,6 @@
 #include "frontend/arcade.h"
 #include "frontend/setting.h"
 #include "platform/kit.h"
-#include "race_view/vs_panel.h"
 
 // Every handle slot starts empty (-1).
 ArcadeMenuState ArcadeMenu = [] {

@@ -11,8 +11,6 @@
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
 #include "platform/kit.h"
-#include "race_view/time_panel.h"
-#include "race_view/vs_panel.h"
 
 RankingState Ranking;
 
