@@ -11,10 +11,10 @@
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
+#include "foundation/target_times.h"
 #include "frontend/course_select.h"
 #include "platform/kit.h"
 #include "race/race_settings.h"
-#include "race_view/vs_panel.h"
 
 CourseSelectFadesRecord CourseSelectFades = [] {
   CourseSelectFadesRecord f{};

@@ -10,25 +10,9 @@
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
+#include "foundation/target_times.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
-
-const int TargetTimeTable[14][2][TargetTimeCount] = {
-    {{123000, 130000, 135000, 200000, 360000}, {123000, 130000, 135000, 200000, 360000}},
-    {{165000, 175000, 185000, 240000, 360000}, {167000, 177000, 187000, 242000, 360000}},
-    {{120000, 125000, 130000, 220000, 360000}, {122000, 127000, 132000, 222000, 360000}},
-    {{160000, 170000, 180000, 280000, 360000}, {164000, 175000, 185000, 285000, 360000}},
-    {{140000, 150000, 160000, 260000, 360000}, {143000, 153000, 163000, 263000, 360000}},
-    {{160000, 170000, 180000, 280000, 360000}, {158000, 168000, 180000, 280000, 360000}},
-    {{147000, 157000, 170000, 270000, 360000}, {147000, 157000, 170000, 270000, 360000}},
-    {{145000, 155000, 165000, 280000, 360000}, {149000, 159000, 169000, 285000, 360000}},
-    {{164000, 180000, 190000, 250000, 360000}, {167000, 185000, 195000, 255000, 360000}},
-    {{175000, 185000, 195000, 260000, 360000}, {184000, 192000, 200000, 270000, 360000}},
-    {{170000, 180000, 190000, 290000, 360000}, {173000, 183000, 193000, 290000, 360000}},
-    {{148000, 158000, 170000, 290000, 360000}, {150000, 160000, 175000, 295000, 360000}},
-    {{185000, 195000, 205000, 310000, 360000}, {187000, 197000, 207000, 320000, 360000}},
-    {{174000, 185000, 195000, 280000, 360000}, {178000, 188000, 198000, 285000, 360000}},
-};
 
 TargetDisplayRecord TargetDisplay;
 TaRankStateRecord TaRankState;
@@ -79,11 +63,12 @@ int CommentRecord() {
 }  // namespace
 
 void GradeRaceTime(int course, int direction, int timeMs) {
-  int grade = 5;
-  if (course >= 0 && course < 14 && direction >= 0 && direction <= 1) {
+  int grade = GradeOfTime(course, direction, timeMs);
+  if (grade == -1) {
+    grade = 5;
+  } else {
     const int* t = TargetTimeTable[course][direction];
     for (int i = 0; i < TargetTimeCount; ++i) TargetDisplay.times[i] = t[i];
-    grade = timeMs < 0 ? 5 : timeMs < t[2] ? 2 : timeMs < t[3] ? 3 : 4;
   }
   TargetDisplay.grade = grade;
   ResultPageState.grade = grade;

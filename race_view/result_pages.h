@@ -28,6 +28,8 @@
 
 #include <type_traits>
 
+#include "foundation/target_times.h"
+
 // ---- page state ----------------------------------------------------------------------
 
 // pageState values.
@@ -208,11 +210,6 @@ int RecordAmountByLevel(int level);
 int RecordAmountByGrade(int grade);
 
 // ---- race-time grading -------------------------------------------------------------
-
-constexpr int TargetTimeCount = 5;
-
-// Five ascending target times t0..t4 in ms per course 0..13 and direction 0..1.
-extern const int TargetTimeTable[14][2][TargetTimeCount];
 
 // The target display that the VS HUD and the result pages read: the five
 // target times of the race's course and direction, the grade (0 R .. 4 C,

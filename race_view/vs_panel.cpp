@@ -5,6 +5,7 @@
 #include "foundation/record_book.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
+#include "foundation/target_times.h"
 #include "platform/kit.h"
 #include "foundation/digit_fonts.h"
 #include "race/opponent.h"
@@ -196,21 +197,6 @@ void StepVsPhases() {
 }  // namespace
 
 int TargetIndexForGrade(int grade, int cap) { return cap < grade - 1 ? cap : grade - 1; }
-
-int GradeOfRecord(int course, int direction, int carId) {
-  if (course < 0 || course > 13 || direction < 0 || direction > 1) return -1;
-  const TimeRecord* r = FindTimeRecord(course, direction, carId);
-  const int* t = TargetTimeTable[course][direction];
-  if (r == nullptr || r->total < 0) return 5;
-  // A never-raced entry holds the book's default times: it has no time.
-  const TimeRecord d = DefaultTimeRecord(carId, direction);
-  bool isDefault = r->total == d.total;
-  for (int i = 0; i < 4; ++i) isDefault = isDefault && r->sections[i] == d.sections[i];
-  if (isDefault) return 5;
-  if (r->total < t[2]) return 2;
-  if (r->total < t[3]) return 3;
-  return 4;
-}
 
 void VsHudLoad(int timeAttack) {
   const RaceSettingsRecord& s = RaceSettings;

@@ -65,11 +65,6 @@ extern VsPanelPictures VsPictures;
 // The target index the target-time panel shows for a grade: min(cap, grade -
 // 1), so grade 5 (no record) shows t4, 4 shows t3, 3 t2 and 2 t1.
 int TargetIndexForGrade(int grade, int cap);
-// The grade of the car's record on (course, direction) against the target
-// row: 5 when there is no time (negative, or the never-raced default entry),
-// 2 below t2, 3 below t3, else 4; -1 for a course or direction outside the
-// table.
-int GradeOfRecord(int course, int direction, int carId);
 
 // Once per race preparation: the mode band, the course logos, both driver
 // cards (the opponent's and the rival's bust-up only against an opponent),

@@ -103,26 +103,6 @@ TEST(TargetTime, IndexByGrade) {
   EXPECT_EQ(TargetIndexForGrade(5, 0), 0);
 }
 
-TEST(TargetTime, GradeOfTheCarsRecord) {
-  DefaultSystemRecord();
-  // Never raced: the default entry (360,000 ms and more) counts as no time.
-  EXPECT_EQ(GradeOfRecord(0, 0, 7), 5);
-  EXPECT_EQ(GradeOfRecord(0, 1, 7), 5);
-  const struct {
-    int total, grade;
-  } cases[] = {{134999, 2}, {135000, 3}, {199999, 3}, {200000, 4}, {500000, 4}, {359000, 4}};
-  for (const auto& c : cases) {
-    const int times[5] = {c.total, c.total / 4, c.total / 4, c.total / 4, c.total - 3 * (c.total / 4)};
-    StoreTimeRecord(0, 0, 7, times);
-    EXPECT_EQ(GradeOfRecord(0, 0, 7), c.grade) << c.total;
-  }
-  RecordBook.cars[7].times[0].total = -1;
-  EXPECT_EQ(GradeOfRecord(0, 0, 7), 5);
-  EXPECT_EQ(GradeOfRecord(14, 0, 7), -1);
-  EXPECT_EQ(GradeOfRecord(0, 2, 7), -1);
-  EXPECT_EQ(GradeOfRecord(-1, 0, 7), -1);
-}
-
 int CountDigit(int digit) {
   int n = 0;
   for (const DrawRecord& r : KitDrawLogCurrent()) n += r.handle == DigitFonts.Num[digit];
