@@ -128,6 +128,7 @@ void StepTitleIdle() {
   if (++Title.idleFrames < TitleIdleFrames) return;
   Title.idle = 1;
   RaceRequest.demo = 1;
+  RaceRequest.titleDemo = 1;
   RaceRequest.replaySource = 0;
   RaceRequest.network = 0;
   RaceRequest.arcade = 0;
@@ -261,6 +262,7 @@ void TitleInit() {
   Title.cursor = 0;
   RaceRequest.replaySource = 0;
   RaceRequest.demo = 0;
+  RaceRequest.titleDemo = 0;
   Title.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   Title.selector = -1;
   Title.prompt = -1;

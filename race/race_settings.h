@@ -61,6 +61,7 @@ struct RaceRequestRecord {
   int arcade, arcadeStage;  // 1 and 0..3 for a stage of an arcade run (the race reads no other word of it)
   int demo;            // 1 = play a replay back instead of racing
   int replaySource;    // 0 the replay file, 1 a demo file
+  int titleDemo;       // 1 = the title's idle demo (its loading screen shows no mode logo)
   // Network battle: the matchmaking's last packet, which says this side is
   // ready (readyPacketSize 0: none).
   unsigned char readyPacket[ReadyPacketBytes];

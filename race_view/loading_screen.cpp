@@ -10,7 +10,6 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "foundation/track_titles.h"
-#include "frontend/title.h"
 #include "platform/kit.h"
 #include "race/course_env.h"
 #include "race/opponent.h"
@@ -44,7 +43,7 @@ struct Tint {
 // The mode logo by the first row that holds (null: none).
 const char* ModeLogoPath() {
   const RaceSettingsRecord& s = RaceSettings;
-  if (s.playback) return Title.idle == 0 ? "GameData\\Graph\\Race\\ModeLogo\\Replaylogo.png" : nullptr;
+  if (s.playback) return RaceRequest.titleDemo == 0 ? "GameData\\Graph\\Race\\ModeLogo\\Replaylogo.png" : nullptr;
   if (s.timeAttack && s.storyChapter >= 1) return "GameData\\Graph\\Race\\ModeLogo\\Storylogo.png";
   if (s.timeAttack) return "GameData\\Graph\\Race\\ModeLogo\\TimeAttacklogo.png";
   if (s.arcade >= 1) return "GameData\\Graph\\Race\\ModeLogo\\Arcadelogo.png";

@@ -189,6 +189,7 @@ TEST_F(TitleDemoTest, ThirtySecondsWithoutInputRunTheDemoUntilAKeyReturnsToTheTi
   EXPECT_EQ(g.demoStart - g.keyOnTitle, 1800 + 1);
   EXPECT_EQ(g.idleAtStart, 1);
   EXPECT_EQ(g.request.demo, 1);
+  EXPECT_EQ(g.request.titleDemo, 1);  // its loading screen shows no mode logo
   EXPECT_EQ(g.request.network, 0);
   EXPECT_EQ(g.request.arcade, 0);
   EXPECT_EQ(g.request.arcadeStage, 0);
@@ -206,6 +207,7 @@ TEST_F(TitleDemoTest, ThirtySecondsWithoutInputRunTheDemoUntilAKeyReturnsToTheTi
   ASSERT_GE(g.titleAgain, 0);
   EXPECT_LE(g.titleAgain - g.demoEnd, 2);
   EXPECT_EQ(RaceRequest.demo, 0);  // the title asks for no demo any more
+  EXPECT_EQ(RaceRequest.titleDemo, 0);
 }
 
 // The saved replay file is played when it is there and whole; a file that is

@@ -17,7 +17,6 @@
 #include "foundation/rival_catalogue.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
-#include "frontend/title.h"
 #include "game/race_session.h"
 #include "platform/draw_log.h"
 #include "platform/headless.h"
@@ -62,7 +61,6 @@ class LoadingScreenTest : public StartFinishTest {
     RaceResult = 0;
     RacePhase = 0;
     RaceTimers = RaceTimersRecord{};
-    Title = TitleState{};
     RaceSettings = RaceSettingsRecord{};
     OpponentDriver = OpponentDriverRecord{};
     RaceSounds = RaceSoundsRecord{};
@@ -229,7 +227,7 @@ TEST_F(LoadingScreenTest, ModeLogoAndBandTintByTheFirstRowThatHolds) {
   for (const LogoCase& c : cases) {
     ClearImageRegistry();
     Settings(c.timeAttack, c.arcade, c.story, c.network, c.playback);
-    Title.idle = c.idle;
+    RaceRequest.titleDemo = c.idle;
     RaceLoadInit();
     EXPECT_EQ(PathOf(&RaceLoadState.modeLogo), c.logo);
     EXPECT_EQ(RaceLoadState.modeLogo == -1, std::string(c.logo).empty());
