@@ -9,13 +9,13 @@
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/menu_sound.h"
+#include "foundation/partner_comments.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "garage/garage.h"
 #include "garage/tuner.h"
 #include "platform/kit.h"
-#include "race_view/result_pages.h"
 
 namespace {
 
