@@ -270,7 +270,7 @@ void InitRaceSettings() {
   RaceTimers.raceFrameCount = 0;
   s.deadZone = static_cast<float>(Profile.analogDeadZone) / 100.0f;
   // The race's random sequence: a recorded race keeps its seed in the header.
-  RaceSeed = s.playback && !replayRefused ? static_cast<uint32_t>(ReplayData.records[0].header.unused84)
+  RaceSeed = s.playback && !replayRefused ? static_cast<uint32_t>(ReplayData.records[0].header.raceSeed)
                                           : static_cast<uint32_t>(GetRandomUpTo(0x7FFFFFFF));
   SeedRaceRandom(RaceSeed);
   // 11..14.

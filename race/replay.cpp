@@ -191,7 +191,7 @@ void WriteReplayHeaders() {
   h.special1 = s.special1;
   h.special2 = s.special2;
   h.lights = s.lights;
-  h.unused84 = static_cast<int32_t>(RaceSeed);
+  h.raceSeed = static_cast<int32_t>(RaceSeed);
   h.plateType = s.plateType;
   if (s.carId >= 0 && s.carId < GarageCarCount) {
     h.aura2 = Profile.garage[s.carId].aura2;

@@ -45,7 +45,7 @@ struct ReplayHeader {
   int32_t completeAero, aeroSet, bonnet, rearSpoiler;
   int32_t wheelNumber, wheelBrand;
   int32_t special1, special2, lights;
-  int32_t unused84;
+  int32_t raceSeed;         // the race's random seed (RaceSeed), which a playback starts from
   int32_t plateType;        // 0..4
   char plate[4][15];        // place name, class number, hiragana, serial (may lack the zero)
   int32_t aura;
@@ -83,7 +83,7 @@ static_assert(offsetof(ReplayHeader, specialTune) == 44);
 static_assert(offsetof(ReplayHeader, completeAero) == 48);
 static_assert(offsetof(ReplayHeader, wheelNumber) == 64);
 static_assert(offsetof(ReplayHeader, special1) == 72);
-static_assert(offsetof(ReplayHeader, unused84) == 84);
+static_assert(offsetof(ReplayHeader, raceSeed) == 84);
 static_assert(offsetof(ReplayHeader, plateType) == 88);
 static_assert(offsetof(ReplayHeader, plate) == 92);
 static_assert(offsetof(ReplayHeader, aura) == 152);

@@ -152,7 +152,7 @@ class TitleDemoTest : public ProgramTest {
   static uint32_t SeedOf(const std::string& bytes) {
     static ReplayDataRecord block;
     if (DecodeReplayData(bytes.data(), bytes.size(), &block) != 0) return 0;
-    return static_cast<uint32_t>(block.records[0].header.unused84);
+    return static_cast<uint32_t>(block.records[0].header.raceSeed);
   }
 
   void RunProgram() {
