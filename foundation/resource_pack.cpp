@@ -188,7 +188,7 @@ int LoadPackModel(const char* path) {
   return e && e->size > 0 ? LoadModelFromFile(path, PackModelFile, ReleasePackModelFile, nullptr) : -1;
 }
 
-int OpenPackFile(const char* path, int) {
+int OpenPackFile(const char* path) {
   return WithBytes(Images().Read(path),
                    [](const unsigned char* data, int size) { return OpenMemoryFileHandle(data, size); });
 }

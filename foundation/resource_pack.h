@@ -110,7 +110,7 @@ int LoadPackImageTiles(const char* path, int count, int perRow, int unused1, int
                        int unused3, int* handles);
 int LoadPackSound(const char* path);                 // sound pack; handle or -1
 int LoadPackModel(const char* path);                 // model pack; handle or -1
-int OpenPackFile(const char* path, int unused = 0);  // memory file handle, or 0
+int OpenPackFile(const char* path);  // memory file handle, or 0
 int PackFileSize(const char* path);                  // bytes, 0 when missing
 int LoadPackVertexShader(const char* path);          // handle or -1
 int LoadPackPixelShader(const char* path);           // handle or -1
