@@ -86,7 +86,7 @@ Run& Started() {
     SetAsyncLoading(1);
     LoadMenuBackdrop(0);
     LoadModeArt();
-    ButtonGuideLoad(0);
+    ButtonGuideLoad();
     LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
                  "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png", 0);
     MainMenuInit();

@@ -178,7 +178,7 @@ void MenuVisit(int frames, Memory* memory = nullptr) {
   SetAsyncLoading(1);
   LoadMenuBackdrop(0);
   LoadModeArt();
-  ButtonGuideLoad(0);
+  ButtonGuideLoad();
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT.png",
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\MODESELECT_Effect.png", 0);
   MainMenuInit();

@@ -163,7 +163,7 @@ void BM_TitleToMainMenu(benchmark::State& state) {
     SetAsyncLoading(1);
     LoadMenuBackdrop(0);
     LoadModeArt();
-    ButtonGuideLoad(0);
+    ButtonGuideLoad();
     SetAsyncLoading(0);
     ReleaseModeLogo();
     SetAsyncLoading(1);

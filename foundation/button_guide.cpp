@@ -59,7 +59,7 @@ void ButtonGuidePrefetch() {
   for (const char* file : kIconFiles) PrefetchPackImage(file);
 }
 
-void ButtonGuideLoad(int) {
+void ButtonGuideLoad() {
   ButtonGuideRelease();
   Pictures.bar = LoadPackImage(kBarFile, &Pictures.bar, 0);
   for (int i = 0; i < 6; ++i) Pictures.icons[i] = LoadPackImage(kIconFiles[i], &Pictures.icons[i], 0);

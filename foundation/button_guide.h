@@ -25,8 +25,8 @@ enum {
 };
 
 // Loads the bar and the six icons and creates the label font (what is still
-// held is released first). The argument is not used.
-void ButtonGuideLoad(int unused = 0);
+// held is released first).
+void ButtonGuideLoad();
 // Starts decoding the seven pictures in the background (PrefetchPackImage).
 void ButtonGuidePrefetch();
 // Releases the seven pictures and deletes the font.

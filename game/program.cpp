@@ -84,7 +84,7 @@ void RunRace() {
   SetAsyncLoading(1);
   LoadMenuBackdrop(AfterRaceAction == AfterRaceToSelect ? 1 : 0);
   LoadModeArt();
-  ButtonGuideLoad(0);
+  ButtonGuideLoad();
   MenuSoundLoad();
   MenuKiokuLoad();
   SetAsyncLoading(0);
@@ -207,7 +207,7 @@ void RunOuterLoop() {
     SetAsyncLoading(1);
     LoadMenuBackdrop(0);
     LoadModeArt();
-    ButtonGuideLoad(0);
+    ButtonGuideLoad();
     SetAsyncLoading(0);
     if (choice == TitleChoiceOptions) RunTitleOptions();
     if (choice == TitleChoiceMainMode) {

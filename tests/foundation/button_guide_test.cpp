@@ -15,7 +15,7 @@ class ButtonGuideTest : public MenuTestBase {
       AddPicture(std::string("GameData\\Graph\\Operation\\") + icon, 100, 100);
     }
     OpenPacks();
-    ButtonGuideLoad(0);
+    ButtonGuideLoad();
     ButtonGuideReset();
   }
   void TearDown() override {
@@ -82,7 +82,7 @@ TEST_F(ButtonGuideTest, IconOutsideItsTableDrawsNothing) {
 TEST_F(ButtonGuideTest, ReloadingKeepsOneSetOfHandles) {
   const int images = KitLiveHandleCount(HandleType::Image);
   const int fonts = KitLiveHandleCount(HandleType::Font);
-  ButtonGuideLoad(0);
+  ButtonGuideLoad();
   EXPECT_EQ(KitLiveHandleCount(HandleType::Image), images);
   EXPECT_EQ(KitLiveHandleCount(HandleType::Font), fonts);
   ButtonGuideRelease();
