@@ -48,6 +48,6 @@ void StoreGarageWorkingCar() {
   if (w.carId < 0 || w.carId >= GarageCarCount) return;
   const int handling = Profile.garage[w.carId].handlingSetting;
   SetGarageCar(w.carId, w.powerLevel, w.steerLevel, w.bodyLevel, w.aeroSet, w.bonnet, w.rearSpoiler, w.wheelNumber,
-               w.special1, w.special2, w.lights, w.aura, w.transmission, w.colorSlot, w.plateType, 0, handling,
+               w.special1, w.special2, w.lights, w.aura, w.transmission, w.colorSlot, w.plateType, handling,
                w.meterVariant, w.specialTune, w.paintType, w.completeAero, w.wheelBrand, w.meterDesign);
 }

@@ -228,7 +228,7 @@ static bool ValidCar(int carId) { return carId >= 0 && carId < GarageCarCount; }
 void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int aeroSet,
                   int bonnet, int rearSpoiler, int wheelNumber, int special1, int special2,
                   int lights, int aura, int transmission, int colorSlot, int plateType,
-                  int /*unused*/, int handlingSetting, int meterVariant, int specialTune,
+                  int handlingSetting, int meterVariant, int specialTune,
                   int paintType, int completeAero, int wheelBrand, int meterDesign) {
   if (!ValidCar(carId)) return;
   GarageCar& car = Profile.garage[carId];

@@ -265,7 +265,7 @@ void SanitizeProfile();
 void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int aeroSet,
                   int bonnet, int rearSpoiler, int wheelNumber, int special1, int special2,
                   int lights, int aura, int transmission, int colorSlot, int plateType,
-                  int unused, int handlingSetting, int meterVariant, int specialTune,
+                  int handlingSetting, int meterVariant, int specialTune,
                   int paintType, int completeAero, int wheelBrand, int meterDesign);
 
 // Copies the name (CP932) up to its terminator, at most 12 bytes, and zeroes

@@ -140,7 +140,7 @@ void WriteChosenCar() {
   const GarageCar g = ShownGarageCar();
   SetGarageCar(c.shownCar, g.powerLevel, g.steerLevel, g.bodyLevel, g.aeroSet, g.bonnet, g.rearSpoiler,
                g.wheelNumber, g.special1, g.special2, g.lights, g.aura, c.gearboxChoice, c.colorChoice,
-               g.plateType, 0, g.handlingSetting, g.meterVariant, g.specialTune, g.paintType, g.completeAero,
+               g.plateType, g.handlingSetting, g.meterVariant, g.specialTune, g.paintType, g.completeAero,
                g.wheelBrand, g.meterDesign);
 }
 

@@ -113,7 +113,7 @@ void StoreFirstCar() {
   const int carId = FirstCar.carId;
   if (carId < 0 || carId >= GarageCarCount) return;
   const int plateType = Profile.garage[carId].plateType;
-  SetGarageCar(carId, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, FirstCar.gearbox, FirstCar.colour, plateType, 0, 7, 0, 0,
+  SetGarageCar(carId, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, FirstCar.gearbox, FirstCar.colour, plateType, 7, 0, 0,
                0, 0, 0, 0);
 }
 

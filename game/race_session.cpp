@@ -101,7 +101,7 @@ void WriteBack() {
   car.driverRank = s.driverRank;
   SetGarageCar(s.carId, s.powerLevel, s.steerLevel, s.bodyLevel, s.aeroSet, s.bonnet, s.rearSpoiler,
                s.wheelNumber, s.special1, s.special2, s.lights, s.aura, PlayerCar.transmission, s.colorSlot,
-               s.plateType, 0, s.handlingSetting, s.meterVariant, s.specialTune, s.paintType, s.completeAero,
+               s.plateType, s.handlingSetting, s.meterVariant, s.specialTune, s.paintType, s.completeAero,
                s.wheelBrand, s.meterDesign);
 }
 

@@ -301,7 +301,7 @@ TEST_F(ProfileFile, BookkeepingIgnoresOutOfRangeIndices) {
   AddChallengeGauge(100);
   AddChallengeGauge(-1);
   AddTopRankWin(100);
-  SetGarageCar(100, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1);
+  SetGarageCar(100, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
   Profile.selectedCar = 100;
   CountCourseWin(0, 0);
   PickBeatenRival();
@@ -327,7 +327,7 @@ TEST_F(ProfileFile, SetGarageCarKeepsTheUntouchedFields) {
   car.maintenanceDistance = 77;
   car.reserved84[2] = 5;
   const NumberPlate plate = car.plate;
-  SetGarageCar(12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 9, 3, 99, 13, 14, 2, 1, 15, 4, 2);
+  SetGarageCar(12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 9, 3, 13, 14, 2, 1, 15, 4, 2);
   EXPECT_EQ(Profile.selectedCar, 12);
   EXPECT_EQ(car.owned, 1);
   EXPECT_EQ(car.powerLevel, 1);
