@@ -38,25 +38,6 @@ namespace {
 constexpr int kW = 960, kH = 540;
 constexpr int kNeedleMaterial = 7;  // the near course model's tree foliage
 
-// Where a world point lands on the screen with the camera the scene left.
-struct Pixel {
-  int x, y;
-  bool seen;
-};
-Pixel Project(Vec3f p) {
-  const Vec3f eye = GetCameraEye();
-  const Vec3f forward = NormalizeVector(SubtractVectors(GetCameraLookAt(), eye));
-  const Vec3f right = NormalizeVector(CrossVectors(GetCameraUp(), forward));
-  const Vec3f up = CrossVectors(forward, right);
-  const Vec3f d = SubtractVectors(p, eye);
-  const double t = std::tan(GetCameraFieldOfView() / 2);
-  const double z = DotVectors(d, forward);
-  if (z <= 1) return Pixel{0, 0, false};
-  const double x = (DotVectors(d, right) / (z * t * kW / kH) + 1) / 2 * kW;
-  const double y = (1 - DotVectors(d, up) / (z * t)) / 2 * kH;
-  return Pixel{int(x), int(y), x >= 3 && x < kW - 3 && y >= 3 && y < kH - 3};
-}
-
 // A bright green of high saturation: what an over-lit dark green turns into.
 bool VividGreen(const unsigned char* p) { return p[1] >= 150 && p[1] >= p[0] + 50 && p[1] >= p[2] + 50; }
 
@@ -140,11 +121,12 @@ TEST_F(NightLight, TheHeadlightsLightTheRoadWithoutBlowingItOutAndTheTreesStayGr
     double sum = 0;
     int samples = 0;
     for (float ahead : {400.0f, 550.0f, 700.0f, 900.0f, 1100.0f, 1400.0f}) {
-      const Pixel p = Project(AddVectors(road, ScaleVector(car.facing, ahead)));
-      if (!p.seen) continue;
+      const ScreenPoint q = ProjectWithCamera(AddVectors(road, ScaleVector(car.facing, ahead)), kW, kH);
+      if (!q.ahead || q.x < 3 || q.x >= kW - 3 || q.y < 3 || q.y >= kH - 3) continue;
+      const int x = int(q.x), y = int(q.y);
       // The same road by day reads 110..140 here; white would be 255.
-      const Rgb at = shot.MeanAround(p.x, p.y, 1);
-      EXPECT_LT(std::max({at.r, at.g, at.b}), 180) << ahead << " ahead at " << p.x << "," << p.y << ": " << at.r
+      const Rgb at = shot.MeanAround(x, y, 1);
+      EXPECT_LT(std::max({at.r, at.g, at.b}), 180) << ahead << " ahead at " << x << "," << y << ": " << at.r
                                                     << "," << at.g << "," << at.b;
       sum += at.Sum() / 3;
       ++samples;

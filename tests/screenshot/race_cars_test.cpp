@@ -45,24 +45,6 @@ constexpr int kCar = 0;        // the player's car
 constexpr int kRedSlot = 1;    // its VintageRed colour slot
 const Rgb kRed{200, 30, 40};   // the hue the red paint shows
 
-// Where a world point lands on the screen with the camera the scene left.
-struct Pixel {
-  double x, y;
-  bool ahead;
-};
-Pixel Project(Vec3f p) {
-  const Vec3f eye = GetCameraEye();
-  const Vec3f forward = NormalizeVector(SubtractVectors(GetCameraLookAt(), eye));
-  const Vec3f right = NormalizeVector(CrossVectors(GetCameraUp(), forward));
-  const Vec3f up = CrossVectors(forward, right);
-  const Vec3f d = SubtractVectors(p, eye);
-  const double t = std::tan(GetCameraFieldOfView() / 2);
-  const double z = DotVectors(d, forward);
-  if (z <= 1) return Pixel{0, 0, false};
-  const double x = DotVectors(d, right) / (z * t * kW / kH);
-  const double y = DotVectors(d, up) / (z * t);
-  return Pixel{(x + 1) / 2 * kW, (1 - y) / 2 * kH, true};
-}
 
 // The screen box of the player's car (its body above the road), when the
 // whole car is in view.
@@ -78,7 +60,7 @@ bool PlayerCarBox(Box* box) {
       for (float up : {-5.0f, 35.0f}) {
         const Vec3f p = AddVectors(AddVectors(car.position, ScaleVector(car.facing, along)),
                                    AddVectors(ScaleVector(car.travelSideA, side), Vec3f{0, up, 0}));
-        const Pixel q = Project(p);
+        const ScreenPoint q = ProjectWithCamera(p, kW, kH);
         if (!q.ahead) return false;
         x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
       }

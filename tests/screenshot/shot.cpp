@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/camera_light.h"
 #include "platform/renderer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
@@ -85,4 +86,18 @@ Shot GrabScreenshot(int w, int h, const std::string& name) {
   Shot s = ReadBackBuffer(w, h);
   KeepScreenshot(s, name);
   return s;
+}
+
+ScreenPoint ProjectWithCamera(Vec3f p, int w, int h) {
+  const Vec3f eye = GetCameraEye();
+  const Vec3f forward = NormalizeVector(SubtractVectors(GetCameraLookAt(), eye));
+  const Vec3f right = NormalizeVector(CrossVectors(GetCameraUp(), forward));
+  const Vec3f up = CrossVectors(forward, right);
+  const Vec3f d = SubtractVectors(p, eye);
+  const double t = std::tan(GetCameraFieldOfView() / 2);
+  const double z = DotVectors(d, forward);
+  if (z <= 1) return ScreenPoint{0, 0, false};
+  const double x = DotVectors(d, right) / (z * t * w / h);
+  const double y = DotVectors(d, up) / (z * t);
+  return ScreenPoint{(x + 1) / 2 * w, (1 - y) / 2 * h, true};
 }

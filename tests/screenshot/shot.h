@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math3d.h"
+
 // A mean colour (0..255 per channel).
 struct Rgb {
   double r = 0, g = 0, b = 0;
@@ -46,3 +48,13 @@ void KeepScreenshot(const Shot& shot, const std::string& name);
 
 // ReadBackBuffer, then KeepScreenshot.
 Shot GrabScreenshot(int w, int h, const std::string& name);
+
+// Where a world point lands on a w x h screen with the camera the last draw
+// left (its eye, look-at, up and field of view): x and y in pixels, not
+// clamped to the screen; `ahead` is false for a point less than 1 in front
+// of the eye.
+struct ScreenPoint {
+  double x, y;
+  bool ahead;
+};
+ScreenPoint ProjectWithCamera(Vec3f p, int w, int h);
