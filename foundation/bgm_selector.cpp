@@ -56,8 +56,6 @@ int TextColour() {
 
 void Text(int x, int y, int font, const char* text) { DrawTextFormattedWithFont(x, y, TextColour(), font, "%s", text); }
 
-void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 void DeleteFont(int* font) {
   DeleteHandle(*font);
   *font = -1;
@@ -132,15 +130,15 @@ void InitBgmSelector(int course, int randomCourseIndex, int preview, int soundtr
   ReleaseBgmSelector();
   b.smallFont = CreateFontToHandle("MS ゴシック", 16, -1, FontTypeAntialias);
   b.largeFont = CreateFontToHandle("MS ゴシック", 24, -1, FontTypeAntialias);
-  Load(&b.plates[0], "GameData\\Graph\\Menu\\BGMBase.png");
+  LoadPictureInto(&b.plates[0], "GameData\\Graph\\Menu\\BGMBase.png");
   for (int t = 1; t <= 6; ++t) {
     char path[64];
     std::snprintf(path, sizeof path, "GameData\\Graph\\Menu\\BGMBase%d.png", t);
-    Load(&b.plates[t], path);
+    LoadPictureInto(&b.plates[t], path);
   }
-  Load(&b.backs[0], "GameData\\Graph\\Menu\\BGMBase0_2.png");
-  Load(&b.backs[1], "GameData\\Graph\\Menu\\BGMBase0_1.png");
-  Load(&b.playerIcon, "GameData\\Graph\\Menu\\BGMPlayer.png");
+  LoadPictureInto(&b.backs[0], "GameData\\Graph\\Menu\\BGMBase0_2.png");
+  LoadPictureInto(&b.backs[1], "GameData\\Graph\\Menu\\BGMBase0_1.png");
+  LoadPictureInto(&b.playerIcon, "GameData\\Graph\\Menu\\BGMPlayer.png");
   if (preview == 1) {
     const int async = GetAsyncLoading();
     SetAsyncLoading(1);

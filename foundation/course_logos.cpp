@@ -60,8 +60,6 @@ constexpr SelectPlacement kSelectPlacements[14] = {
 
 bool ValidCourse(int course) { return course >= 0 && course < 14; }
 
-void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 // "grows by n up to m" / "falls by n down to m".
 void Up(double& a, double n, double m) { a = a < m ? a + n : m; }
 void Up(int& a, int n, int m) { a = a < m ? a + n : m; }
@@ -120,17 +118,17 @@ void LoadCourseLogos() {
   char path[96];
   for (int i = 0; i < 16; ++i) {
     std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", kCourseWords[i]);
-    Load(&p.courseLogos[i], path);
+    LoadPictureInto(&p.courseLogos[i], path);
     std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", kCourseWords[i]);
-    Load(&p.courseGlows[i], path);
+    LoadPictureInto(&p.courseGlows[i], path);
   }
   for (int i = 0; i < 7; ++i) {
     std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", kRouteWords[i]);
-    Load(&p.routeLogos[i], path);
+    LoadPictureInto(&p.routeLogos[i], path);
     std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", kRouteWords[i]);
-    Load(&p.routeGlows[i], path);
+    LoadPictureInto(&p.routeGlows[i], path);
   }
-  Load(&p.back, "GameData\\Graph\\Race\\Course\\CourseFontBack.png");
+  LoadPictureInto(&p.back, "GameData\\Graph\\Race\\Course\\CourseFontBack.png");
   CourseLogoStateRecord& st = CourseLogoState;
   st.gap = 0;
   for (LogoGlow& g : st.glows) g.direction = g.alpha = g.brightness = 0;
@@ -213,7 +211,7 @@ void LoadCourseMap(int course) {
   if (!ValidCourse(course)) return;
   char path[96];
   std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png", kLoadMaps[course]);
-  Load(&CourseLogoImages.loadMap, path);
+  LoadPictureInto(&CourseLogoImages.loadMap, path);
 }
 
 void PlaceCourseMap(int course, int screenWidth) {
@@ -239,7 +237,7 @@ void LoadCourseMaps() {
   char path[96];
   for (int i = 0; i < 14; ++i) {
     std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png", kSelectMaps[i]);
-    Load(&CourseLogoImages.selectMaps[i], path);
+    LoadPictureInto(&CourseLogoImages.selectMaps[i], path);
   }
 }
 

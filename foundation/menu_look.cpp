@@ -56,7 +56,7 @@ const char* const kIllustWords[MenuIllustCount] = {"Arcade", "Challenge", "TimeA
 
 void Load(int* slot, const char* path) {
   ReleaseImage(slot);
-  *slot = LoadPackImage(path, slot, 0);
+  LoadPictureInto(slot, path);
 }
 
 void Release(int* slot) {

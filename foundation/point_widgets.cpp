@@ -19,8 +19,6 @@ namespace {
 int ClampAmount(int v) { return v < 0 ? 0 : v > DriPointsMax ? DriPointsMax : v; }
 int ClampCoupons(int v) { return v < 0 ? 0 : v > CouponCountMax ? CouponCountMax : v; }
 
-void Load(const char* path, int* slot) { *slot = LoadPackImage(path, slot); }
-
 void RequestPointCharge() {
   if (SoundRequestFlags[SoundPointCharge] == 0) SoundRequestFlags[SoundPointCharge] = 1;
   DriPointsState.pointChargeRequest = 1;
@@ -39,10 +37,10 @@ const char* const kTicketFolder = "GameData\\Graph\\Menu\\Ticket\\";
 
 void DriPointsLoad() {
   DriPointsStateRecord& d = DriPointsState;
-  Load("GameData\\Graph\\Race\\ResultDP\\DriPoints.png", &d.label);
-  Load("GameData\\Graph\\Race\\ResultDP\\DriPointsLight.png", &d.light);
-  Load("GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png", &d.sweepLine);
-  Load("GameData\\Graph\\Menu\\Tuning\\TuningNot.png", &d.notEnough);
+  LoadPictureInto(&d.label, "GameData\\Graph\\Race\\ResultDP\\DriPoints.png");
+  LoadPictureInto(&d.light, "GameData\\Graph\\Race\\ResultDP\\DriPointsLight.png");
+  LoadPictureInto(&d.sweepLine, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png");
+  LoadPictureInto(&d.notEnough, "GameData\\Graph\\Menu\\Tuning\\TuningNot.png");
 }
 
 void DriPointsRelease() {
@@ -192,7 +190,7 @@ void CouponWidgetLoad() {
   for (const Entry& e : entries) {
     char path[96];
     std::snprintf(path, sizeof path, "%s%s", kTicketFolder, e.name);
-    Load(path, e.slot);
+    LoadPictureInto(e.slot, path);
   }
 }
 

@@ -57,7 +57,7 @@ const double kPi = 3.14159265358979323846;
 
 void Load(int* slot, const char* path) {
   ReleaseImage(slot);
-  *slot = LoadPackImage(path, slot, 0);
+  LoadPictureInto(slot, path);
 }
 
 void Release(int* slot) {

@@ -168,6 +168,8 @@ int LoadPackImage(const char* path, int* slot, int) {
   });
 }
 
+void LoadPictureInto(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
+
 int LoadPackImageTiles(const char* path, int count, int perRow, int, int, int, int* handles) {
   return WithBytes(Images().Read(path), [&](const unsigned char* data, int size) {
     return CreateImageTilesFromMemory(data, size, count, perRow, 1, 48, 72, handles, 1, 0, nullptr);

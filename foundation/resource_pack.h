@@ -105,6 +105,8 @@ const char* PackBareName(const char* path);
 // ImageRegistry first, also when the load fails. The image handle, or -1
 // (the caller stores it in the slot).
 int LoadPackImage(const char* path, int* slot, int unused = 0);
+// LoadPackImage of `path` with `slot`, the handle (or -1) stored in the slot.
+void LoadPictureInto(int* slot, const char* path);
 // 48 x 72 tiles of one picture into `handles` (not registered). 0, or -1.
 int LoadPackImageTiles(const char* path, int count, int perRow, int unused1, int unused2,
                        int unused3, int* handles);

@@ -43,7 +43,7 @@ constexpr int kHiddenUntilProgress = 20;
 void LoadFromFolder(int* slot, const char* name) {
   char path[160];
   std::snprintf(path, sizeof path, "%s%s", kFolder, name);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 int Level(double value, const double (&above)[4]) {

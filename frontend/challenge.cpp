@@ -49,7 +49,7 @@ int StepUpTo(int v, int by, int limit) { return v < limit ? std::min(v + by, lim
 void LoadChallengePicture(int* slot, const char* file) {
   char path[96];
   std::snprintf(path, sizeof path, "%s%s", kFolder, file);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 // The digits of `value` (0 or more) right to left from the units digit at x,

@@ -521,8 +521,6 @@ void BuildSendPacket() {
   CopyPlateText(p.plates[3], g.plate.serial);
 }
 
-void LoadPicture(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 }  // namespace
 
 void StepConnectRole(ConnectRole& r, int peerRoll, int peerHeard, bool heardLastFrame, int (*draw)()) {
@@ -568,14 +566,14 @@ void ConnectInit() {
   TipLineFont = s.font16;
   for (int& input : s.inputs) input = CreateTextInput(3, 1, 1, 1, 0, 0);
   BarMenuPicturesLoad(s.shared);
-  LoadPicture(&s.yes, "GameData\\Graph\\Menu\\Yes.png");
-  LoadPicture(&s.no, "GameData\\Graph\\Menu\\No.png");
-  LoadPicture(&s.vs1, "GameData\\Graph\\VS\\VS_Menu01.png");
-  LoadPicture(&s.vs2, "GameData\\Graph\\VS\\VS_Menu02.png");
-  LoadPicture(&s.flag, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag.png");
-  LoadPicture(&s.flag2, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag2.png");
-  LoadPicture(&s.flag3, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag3.png");
-  LoadPicture(&s.over, "GameData\\Graph\\Menu\\Connect\\CourseSelectOver.png");
+  LoadPictureInto(&s.yes, "GameData\\Graph\\Menu\\Yes.png");
+  LoadPictureInto(&s.no, "GameData\\Graph\\Menu\\No.png");
+  LoadPictureInto(&s.vs1, "GameData\\Graph\\VS\\VS_Menu01.png");
+  LoadPictureInto(&s.vs2, "GameData\\Graph\\VS\\VS_Menu02.png");
+  LoadPictureInto(&s.flag, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag.png");
+  LoadPictureInto(&s.flag2, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag2.png");
+  LoadPictureInto(&s.flag3, "GameData\\Graph\\Menu\\Connect\\CourseSelectFlag3.png");
+  LoadPictureInto(&s.over, "GameData\\Graph\\Menu\\Connect\\CourseSelectOver.png");
 }
 
 ScreenOutcome ConnectFrame() {

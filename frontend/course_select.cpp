@@ -48,7 +48,7 @@ bool TimeAttack() { return CourseSelect.mode == kModeTimeAttack; }
 void LoadBar(int* slot, const char* name) {
   char path[96];
   std::snprintf(path, sizeof path, "GameData\\Graph\\Menu\\CourseBar\\CourseBar_%s.png", name);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 CourseSelectTime SplitRecordTime(int ms) { return {ms, ms / 60000, ms % 60000 / 1000, ms % 1000}; }

@@ -57,13 +57,11 @@ const char* const kMedalPictures[6] = {"GameData\\Graph\\Menu\\CourseSelect\\Bas
 
 constexpr int kMedalNone = 5;
 
-void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 // Loads the picture of a printf pattern with up to three words.
 void LoadFormatted(int* slot, const char* pattern, const char* a, const char* b = "", const char* c = "") {
   char path[160];
   std::snprintf(path, sizeof path, pattern, a, b, c);
-  Load(slot, path);
+  LoadPictureInto(slot, path);
 }
 
 int Width() { return CourseSelectScreen.width; }
@@ -216,20 +214,20 @@ void CourseSelectPanelsLoad(int timeAttack) {
     LoadFormatted(&p.spells[c], spellPattern, kThumbNames[c]);
   }
   if (!timeAttack) {
-    Load(&p.thumbs[13][0], "GameData\\Graph\\Load\\Thum_random.png");
+    LoadPictureInto(&p.thumbs[13][0], "GameData\\Graph\\Load\\Thum_random.png");
     LoadFormatted(&p.lengths[13], lengthPattern, "Random");
     LoadFormatted(&p.spells[13], spellPattern, "Random");
   }
-  Load(&p.line, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine.png");
-  Load(&p.line1, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine1.png");
-  Load(&p.nameLine, "GameData\\Graph\\Menu\\CourseBar\\CourseNameLine.png");
+  LoadPictureInto(&p.line, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine.png");
+  LoadPictureInto(&p.line1, "GameData\\Graph\\Menu\\CourseSelect\\CourseSelectLine1.png");
+  LoadPictureInto(&p.nameLine, "GameData\\Graph\\Menu\\CourseBar\\CourseNameLine.png");
   for (int b = 0; b < 10; ++b) LoadFormatted(&p.badges[b], "GameData\\Graph\\Menu\\Difficulty\\%s.png", kBadgeNames[b]);
-  Load(&p.badges[10], "GameData\\Graph\\Menu\\Not.png");
-  for (int i = 0; i < 4; ++i) Load(&p.labels[i], kLabelPictures[i]);
-  for (int i = 0; i < 6; ++i) Load(&p.medals[i], kMedalPictures[i]);
+  LoadPictureInto(&p.badges[10], "GameData\\Graph\\Menu\\Not.png");
+  for (int i = 0; i < 4; ++i) LoadPictureInto(&p.labels[i], kLabelPictures[i]);
+  for (int i = 0; i < 6; ++i) LoadPictureInto(&p.medals[i], kMedalPictures[i]);
   if (!timeAttack) {
-    Load(&p.winNum, "GameData\\Graph\\Menu\\CourseSelect\\WinNum.png");
-    Load(&p.rivalCheck, "GameData\\Graph\\Menu\\Challenge\\RivalCheck.png");
+    LoadPictureInto(&p.winNum, "GameData\\Graph\\Menu\\CourseSelect\\WinNum.png");
+    LoadPictureInto(&p.rivalCheck, "GameData\\Graph\\Menu\\Challenge\\RivalCheck.png");
   }
 }
 

@@ -86,7 +86,7 @@ int DownTo(int v, int by, int limit) { return v > limit ? std::max(v - by, limit
 
 int Load(int* slot, const char* path) {
   ReleaseImageSlot(slot);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
   return *slot;
 }
 

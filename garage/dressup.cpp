@@ -114,7 +114,7 @@ const MeterFiles kMeterFiles[DressUpMeterDesigns] = {
 
 void LoadInto(int* slot, const char* path) {
   ReleaseImageSlot(slot);
-  *slot = LoadPackImage(path, slot, 0);
+  LoadPictureInto(slot, path);
 }
 
 // One member of the category screens' family. cursor: the candidate field

@@ -111,7 +111,7 @@ void ReleasePageSlots() {
 
 void LoadPageSlot(int* slot, const char* path) {
   ReleaseImageSlot(slot);
-  *slot = LoadPackImage(path, slot, 0);
+  LoadPictureInto(slot, path);
 }
 
 void LoadPartnerComments(int partner) {

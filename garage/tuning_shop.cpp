@@ -46,7 +46,7 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void Load(const char* path, int* slot) {
   ReleaseImageSlot(slot);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 // The menus' request and, after a race, the race's own (the race frames play

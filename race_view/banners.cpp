@@ -58,7 +58,7 @@ void BlendOff() { SetDrawBlend(BlendNone, 255); }
 void LoadSlot(const char* name, int* slot) {
   char path[96];
   std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\CountLogo\\%s", name);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 void LoadThree(const char* base, const char* flash, const char* third, int slots[3]) {

@@ -47,8 +47,6 @@ constexpr const char* kCourseMaps[14] = {
     "GameData\\Graph\\Race\\Map\\RaceMap_yabitsu.png",    "GameData\\Graph\\Race\\Map\\RaceMap_hakone.png",
 };
 
-void Load(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 // 13 bytes, always zero-ended (the opponent's name may come from the peer).
 void CopyName(char (&out)[HudNameBytes], const char* name) {
   std::memset(out, 0, sizeof out);
@@ -103,28 +101,28 @@ void RaceHudLoad(int course, int timeAttack) {
   RaceHudStateRecord& h = RaceHud;
   RaceHudPictures& p = h.pictures;
   p = RaceHudPictures{};
-  Load(&p.totalTime, "GameData\\Graph\\Race\\totaltime.png");
-  Load(&p.playerPlate, "GameData\\Graph\\Race\\Start_Driver.png");
+  LoadPictureInto(&p.totalTime, "GameData\\Graph\\Race\\totaltime.png");
+  LoadPictureInto(&p.playerPlate, "GameData\\Graph\\Race\\Start_Driver.png");
   if (timeAttack == 0) {
-    Load(&p.opponentPlate, "GameData\\Graph\\Race\\Start_Driver2.png");
-    Load(&p.lead, "GameData\\Graph\\Race\\Advantage.png");
-    Load(&p.leadBehind, "GameData\\Graph\\Race\\Advantage2.png");
-    Load(&p.gauge, "GameData\\Graph\\Race\\VS\\Gage.png");
-    Load(&p.gaugeCover, "GameData\\Graph\\Race\\VS\\GageCover.png");
+    LoadPictureInto(&p.opponentPlate, "GameData\\Graph\\Race\\Start_Driver2.png");
+    LoadPictureInto(&p.lead, "GameData\\Graph\\Race\\Advantage.png");
+    LoadPictureInto(&p.leadBehind, "GameData\\Graph\\Race\\Advantage2.png");
+    LoadPictureInto(&p.gauge, "GameData\\Graph\\Race\\VS\\Gage.png");
+    LoadPictureInto(&p.gaugeCover, "GameData\\Graph\\Race\\VS\\GageCover.png");
   } else {
-    Load(&p.compareBest, "GameData\\Graph\\Race\\difference.png");
-    Load(&p.compareRecord, "GameData\\Graph\\Race\\difference2.png");
-    Load(&p.flashLine, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png");
-    Load(&p.flashLight, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight2.png");
+    LoadPictureInto(&p.compareBest, "GameData\\Graph\\Race\\difference.png");
+    LoadPictureInto(&p.compareRecord, "GameData\\Graph\\Race\\difference2.png");
+    LoadPictureInto(&p.flashLine, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png");
+    LoadPictureInto(&p.flashLight, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight2.png");
   }
-  if (course >= 0 && course < 14) Load(&p.courseMap, kCourseMaps[course]);
-  Load(&p.mapFrame, "GameData\\Graph\\Race\\MapScreen.png");
-  Load(&p.playerDot, "GameData\\Graph\\Race\\PlaPos.png");
-  Load(&p.opponentDot, "GameData\\Graph\\Race\\ComPos.png");
-  Load(&p.mirrorFrame, "GameData\\Graph\\Race\\mirrorbase.png");
-  Load(&p.wrongWay, "GameData\\Graph\\Race\\REVERSE.png");
-  Load(&p.demoLogo, "GameData\\Graph\\Menu\\MVK_Rlogo.png");
-  Load(&p.pressEnter, "GameData\\Graph\\Menu\\PRESSENTER.png");
+  if (course >= 0 && course < 14) LoadPictureInto(&p.courseMap, kCourseMaps[course]);
+  LoadPictureInto(&p.mapFrame, "GameData\\Graph\\Race\\MapScreen.png");
+  LoadPictureInto(&p.playerDot, "GameData\\Graph\\Race\\PlaPos.png");
+  LoadPictureInto(&p.opponentDot, "GameData\\Graph\\Race\\ComPos.png");
+  LoadPictureInto(&p.mirrorFrame, "GameData\\Graph\\Race\\mirrorbase.png");
+  LoadPictureInto(&p.wrongWay, "GameData\\Graph\\Race\\REVERSE.png");
+  LoadPictureInto(&p.demoLogo, "GameData\\Graph\\Menu\\MVK_Rlogo.png");
+  LoadPictureInto(&p.pressEnter, "GameData\\Graph\\Menu\\PRESSENTER.png");
   h.hudFont = CreateFontToHandle("MS ゴシック", -1, -1, FontTypeEdge | FontTypeAntialias);
   VsHudLoad(timeAttack);
   CountLogoLoad();

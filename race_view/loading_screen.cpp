@@ -83,8 +83,6 @@ bool BackgroundPath(int course, int timeOfDay, char* out, size_t size) {
   return true;
 }
 
-void Load(const char* path, int* slot) { *slot = LoadPackImage(path, slot); }
-
 int Pressed(int action) { return ActionHold(action) == 1; }
 
 // What the race cannot run without: the course's collision, far and near
@@ -134,14 +132,14 @@ void RaceLoadInit() {
   NetLink.silenceFrames = 0;
   NetLink.linkTimeout = 0;
   // 3..5.
-  if (const char* logo = ModeLogoPath()) Load(logo, &r.modeLogo);
-  Load("GameData\\Graph\\Race\\Lightning3.png", &r.band);
+  if (const char* logo = ModeLogoPath()) LoadPictureInto(&r.modeLogo, logo);
+  LoadPictureInto(&r.band, "GameData\\Graph\\Race\\Lightning3.png");
   char background[96];
-  if (BackgroundPath(r.course, r.timeOfDay, background, sizeof background)) Load(background, &r.background);
-  Load("GameData\\Graph\\Load\\NowLoadFont1.png", &r.loadText1);
-  Load("GameData\\Graph\\Load\\NowLoadFont2.png", &r.loadText2);
-  Load("GameData\\Graph\\Load\\Load_Tire.png", &r.tyre);
-  Load("GameData\\Graph\\Load\\Load_TireRed.png", &r.redTyre);
+  if (BackgroundPath(r.course, r.timeOfDay, background, sizeof background)) LoadPictureInto(&r.background, background);
+  LoadPictureInto(&r.loadText1, "GameData\\Graph\\Load\\NowLoadFont1.png");
+  LoadPictureInto(&r.loadText2, "GameData\\Graph\\Load\\NowLoadFont2.png");
+  LoadPictureInto(&r.tyre, "GameData\\Graph\\Load\\Load_Tire.png");
+  LoadPictureInto(&r.redTyre, "GameData\\Graph\\Load\\Load_TireRed.png");
   r.font = CreateFontToHandle("MS ゴシック", -1, -1, 3);
   // 6. The logos start their zoom from the beginning.
   LoadCourseMap(r.course);

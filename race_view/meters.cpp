@@ -36,7 +36,7 @@ void LoadMeterPicture(int* slot, const char* name) {
   if (name == nullptr) return;
   char path[160];
   std::snprintf(path, sizeof path, "%s%s", kMeterFolder, name);
-  *slot = LoadPackImage(path, slot);
+  LoadPictureInto(slot, path);
 }
 
 void PrefetchMeterPicture(const char* name) {

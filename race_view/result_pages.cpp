@@ -37,8 +37,6 @@ int g_arcade = 0;
 int g_arcadeStage = 0;
 int g_timeAttack = 0;
 
-void Load(const char* path, int* slot) { *slot = LoadPackImage(path, slot); }
-
 // Banner style of a beaten record: 0 below the best of all cars, 1 below this
 // car's record, -1 none.
 int TimeUpdateStyle() {
@@ -225,7 +223,7 @@ void ResultPictureLoads(bool prefetch) {
   const RaceSettingsRecord& s = RaceSettings;
   auto load = [prefetch](const char* path, int* slot) {
     if (prefetch) PrefetchPackImage(path);
-    else Load(path, slot);
+    else LoadPictureInto(slot, path);
   };
   const char* mode = "Challengelogo";
   if (s.timeAttack) mode = s.storyChapter ? "Storylogo" : "TimeAttacklogo";
@@ -269,7 +267,7 @@ void ResultRecordMarkLoads(bool prefetch) {
   ResultPicturesRecord& p = ResultPictures;
   auto load = [prefetch](const char* path, int* slot) {
     if (prefetch) PrefetchPackImage(path);
-    else Load(path, slot);
+    else LoadPictureInto(slot, path);
   };
   load("GameData\\Graph\\Race\\TimeRank\\NewRecord.png", &p.newRecord[0]);
   load("GameData\\Graph\\Race\\TimeRank\\NewRecord2.png", &p.newRecord[1]);

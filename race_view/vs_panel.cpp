@@ -64,8 +64,6 @@ void FillCards(int timeAttack) {
   StartCard(opponent);
 }
 
-void LoadPicture(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
-
 // The course and route logo at (x, y).
 void CourseLogo(int course, int direction, int x, int y, double scale, int alpha) {
   const int routeLogo = direction + 2 * GetRouteKind(course);
@@ -211,14 +209,14 @@ void VsHudLoad(int timeAttack) {
   }
   VsPanelPictures& p = VsPictures;
   if (timeAttack) {
-    LoadPicture(&p.targetBase, "GameData\\Graph\\Race\\TargetTimeBase.png");
+    LoadPictureInto(&p.targetBase, "GameData\\Graph\\Race\\TargetTimeBase.png");
   } else {
     static constexpr const char* kEmblem[5] = {"GameData\\Graph\\VS\\VS_01.png", "GameData\\Graph\\VS\\VS_02.png",
                                                "GameData\\Graph\\VS\\VS_03.png", "GameData\\Graph\\VS\\VS_04.png",
                                                "GameData\\Graph\\VS\\VS_05.png"};
-    for (int i = 0; i < 5; ++i) LoadPicture(&p.emblem[i], kEmblem[i]);
-    LoadPicture(&p.line, "GameData\\Graph\\VS\\VSLine.png");
-    LoadPicture(&p.line2, "GameData\\Graph\\VS\\VSLine2.png");
+    for (int i = 0; i < 5; ++i) LoadPictureInto(&p.emblem[i], kEmblem[i]);
+    LoadPictureInto(&p.line, "GameData\\Graph\\VS\\VSLine.png");
+    LoadPictureInto(&p.line2, "GameData\\Graph\\VS\\VSLine2.png");
   }
 }
 

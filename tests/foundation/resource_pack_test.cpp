@@ -248,6 +248,26 @@ TEST_F(ImageRegistryTest, ReleaseDeletesTheHandleInTheSlotAndItsLastEntry) {
   EXPECT_EQ(ReleaseImage(&slotU), -1);
 }
 
+TEST_F(ImageRegistryTest, LoadPictureIntoStoresTheHandleInTheSlotItRegisters) {
+  struct Case {
+    const char* path;
+    int* slot;
+    int red;  // first pixel's red, -1 for a picture the pack lacks
+  };
+  const Case cases[] = {{"X\\B.png", &slotS, 20}, {"X\\None.png", &slotT, -1}, {"X\\C.png", &slotU, 30}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.path);
+    *c.slot = 99;
+    LoadPictureInto(c.slot, c.path);
+    if (c.red < 0) EXPECT_EQ(*c.slot, -1);
+    else EXPECT_EQ(FirstRed(*c.slot), c.red);
+    ASSERT_EQ(ImageRegistry.slots.size(), i + 1);
+    EXPECT_EQ(ImageRegistry.slots[i], c.slot);
+    EXPECT_EQ(ImageRegistry.paths[i], c.path);
+  }
+}
+
 TEST_F(ImageRegistryTest, RestoreReloadsEveryPictureIntoItsHandle) {
   slotS = LoadPackImage("X\\A.png", &slotS);
   slotS = LoadPackImage("X\\B.png", &slotS);  // A's entry stays, naming the same slot
