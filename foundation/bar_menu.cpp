@@ -143,10 +143,10 @@ void BarMenuBarPosition(int x0, int screenHeight, int lift, int* x, int* y) {
 }
 
 void BarMenuPicturesLoad(BarMenuPictures& p) {
-  p.lightning = LoadPackImage("GameData\\Graph\\Race\\Lightning3.png", &p.lightning, 0);
-  p.menuBack = LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &p.menuBack, 0);
-  p.typebox = LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &p.typebox, 0);
-  p.arrows = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &p.arrows, 0);
+  p.lightning = LoadPackImage("GameData\\Graph\\Race\\Lightning3.png", &p.lightning);
+  p.menuBack = LoadPackImage("GameData\\Graph\\Menu\\MenuBack.png", &p.menuBack);
+  p.typebox = LoadPackImage("GameData\\Graph\\Menu\\typebox.png", &p.typebox);
+  p.arrows = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &p.arrows);
 }
 
 void BarMenuPicturesRelease(BarMenuPictures& p) {

@@ -61,8 +61,8 @@ void ButtonGuidePrefetch() {
 
 void ButtonGuideLoad() {
   ButtonGuideRelease();
-  Pictures.bar = LoadPackImage(kBarFile, &Pictures.bar, 0);
-  for (int i = 0; i < 6; ++i) Pictures.icons[i] = LoadPackImage(kIconFiles[i], &Pictures.icons[i], 0);
+  Pictures.bar = LoadPackImage(kBarFile, &Pictures.bar);
+  for (int i = 0; i < 6; ++i) Pictures.icons[i] = LoadPackImage(kIconFiles[i], &Pictures.icons[i]);
   Pictures.font = CreateFontToHandle("MS ゴシック", -1, -1, 3);
 }
 

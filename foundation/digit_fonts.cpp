@@ -104,7 +104,7 @@ void DigitFontsLoad() {
   // otherwise stay allocated for good.
   DigitFontsRelease();
   for (const StripFile& s : kStrips) {
-    if (LoadPackImageTiles(s.path, s.count, s.count, 0, 0, 0, s.cells) != 0) {
+    if (LoadPackImageTiles(s.path, s.count, s.count, s.cells) != 0) {
       for (int i = 0; i < s.count; ++i) s.cells[i] = -1;
     }
   }

@@ -161,7 +161,7 @@ int WithBytes(const PackBytes& bytes, Load load) {
 
 }  // namespace
 
-int LoadPackImage(const char* path, int* slot, int) {
+int LoadPackImage(const char* path, int* slot) {
   RegisterImage(path, slot);
   return WithBytes(Images().Read(path), [](const unsigned char* data, int size) {
     return CreateImageFromMemory(data, size, nullptr, 0, 1, 0);
@@ -170,7 +170,7 @@ int LoadPackImage(const char* path, int* slot, int) {
 
 void LoadPictureInto(int* slot, const char* path) { *slot = LoadPackImage(path, slot); }
 
-int LoadPackImageTiles(const char* path, int count, int perRow, int, int, int, int* handles) {
+int LoadPackImageTiles(const char* path, int count, int perRow, int* handles) {
   return WithBytes(Images().Read(path), [&](const unsigned char* data, int size) {
     return CreateImageTilesFromMemory(data, size, count, perRow, 1, 48, 72, handles, 1, 0, nullptr);
   });

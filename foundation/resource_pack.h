@@ -104,12 +104,11 @@ const char* PackBareName(const char* path);
 // Picture from the image pack; the path and slot are entered in the
 // ImageRegistry first, also when the load fails. The image handle, or -1
 // (the caller stores it in the slot).
-int LoadPackImage(const char* path, int* slot, int unused = 0);
+int LoadPackImage(const char* path, int* slot);
 // LoadPackImage of `path` with `slot`, the handle (or -1) stored in the slot.
 void LoadPictureInto(int* slot, const char* path);
 // 48 x 72 tiles of one picture into `handles` (not registered). 0, or -1.
-int LoadPackImageTiles(const char* path, int count, int perRow, int unused1, int unused2,
-                       int unused3, int* handles);
+int LoadPackImageTiles(const char* path, int count, int perRow, int* handles);
 int LoadPackSound(const char* path);                 // sound pack; handle or -1
 int LoadPackModel(const char* path);                 // model pack; handle or -1
 int OpenPackFile(const char* path);  // memory file handle, or 0

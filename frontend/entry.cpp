@@ -146,7 +146,7 @@ void EntryInit() {
   e.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   TipLineFont = e.font;
   e.takeOverPicture = -1;
-  e.takeOverPicture = LoadPackImage("GameData\\Graph\\Menu\\Entry\\TakeOver.png", &e.takeOverPicture, 0);
+  e.takeOverPicture = LoadPackImage("GameData\\Graph\\Menu\\Entry\\TakeOver.png", &e.takeOverPicture);
 }
 
 ScreenOutcome EntryFrame() {

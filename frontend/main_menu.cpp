@@ -160,17 +160,17 @@ void MainMenuInit() {
 
   for (int i = 0; i < MainMenuModeCount; ++i) {
     m.bars[i] = -1;
-    m.bars[i] = LoadPackImage(kBarPictures[i], &m.bars[i], 0);
+    m.bars[i] = LoadPackImage(kBarPictures[i], &m.bars[i]);
   }
   int* singles[] = {&m.typebox, &m.arrows, &m.menuBack, &m.lightning, &m.menuLogo,
                     &m.yes,     &m.no,     &m.plateBase, &m.amountLabel};
   for (int* slot : singles) *slot = -1;
-  for (const SinglePicture& p : kSinglePictures) m.*p.slot = LoadPackImage(p.path, &(m.*p.slot), 0);
+  for (const SinglePicture& p : kSinglePictures) m.*p.slot = LoadPackImage(p.path, &(m.*p.slot));
   for (int i = 0; i < 4; ++i) {
     m.plates[i] = -1;
-    m.plates[i] = LoadPackImage(kPlatePictures[i], &m.plates[i], 0);
+    m.plates[i] = LoadPackImage(kPlatePictures[i], &m.plates[i]);
   }
-  m.amountLabel = LoadPackImage(kAmountLabelPicture, &m.amountLabel, 0);
+  m.amountLabel = LoadPackImage(kAmountLabelPicture, &m.amountLabel);
 
   RestartIllustration();
   m.initialised = 1;

@@ -273,11 +273,11 @@ void OptionInit() {
   SetAsyncLoading(1);
   for (int i = 0; i < OptionPictureCount; ++i) {
     o.pictures[i] = -1;
-    o.pictures[i] = LoadPackImage(kPicturePaths[i], &o.pictures[i], 0);
+    o.pictures[i] = LoadPackImage(kPicturePaths[i], &o.pictures[i]);
   }
   for (const SinglePicture& p : kSinglePictures) {
     o.*p.slot = -1;
-    o.*p.slot = LoadPackImage(p.path, &(o.*p.slot), 0);
+    o.*p.slot = LoadPackImage(p.path, &(o.*p.slot));
   }
   SetAsyncLoading(0);
   o.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);

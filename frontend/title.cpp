@@ -161,9 +161,9 @@ void CautionInit() {
   // The second page's text decodes in the background while the first shows.
   const int async = GetAsyncLoading();
   SetAsyncLoading(1);
-  Caution.picture = LoadPackImage(kCautionPictures[pick < 0 || pick > 3 ? 0 : pick], &Caution.picture, 0);
-  Caution.text1 = LoadPackImage("GameData\\Graph\\Caution\\CautionText1.png", &Caution.text1, 0);
-  Caution.text2 = LoadPackImage("GameData\\Graph\\Caution\\CautionText2.png", &Caution.text2, 0);
+  Caution.picture = LoadPackImage(kCautionPictures[pick < 0 || pick > 3 ? 0 : pick], &Caution.picture);
+  Caution.text1 = LoadPackImage("GameData\\Graph\\Caution\\CautionText1.png", &Caution.text1);
+  Caution.text2 = LoadPackImage("GameData\\Graph\\Caution\\CautionText2.png", &Caution.text2);
   SetAsyncLoading(async);
 }
 
@@ -215,9 +215,9 @@ void LoadTitleLogo() {
   TitleLogo.logo = -1;
   TitleLogo.glow = -1;
   TitleLogo.back = -1;
-  TitleLogo.logo = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo.png", &TitleLogo.logo, 0);
-  TitleLogo.glow = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo_Effect.png", &TitleLogo.glow, 0);
-  TitleLogo.back = LoadPackImage("GameData\\Graph\\Title\\TitleLogoBack\\Title.png", &TitleLogo.back, 0);
+  TitleLogo.logo = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo.png", &TitleLogo.logo);
+  TitleLogo.glow = LoadPackImage("GameData\\Graph\\Title\\MVK_Rlogo_Effect.png", &TitleLogo.glow);
+  TitleLogo.back = LoadPackImage("GameData\\Graph\\Title\\TitleLogoBack\\Title.png", &TitleLogo.back);
   TitleLogo.phase = 0;
   TitleLogo.glowAlpha = 0;
 }
@@ -266,8 +266,8 @@ void TitleInit() {
   Title.font = CreateFontToHandle("MS ゴシック", 16, -1, 3, -1, -1, 0, -1);
   Title.selector = -1;
   Title.prompt = -1;
-  Title.selector = LoadPackImage("GameData\\Graph\\Menu\\TITTLEselecter.png", &Title.selector, 0);
-  Title.prompt = LoadPackImage("GameData\\Graph\\Menu\\PRESSENTER.png", &Title.prompt, 0);
+  Title.selector = LoadPackImage("GameData\\Graph\\Menu\\TITTLEselecter.png", &Title.selector);
+  Title.prompt = LoadPackImage("GameData\\Graph\\Menu\\PRESSENTER.png", &Title.prompt);
   LoadTitleLogo();
 }
 

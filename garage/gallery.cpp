@@ -46,12 +46,12 @@ void LoadItemSelectLogo() {
 void LoadMenuPictures(const char* const* paths, int* bars, BarMenuPictures& pictures, int* menuLogo) {
   for (int i = 0; i < 2; ++i) {
     ReleaseImageSlot(&bars[i]);
-    bars[i] = LoadPackImage(paths[i], &bars[i], 0);
+    bars[i] = LoadPackImage(paths[i], &bars[i]);
   }
   BarMenuPicturesRelease(pictures);
   BarMenuPicturesLoad(pictures);
   ReleaseImageSlot(menuLogo);
-  *menuLogo = LoadPackImage(kMenuLogo, menuLogo, 0);
+  *menuLogo = LoadPackImage(kMenuLogo, menuLogo);
 }
 
 void ReleaseMenuPictures(int* bars, BarMenuPictures& pictures, int* menuLogo) {
@@ -258,7 +258,7 @@ void MyCarCheckInit() {
   m.transmission = car.transmission;
   ReleaseImageSlot(&m.gearbox);
   if (m.transmission == 0 || m.transmission == 1)
-    m.gearbox = LoadPackImage(kGearPictures[m.transmission], &m.gearbox, 0);
+    m.gearbox = LoadPackImage(kGearPictures[m.transmission], &m.gearbox);
 
   m.snapshot = MyCarCheckSnapshot{Profile.driPoints,         Profile.itemsBought,        Profile.tunesBought,
                                   Profile.specialTunesBought, Profile.maintenancesBought, Profile.dressUpsBought};

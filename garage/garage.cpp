@@ -69,12 +69,12 @@ void GarageInit() {
 
   for (int i = 0; i < 2; ++i) {
     ReleaseImageSlot(&g.bars[i]);
-    g.bars[i] = LoadPackImage(kBarPictures[i], &g.bars[i], 0);
+    g.bars[i] = LoadPackImage(kBarPictures[i], &g.bars[i]);
   }
   BarMenuPicturesRelease(g.pictures);
   BarMenuPicturesLoad(g.pictures);
   ReleaseImageSlot(&g.menuLogo);
-  g.menuLogo = LoadPackImage("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &g.menuLogo, 0);
+  g.menuLogo = LoadPackImage("GameData\\Graph\\Race\\ResultLogo\\MenuLogo.png", &g.menuLogo);
   LoadModeLogo("GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT.png",
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
   GarageStageLoad();

@@ -104,13 +104,13 @@ void GarageModeInit() {
   for (int i = 0; i < GarageModeCount; ++i) {
     const char* path = i == 0 ? GarageTuningBarPicture(car.powerLevel, car.steerLevel, car.bodyLevel) : kModeBars[i];
     ReleaseImageSlot(&m.bars[i]);
-    m.bars[i] = LoadPackImage(path, &m.bars[i], 0);
+    m.bars[i] = LoadPackImage(path, &m.bars[i]);
   }
   BarMenuPicturesRelease(m.pictures);
   BarMenuPicturesLoad(m.pictures);
   for (const SinglePicture& p : kSinglePictures) {
     ReleaseImageSlot(&(m.*p.slot));
-    m.*p.slot = LoadPackImage(p.path, &(m.*p.slot), 0);
+    m.*p.slot = LoadPackImage(p.path, &(m.*p.slot));
   }
   CouponWidgetLoad();
   SetAsyncLoading(0);

@@ -127,14 +127,14 @@ void RankingInit() {
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
   for (int i = 0; i < RankingThumbnails; ++i) {
     ReleaseImageSlot(&r.thumbnails[i]);
-    r.thumbnails[i] = LoadPackImage(kThumbnails[i], &r.thumbnails[i], 0);
+    r.thumbnails[i] = LoadPackImage(kThumbnails[i], &r.thumbnails[i]);
   }
   ReleaseImageSlot(&r.frame);
-  r.frame = LoadPackImage("GameData\\Graph\\Menu\\Garage\\TARanking\\Ranking.png", &r.frame, 0);
+  r.frame = LoadPackImage("GameData\\Graph\\Menu\\Garage\\TARanking\\Ranking.png", &r.frame);
   ReleaseImageSlot(&r.arrow);
-  r.arrow = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &r.arrow, 0);
+  r.arrow = LoadPackImage("GameData\\Graph\\Menu\\typebox2.png", &r.arrow);
   ReleaseImageSlot(&r.upDownArrow);
-  r.upDownArrow = LoadPackImage("GameData\\Graph\\Menu\\typebox2-2.png", &r.upDownArrow, 0);
+  r.upDownArrow = LoadPackImage("GameData\\Graph\\Menu\\typebox2-2.png", &r.upDownArrow);
   ReleaseCourseLogos();
   LoadCourseLogos();
   SetAsyncLoading(0);

@@ -21,7 +21,7 @@ void LoadTunerPortrait(int slot, int tuner) {
   int* s = &TunerPortraits[slot];
   ReleaseImageSlot(s);
   if (tuner < 0 || tuner >= TunerCount) return;
-  *s = LoadPackImage(kPortraitPaths[tuner], s, 0);
+  *s = LoadPackImage(kPortraitPaths[tuner], s);
 }
 
 void LoadTunerPortraits(int, int tuner) {
