@@ -30,13 +30,11 @@
 #include "foundation/profile.h"
 #include "frontend/connect_packet.h"
 #include "tests/support/loopback_addresses.h"
-#include "tests/support/pack_builder.h"
-#include "tests/support/race_fixture.h"
+#include "tests/support/loopback_side.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPaceHz = 120;
 // Each run ends within this: a run takes about 30 s, more on a busy machine
 // and in the sanitizer build, which runs the same frames slower.
@@ -60,22 +58,14 @@ Result ReadResult(const std::string& path) {
   return r;
 }
 
+// B's side is told apart by its car's colour and plate; both may retire.
 void PrepareSide(const std::string& dir, const char* name, int colour, const char* serial) {
-  std::filesystem::create_directories(dir);
-  PackFiles image = RaceFixtureImageFiles();
-  image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
-  WriteTestPack(dir, "0001.mvkr", image);
-  WriteTestPack(dir, "0002.mvkr", RaceFixtureModelFiles());
-  WriteTestPack(dir, "0003.mvkr", RaceFixtureSoundFiles());
-  ScopedWorkingDir cwd(dir);
-  DefaultProfile();
-  Profile.registered = 1;
-  SetPlayerName(name);
-  Profile.retireEnabled = 1;
-  GarageCar& car = Profile.garage[Profile.selectedCar];
-  car.colorSlot = colour;
-  std::strncpy(car.plate.serial, serial, sizeof car.plate.serial - 1);
-  ASSERT_EQ(SaveProfile(), 0);
+  PrepareLoopbackSide(dir, name, [&] {
+    Profile.retireEnabled = 1;
+    GarageCar& car = Profile.garage[Profile.selectedCar];
+    car.colorSlot = colour;
+    std::strncpy(car.plate.serial, serial, sizeof car.plate.serial - 1);
+  });
 }
 
 pid_t StartSide(const std::string& dir, const char* bind, const char* peer, int roll, int closeAfter) {
@@ -206,7 +196,7 @@ int N(const Result& r, const char* key) {
 }
 
 TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
-  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  if (!std::filesystem::exists(kLoopbackFontFile)) GTEST_SKIP() << "no game font source";
   const LoopbackAddresses free(ConnectPort, 3);
   if (!free.ok()) GTEST_SKIP() << free.problem;
   const Hosts hosts{free[0], free[1], free[2]};

@@ -26,16 +26,13 @@
 #include <string>
 #include <thread>
 
-#include "foundation/profile.h"
 #include "frontend/connect_packet.h"
 #include "tests/support/loopback_addresses.h"
-#include "tests/support/pack_builder.h"
-#include "tests/support/race_fixture.h"
+#include "tests/support/loopback_side.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPaceHz = 120;
 constexpr int kRaceFrames = 900;  // each side's race frames before it closes its window (past the GO)
 constexpr int kDropped = 3;       // ready packets dropped each way
@@ -106,20 +103,6 @@ struct Relay {
   }
 };
 
-void PrepareSide(const std::string& dir, const char* name) {
-  std::filesystem::create_directories(dir);
-  PackFiles image = RaceFixtureImageFiles();
-  image.push_back({"msgothic.ttc", ReadWholeFile(kFontFile)});
-  WriteTestPack(dir, "0001.mvkr", image);
-  WriteTestPack(dir, "0002.mvkr", RaceFixtureModelFiles());
-  WriteTestPack(dir, "0003.mvkr", RaceFixtureSoundFiles());
-  ScopedWorkingDir cwd(dir);
-  DefaultProfile();
-  Profile.registered = 1;
-  SetPlayerName(name);
-  ASSERT_EQ(SaveProfile(), 0);
-}
-
 pid_t StartSide(const std::string& dir, const std::string& bind, const std::string& peer, int roll) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -155,15 +138,15 @@ std::string Text(const std::map<std::string, std::string>& r, const char* key) {
 }
 
 TEST(ReadyLoss, BothSidesStartThoughTheLastReadyPacketsAreLost) {
-  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  if (!std::filesystem::exists(kLoopbackFontFile)) GTEST_SKIP() << "no game font source";
   // Side A, side B, the relay's face for A and its face for B.
   const LoopbackAddresses at(ConnectPort, 4);
   if (!at.ok()) GTEST_SKIP() << at.problem;
   SCOPED_TRACE(std::string("A on ") + at[0] + ", B on " + at[1] + ", the relay on " + at[2] + " and " + at[3]);
   TempDir dir;
   const std::string dirA = dir.path + "/a", dirB = dir.path + "/b";
-  PrepareSide(dirA, "ALPHA");
-  PrepareSide(dirB, "BRAVO");
+  PrepareLoopbackSide(dirA, "ALPHA");
+  PrepareLoopbackSide(dirB, "BRAVO");
 
   Relay relay;
   relay.side[0] = Address(at[0]);
