@@ -215,7 +215,12 @@ void BookResultRecords() {
 }
 
 void BookAfterRaceSaves() {
-  SaveTuningPurchase();
+  BookTuningPurchase();
+  if (ResultPageState.handlingSettingDue != 0) {
+    ResultPageState.handlingSettingDue = 0;
+    const int car = Profile.selectedCar;
+    if (car >= 0 && car < GarageCarCount) Profile.garage[car].handlingSetting = RaceSettings.handlingSetting;
+  }
   if (ResultPageState.profileSaveDue == 0) return;
   ResultPageState.profileSaveDue = 0;
   SaveProfile();

@@ -42,9 +42,11 @@ void HandArcadeRunToResultPages();
 // `recordsDue`), after the drawing: StoreResultRecords, and the run's summed
 // counters and booked stages cleared. Nothing when the page asked for none.
 void BookResultRecords();
-// The saves the after-race pages asked for in this frame, after the drawing:
-// a tuning or maintenance purchase (SaveTuningPurchase), then the after-race
-// menu's (profileSaveDue). Each SaveProfile once; nothing when none is due.
+// The Profile writes and saves the after-race pages asked for in this frame,
+// after the drawing: a tuning or maintenance purchase, paid, written and
+// saved (BookTuningPurchase); then a confirmed handling setting written into
+// the selected garage car (handlingSettingDue) and the after-race menu's save
+// (profileSaveDue). Each SaveProfile once; nothing when none is due.
 void BookAfterRaceSaves();
 // The end-of-race bookkeeping, once per round that reaches the after-race
 // menu: records, progress, the car words; the profile and the record book

@@ -200,7 +200,7 @@ void GarageTuningFrame() {
     m.modeStep = 2;
   } else {
     const ScreenOutcome outcome = StepTuningFlow(m.width, m.height, 1);
-    SaveTuningPurchase();
+    BookTuningPurchase();
     if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();
@@ -214,7 +214,7 @@ void GarageMaintenanceFrame() {
     m.modeStep = 2;
   } else {
     const ScreenOutcome outcome = StepMaintenanceFlow(m.width, m.height, 1);
-    SaveTuningPurchase();
+    BookTuningPurchase();
     if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();

@@ -15,8 +15,14 @@ bool CanPayShopPrice(int price, int couponInUse) {
 }
 
 void PayShopPrice(int price, int couponInUse) {
-  Profile.driPoints = std::max(0, Profile.driPoints - std::max(0, price));
-  if (couponInUse == 1) Profile.couponCount = std::max(0, Profile.couponCount - 1);
+  Profile.driPoints = DriPointsAfterPaying(price);
+  Profile.couponCount = CouponsAfterPaying(couponInUse);
+}
+
+int DriPointsAfterPaying(int price) { return std::max(0, Profile.driPoints - std::max(0, price)); }
+
+int CouponsAfterPaying(int couponInUse) {
+  return couponInUse == 1 ? std::max(0, Profile.couponCount - 1) : Profile.couponCount;
 }
 
 void DrawShopBarWheel(const BarMenuAnim& anim, int screenHeight, const int* bars, const int* overlays, int count,

@@ -31,6 +31,10 @@ bool CanPayShopPrice(int price, int couponInUse);
 // then sets what was bought and its counter, and saves the Profile once, so
 // the file holds the payment and the purchase together or neither.
 void PayShopPrice(int price, int couponInUse);
+// What PayShopPrice(price, couponInUse) leaves in the Profile's DriPoints and
+// coupons, for a shop that shows a payment before its runner makes it.
+int DriPointsAfterPaying(int price);
+int CouponsAfterPaying(int couponInUse);
 
 // Bar i of `count` on the wheel at x0 = slide + scroll + 200 i (level left of
 // the cursor, falling away by half of x0 to its right), at its zoom; then its

@@ -103,15 +103,16 @@ void ApplyPurchase(int couponUsed) {
     }
     for (int i = 0; i < 3; ++i) t.shownLevels[i] = std::min(t.levels[i], 4);
   }
-  if (couponUsed) CouponState.count = Clamp(Profile.couponCount, 0, CouponCountMax);
-  t.driPoints = Profile.driPoints;
-  t.price = TuningShownPrice();
+  // The coupons and DriPoints as the booking leaves them.
+  const int coupons = CouponsAfterPaying(couponUsed);
+  if (couponUsed) CouponState.count = Clamp(coupons, 0, CouponCountMax);
+  t.driPoints = DriPointsAfterPaying(t.paidPrice);
+  t.price = ShopPrice(TuningFullPrice(), CouponState.inUse == 1 && coupons >= 1 ? 1 : 0);
 }
 
-// Writes the car and the counter into the Profile and asks the flow's runner
-// to save it, in this frame (SaveTuningPurchase).
-void WriteBackForSave() {
-  TuningShopStateRecord& t = TuningShopState;
+// Writes the car and the counter into the Profile (after the payment).
+void WriteBackPurchase() {
+  const TuningShopStateRecord& t = TuningShopState;
   Profile.driPoints = Clamp(Profile.driPoints, 0, DriPointsMax);
   GarageCar& car = Profile.garage[t.carId];
   car.powerLevel = t.levels[0];
@@ -127,7 +128,6 @@ void WriteBackForSave() {
     CountPurchase(&Profile.specialTunesBought);
   else
     CountPurchase(&Profile.tunesBought);
-  t.saveDue = 1;
 }
 
 // The flow's own part of leaving: the working car again from the Profile
@@ -309,10 +309,12 @@ ScreenOutcome StepTuningFlow(int w, int h, int fromGarage) {
   return ScreenBack;
 }
 
-void SaveTuningPurchase() {
+void BookTuningPurchase() {
   TuningShopStateRecord& t = TuningShopState;
-  if (t.saveDue == 0) return;
-  t.saveDue = 0;
+  if (t.purchaseDue == 0) return;
+  t.purchaseDue = 0;
+  PayShopPrice(t.paidPrice, t.paidWithCoupon);
+  WriteBackPurchase();
   SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
 }
 
@@ -399,12 +401,14 @@ void PurchaseTuning(int w, int h) {
       t.purchaseState = 0;
       return;
     }
-    // Paid, applied and saved in this one frame: the file never holds one
-    // without the other.
-    PayShopPrice(t.price, coupon);
+    // Applied here and booked by the runner after this frame's drawing, the
+    // payment and the item together: the file never holds one without the
+    // other.
+    t.paidPrice = t.price;
+    t.paidWithCoupon = coupon;
     t.purchaseState = 2;
     ApplyPurchase(coupon);
-    WriteBackForSave();
+    t.purchaseDue = 1;
     t.purchaseState = 3;
   }
   if (t.purchaseState < 2) return;

@@ -21,13 +21,17 @@
 // result pages offer the after-race menu again). The flow writes no word of
 // either caller.
 //
-// A purchase checks and pays the shown price (and a coupon while one is in
-// use) with CanPayShopPrice / PayShopPrice, applies the item and writes the
-// car and the counter into the Profile in the frame of the Accel that the
-// check passed, and asks for the save (`saveDue`), which whoever runs the
-// flow makes in that same frame after the flow's drawing (SaveTuningPurchase),
-// so the file holds the payment and the item together or neither. Short of DriPoints: the counter's not-enough blink and
-// the centre notice, nothing changes.
+// A purchase checks the shown price (and a coupon while one is in use) with
+// CanPayShopPrice and applies the item to the flow's own state in the frame
+// of the Accel that the check passed; the flow changes no word of the Profile.
+// It asks its runner for the booking (`purchaseDue`), which whoever runs the
+// flow makes in that same frame after the flow's drawing (BookTuningPurchase):
+// the payment (PayShopPrice), the car and the counter written into the
+// Profile, and the save, so the file holds the payment and the item together
+// or neither. The screens show the Profile's DriPoints, which the booking has
+// changed before the next frame draws them, as when the flow paid itself.
+// Short of DriPoints: the counter's not-enough blink and the centre notice,
+// nothing changes.
 //
 // Values read from the Profile are clamped before use (tuner 0..2, levels
 // 0..5, special-tune kind 0..3, maintenance level 0..999, distance 0 or
@@ -63,7 +67,9 @@ struct TuningShopStateRecord {
   int specialFlag = 0;  // 1: the special-tune screen (all three levels were 5 at entry)
   int cursor = 0;
   int purchaseState = 0;  // 0 browsing, 1 buy requested, 3 and more effect running, -1 leave
-  int saveDue = 0;  // 1 from a purchase's frame until the flow's runner saved it (SaveTuningPurchase)
+  int purchaseDue = 0;     // 1 from a purchase's frame until the flow's runner booked it (BookTuningPurchase)
+  int paidPrice = 0;       // what that purchase pays, in DriPoints
+  int paidWithCoupon = 0;  // 1: it also pays a coupon
   int barCount = 4;
   int levels[3] = {0, 0, 0};       // Power, Steer, Body 0..5
   int shownLevels[3] = {0, 0, 0};  // min(level, 4)
@@ -71,7 +77,7 @@ struct TuningShopStateRecord {
   int maintenanceDistance = 0;     // 0 means due
   int maintenanceDue = 0;          // 1 when the distance was 0 at entry
   int specialTune = 0;             // 0..3
-  int driPoints = 0;               // the Profile's after each payment
+  int driPoints = 0;               // the Profile's after each payment (as the booking leaves it)
   int driPointsAtEntry = 0;
   int price = 0;                   // of the bar under the cursor, as shown and paid
   int noticeState = 0;             // the centre notice: 0 idle, 1 start, 2..7 blinking
@@ -109,11 +115,13 @@ void TuningShopInit(int kind);
 // ScreenBack in the frame Brake left it, else ScreenRunning.
 ScreenOutcome StepTuningFlow(int screenWidth, int screenHeight, int fromGarage);
 ScreenOutcome StepMaintenanceFlow(int screenWidth, int screenHeight, int fromGarage);
-// The save of a purchase the flow made (`saveDue`), which whoever runs the
-// flow calls after the flow's frame: the mode select right after it, the race
-// session driver after the race frame's drawing. SaveProfile once; nothing
-// when no purchase is due.
-void SaveTuningPurchase();
+// The booking of a purchase the flow made (`purchaseDue`), which whoever runs
+// the flow calls after the flow's frame: the mode select right after it, the
+// race session driver after the race frame's drawing. Pays the price (and the
+// coupon), writes the car's levels, special tune and maintenance words and
+// the purchase counter into the Profile, and SaveProfile once; nothing when
+// no purchase is due.
+void BookTuningPurchase();
 
 void TuningInit();
 void MaintenanceInit();

@@ -108,7 +108,8 @@ void MoveCursor(int by) {
 
 // Retry (or the next round): the handling setting for a fully tuned car
 // outside the arcade, then the retry frame; the frames that save the Profile
-// ask the race session driver for the save (profileSaveDue).
+// ask the race session driver for the save (profileSaveDue), and a confirmed
+// setting for its write into the garage car (handlingSettingDue).
 void StepRetry(int pageState) {
   ResultPageStateRecord& r = ResultPageState;
   const GarageCar* car = SelectedCar();
@@ -129,7 +130,7 @@ void StepRetry(int pageState) {
       int value = SettingState.value;
       if (value < 0 || value > 14) value = 7;
       RaceSettings.handlingSetting = value;
-      if (car != nullptr) Profile.garage[Profile.selectedCar].handlingSetting = value;
+      r.handlingSettingDue = 1;
       r.profileSaveDue = 1;
     } else if (SettingState.result == -1) {
       ResultMenu.decided = 0;

@@ -103,6 +103,10 @@ struct ResultPageStateRecord {
   // the handling setting confirmed) until the race session driver saved it,
   // after the frame's drawing.
   int profileSaveDue;
+  // 1 from the frame the handling setting was confirmed (into
+  // RaceSettings.handlingSetting) until the race session driver wrote it into
+  // the selected garage car, after the frame's drawing and before the save.
+  int handlingSettingDue;
 };
 
 static_assert(std::is_trivially_copyable_v<ResultPageStateRecord>);

@@ -75,7 +75,7 @@ class TuningShopTest : public ScreenTest {
     UpdateInput();
     const ScreenOutcome outcome = kind == TuningKindMaintenance ? StepMaintenanceFlow(960, 540, fromGarage)
                                                                 : StepTuningFlow(960, 540, fromGarage);
-    SaveTuningPurchase();  // as whoever runs the flow does after its frame
+    BookTuningPurchase();  // as whoever runs the flow does after its frame
     PresentFrame();
     const std::string now = ReadWholeFile(ProfileFileName);
     if (now != saved) {

@@ -2,12 +2,15 @@
 // (applied twice), the cursor's wrap, keys while sliding in, sound requests,
 // the bar pictures (the rival-22 menu's select bar by the story chapter), the
 // descriptions; the page's hand-back of each action,
-// the retry through the handling setting and the tuning round trip.
+// the retry through the handling setting and the tuning round trip; the
+// race frame's drawing changes no word of the Profile.
+#include <cstring>
 #include <filesystem>
 
 #include "frontend/setting.h"
 #include "game/race_session.h"
 #include "garage/tuning_shop.h"
+#include "race_view/race_scene.h"
 #include "tests/race_view/result_test_env.h"
 
 namespace {
@@ -147,7 +150,17 @@ class MenuPageTest : public ResultTest {
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
-    RunResultPages(ta_, outcome_, 5000, arcade_, stage_);
+    if (raceFrame_) {
+      // The pages as the race frame draws them, the Profile's bytes compared
+      // around the drawing.
+      RaceTimers.framesSinceResult = 5000;
+      static ProfileRecord before;
+      std::memcpy(&before, &Profile, sizeof Profile);
+      DrawRaceFrame();
+      if (std::memcmp(&before, &Profile, sizeof Profile) != 0) ++profileWrittenInDrawing_;
+    } else {
+      RunResultPages(ta_, outcome_, 5000, arcade_, stage_);
+    }
     if (book_) BookAfterRaceSaves();  // the race session driver, after the drawing
     PresentFrame();
   }
@@ -177,6 +190,8 @@ class MenuPageTest : public ResultTest {
 
   int ta_ = 0, outcome_ = 1, arcade_ = 0, stage_ = 0;
   bool book_ = true;  // false: the frames run the pages alone, without the driver's saves
+  bool raceFrame_ = false;  // true: the frames draw the whole race frame (DrawRaceFrame)
+  int profileWrittenInDrawing_ = 0;  // race frames whose drawing changed the Profile
 };
 
 struct ActionCase {
@@ -253,14 +268,16 @@ TEST_F(MenuPageTest, TuningAndMaintenanceRoundTrips) {
   EXPECT_EQ(AfterRaceAction, 2);
 }
 
-// The pages only ask for their saves: the frame in which the after-race
-// tuning shop buys, or the menu chooses a retry, writes no file; the race
-// session driver's saves after the drawing write the bought car and the
-// Profile, once each.
+// The pages only ask for their bookings: the frame in which the after-race
+// tuning shop buys, or the menu chooses a retry, changes no word of the
+// Profile and writes no file; the race session driver's bookings after the
+// drawing pay, write the bought car and save the Profile, once each.
 TEST_F(MenuPageTest, APurchaseAndARetryAreSavedByTheDriver) {
   Start();
   Profile.driPoints = 100000;
   const int power = Profile.garage[Profile.selectedCar].powerLevel;
+  const int tunes = Profile.tunesBought;
+  ASSERT_LT(power, TuningLevelMax);
   Open(0, 2, 0, 0);
   Choose(1);
   Frame();
@@ -268,11 +285,17 @@ TEST_F(MenuPageTest, APurchaseAndARetryAreSavedByTheDriver) {
   ASSERT_EQ(TuningShopState.cursor, 0);
   book_ = false;
   Frame(AccelBit());
-  EXPECT_EQ(TuningShopState.saveDue, 1);
-  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power + 1);
+  EXPECT_EQ(TuningShopState.purchaseDue, 1);
+  EXPECT_EQ(TuningShopState.driPoints, 100000 - TuningPriceTable[power]);  // as the booking will leave it
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power);
+  EXPECT_EQ(Profile.driPoints, 100000);
+  EXPECT_EQ(Profile.tunesBought, tunes);
   EXPECT_FALSE(std::filesystem::exists(ProfileFileName));
   BookAfterRaceSaves();
-  EXPECT_EQ(TuningShopState.saveDue, 0);
+  EXPECT_EQ(TuningShopState.purchaseDue, 0);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power + 1);
+  EXPECT_EQ(Profile.driPoints, 100000 - TuningPriceTable[power]);
+  EXPECT_EQ(Profile.tunesBought, tunes + 1);
   ASSERT_TRUE(std::filesystem::exists(ProfileFileName));
   std::filesystem::remove(ProfileFileName);
   BookAfterRaceSaves();  // asked once, saved once
@@ -329,6 +352,55 @@ TEST_F(MenuPageTest, ARetryWhenFullyTunedPassesThroughTheSetting) {
   DefaultProfile();
   ASSERT_EQ(LoadProfile(), 0);
   EXPECT_EQ(Profile.garage[Profile.selectedCar].handlingSetting, 9);
+}
+
+// Through the race frame's drawing (DrawRaceFrame): a tuning purchase with a
+// coupon, a maintenance purchase and a confirmed handling setting change no
+// byte of the Profile while the frame draws; the race session driver's
+// bookings after the drawing make every one of those writes.
+TEST_F(MenuPageTest, TheRaceFrameDrawsTheShopsAndTheSettingWithoutWritingTheProfile) {
+  Start();
+  raceFrame_ = true;
+  GarageCar& car = Profile.garage[Profile.selectedCar];
+  car.powerLevel = car.steerLevel = car.bodyLevel = 3;
+  car.handlingSetting = 7;
+  car.maintenanceDistance = 0;  // maintenance is due
+  car.maintenanceLevel = 2;
+  Profile.driPoints = 200000;
+  Profile.couponCount = 2;
+  const int tunes = Profile.tunesBought, maintenances = Profile.maintenancesBought;
+  auto buyAndLeave = [this](int bits) {
+    Frame();
+    for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+    if (bits != 0) Tap(bits);
+    Frame(AccelBit());
+    EXPECT_EQ(TuningShopState.purchaseState, 3);
+    for (int i = 0; i < 600 && TuningShopState.purchaseState != 0; ++i) Frame();
+    for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+    Frame(KeyBit(ActionBrake));
+    EXPECT_EQ(ResultPageState.pageState, ResultPageMenu);
+  };
+  Open(0, 2, 0, 0);  // bar 1 tuning, bar 2 maintenance
+  Choose(1);
+  buyAndLeave(KeyBit(ActionSpecial));  // Power 3 -> 4 with a coupon
+  Choose(2);
+  buyAndLeave(0);  // maintenance item 0
+  EXPECT_EQ(car.powerLevel, 4);
+  EXPECT_EQ(Profile.couponCount, 1);
+  EXPECT_EQ(Profile.driPoints, 200000 - CouponPrice(TuningPriceTable[3]) - MaintenancePriceTable[0]);
+  EXPECT_EQ(Profile.tunesBought, tunes + 1);
+  EXPECT_EQ(car.maintenanceLevel, 3);
+  EXPECT_EQ(car.maintenanceDistance, MaintenanceDistanceAfter);
+  EXPECT_EQ(Profile.maintenancesBought, maintenances + 1);
+  Open(1, 2, 0, 0, -1);  // a time attack's menu: bar 0 retries through the setting
+  Choose(0);
+  ASSERT_EQ(ResultPageState.pageState, ResultPageSetting);
+  SettingArrives();
+  Tap(KeyBit(ActionRight));
+  Frame(AccelBit());
+  EXPECT_EQ(ResultPageState.pageState, ResultPageRetry);
+  EXPECT_EQ(car.handlingSetting, 8);
+  EXPECT_EQ(profileWrittenInDrawing_, 0);
 }
 
 // An arcade rematch never opens the setting screen, whatever the levels;
