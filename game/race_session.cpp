@@ -207,6 +207,7 @@ void HandArcadeRunToResultPages() {
 }
 
 void BookResultRecords() {
+  StorePartnerAffinity();
   if (ResultPageState.recordsDue == 0) return;
   ResultPageState.recordsDue = 0;
   StoreResultRecords();

@@ -38,9 +38,11 @@ void BookArcadeRace(int booking);
 // The arcade run's figures the result pages show (ResultArcade), copied from
 // the run: at the round start and before every race frame.
 void HandArcadeRunToResultPages();
-// The record page's write-back, in the frame the page was left (its
-// `recordsDue`), after the drawing: StoreResultRecords, and the run's summed
-// counters and booked stages cleared. Nothing when the page asked for none.
+// The result pages' write-backs, after the drawing: the partner's affinity a
+// time-attack grade raised in the frame the pages began (StorePartnerAffinity);
+// in the frame the record page was left (its `recordsDue`),
+// StoreResultRecords, and the run's summed counters and booked stages
+// cleared. Nothing when the pages asked for none.
 void BookResultRecords();
 // The Profile writes and saves the after-race pages asked for in this frame,
 // after the drawing: a tuning or maintenance purchase, paid, written and

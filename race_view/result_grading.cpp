@@ -2,6 +2,7 @@
 // comment box and the affinity.
 #include <climits>
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/cp932_text.h"
 #include "foundation/image_registry.h"
@@ -71,15 +72,26 @@ void SetUpTimeAttackRank(int grade, int partner, int affinity) {
     std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\TimeRank\\%s", kRankPictures[grade]);
     t.rankPicture = LoadPackImage(path, &t.rankPicture);
   }
-  // The affinity is read and written at the same (mapped) partner.
+  // The affinity is read and written at the same (mapped) partner; the write
+  // waits for the race session driver (StorePartnerAffinity).
   const long long raised = static_cast<long long>(affinity) + AffinityGain(grade, partner);
   t.rankPartner = MapPartner(partner);
-  Profile.partnerAffinity[t.rankPartner] = raised > INT_MAX ? INT_MAX : static_cast<int>(raised);
+  ResultPageState.raisedAffinity = raised > INT_MAX ? INT_MAX : static_cast<int>(raised);
+  ResultPageState.affinityDue = 1;
   t.commentSet = 0;
   ReadTaComments();
   LoadPartnerStandPicture(TaComments.pictureLines[CommentRecord()]);
   DeleteFontSlot(&t.commentFont);
   t.commentFont = CreateFontToHandle("MS ゴシック", -1, -1, FontTypeEdge | FontTypeAntialias);
+}
+
+void StorePartnerAffinity() {
+  ResultPageStateRecord& r = ResultPageState;
+  if (r.affinityDue == 0) return;
+  r.affinityDue = 0;
+  const int partner = TaRankState.rankPartner;
+  if (partner >= 0 && partner < static_cast<int>(std::size(Profile.partnerAffinity)))
+    Profile.partnerAffinity[partner] = r.raisedAffinity;
 }
 
 void DrawPartnerComment(int x, int y) {

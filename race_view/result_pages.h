@@ -103,6 +103,12 @@ struct ResultPageStateRecord {
   // the handling setting confirmed) until the race session driver saved it,
   // after the frame's drawing.
   int profileSaveDue;
+  // 1 from the frame a time-attack grade raised the partner's affinity (to
+  // `raisedAffinity`, of TaRankState.rankPartner) until the race session
+  // driver wrote it into the Profile (StorePartnerAffinity), after the
+  // frame's drawing.
+  int affinityDue;
+  int raisedAffinity;
   // 1 from the frame the handling setting was confirmed (into
   // RaceSettings.handlingSetting) until the race session driver wrote it into
   // the selected garage car, after the frame's drawing and before the save.
@@ -241,9 +247,13 @@ void GradeRaceTime(int course, int direction, int timeMs);
 int AffinityGain(int grade, int partner);
 
 // The rank and partner comment of a time-attack result: the rank pictures,
-// the new affinity stored under the mapped partner, the comment file, the
-// standing picture and the comment font.
+// the new affinity for the mapped partner (asked for with `affinityDue`), the
+// comment file, the standing picture and the comment font.
 void SetUpTimeAttackRank(int grade, int partner, int affinity);
+// The new affinity SetUpTimeAttackRank asked for, stored under the mapped
+// partner in the Profile; nothing when none is due. The race session driver
+// calls it after the frame's drawing.
+void StorePartnerAffinity();
 // The comment box with the two lines of the record of the grade.
 void DrawPartnerComment(int x, int y);
 // The rank logo and letter with their animation (held while `hold`).

@@ -161,7 +161,8 @@ class MenuPageTest : public ResultTest {
     } else {
       RunResultPages(ta_, outcome_, 5000, arcade_, stage_);
     }
-    if (book_) BookAfterRaceSaves();  // the race session driver, after the drawing
+    if (book_ && raceFrame_) BookResultRecords();  // the race session driver, after the drawing
+    if (book_) BookAfterRaceSaves();
     PresentFrame();
   }
   void Tap(int bits) {
@@ -401,6 +402,30 @@ TEST_F(MenuPageTest, TheRaceFrameDrawsTheShopsAndTheSettingWithoutWritingTheProf
   EXPECT_EQ(ResultPageState.pageState, ResultPageRetry);
   EXPECT_EQ(car.handlingSetting, 8);
   EXPECT_EQ(profileWrittenInDrawing_, 0);
+}
+
+// The frame a time attack's pages begin grades the time and raises the
+// partner's affinity: through DrawRaceFrame the Profile is left alone, and
+// the race session driver's booking after the drawing stores the affinity.
+TEST_F(MenuPageTest, TheRaceFrameBeginsTheTimeAttackPagesWithoutWritingTheProfile) {
+  Start();
+  raceFrame_ = true;
+  Profile.partner = 5;
+  for (int& a : Profile.partnerAffinity) a = 10;
+  RaceSettings.timeAttack = 1;
+  RaceResult = RaceWin;
+  ta_ = 1;
+  outcome_ = RaceWin;
+  RaceTimers.totalMs = 60000;
+  ResultInit();
+  RaceTimers.resultPagesShown = 1;
+  ASSERT_EQ(ResultPageState.pageState, ResultPageRacing);
+  Frame();
+  EXPECT_EQ(ResultPageState.pageState, ResultPageRun);
+  ASSERT_LT(ResultPageState.grade, 5);
+  EXPECT_EQ(profileWrittenInDrawing_, 0);
+  for (int p = 0; p < 25; ++p)
+    EXPECT_EQ(Profile.partnerAffinity[p], p == 5 ? 10 + AffinityGain(ResultPageState.grade, 5) : 10) << p;
 }
 
 // An arcade rematch never opens the setting screen, whatever the levels;

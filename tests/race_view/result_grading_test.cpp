@@ -83,11 +83,14 @@ TEST_F(PartnerTest, AffinityByPartnerAndGrade) {
     for (int& a : Profile.partnerAffinity) a = 10;
     EXPECT_EQ(MapPartner(c.partner), c.mapped);
     SetUpTimeAttackRank(c.grade, c.partner, Profile.partnerAffinity[MapPartner(c.partner)]);
+    for (int p = 0; p < 25; ++p) EXPECT_EQ(Profile.partnerAffinity[p], 10) << p;  // asked for, not written
+    StorePartnerAffinity();  // as the race session driver does after the drawing
     for (int p = 0; p < 25; ++p) EXPECT_EQ(Profile.partnerAffinity[p], p == c.stored ? 10 + c.gained : 10) << p;
     EXPECT_EQ(TaRankState.rankPartner, c.mapped);
   }
   Profile.partnerAffinity[5] = INT_MAX;
   SetUpTimeAttackRank(2, 5, INT_MAX);
+  StorePartnerAffinity();
   EXPECT_EQ(Profile.partnerAffinity[5], INT_MAX);
 }
 
