@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
@@ -20,21 +21,12 @@ CourseLogoPictures CourseLogoImages = {
 
 namespace {
 
+constexpr int kRandomCourse = 14;
 constexpr int kUnknownCourse = 15;
 constexpr int kUnknownRoute = 6;
 
-constexpr const char* kCourseWords[16] = {"tensenkyo", "syayogaku", "ohtarumi",  "usui",    "akagi",   "shigasaka",
-                                          "sadamine",  "misaka",    "haruna",    "matsuhime", "tsubaki", "nagao",
-                                          "yabitsu",   "hakone",    "random",    "Unknown"};
 constexpr const char* kRouteWords[7] = {"NormalRoute", "BackRoute", "DownHill", "HillClimb",
                                         "OutBound",    "InBound",   "Unknown"};
-// The loading screen's maps, and the course select's (four with a small letter).
-constexpr const char* kLoadMaps[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi", "Usui",    "Akagi",
-                                       "Shigasaka", "Sadamine",  "Misaka",   "Haruna",  "Matsuhime",
-                                       "Tsubaki",   "Nagao",     "Yabitsu",  "Hakone"};
-constexpr const char* kSelectMaps[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi", "Usui",    "Akagi",
-                                         "shigasaka", "sadamine",  "Misaka",   "Haruna",  "Matsuhime",
-                                         "Tsubaki",   "nagao",     "yabitsu",  "Hakone"};
 
 struct LoadPlacement {
   int dx, y;
@@ -113,13 +105,18 @@ void DrawHalf(int x, int y, double s, int logo, int glowPicture, double logoScal
 
 }  // namespace
 
+const char* CourseLogoWord(int logo) {
+  if (logo >= 0 && logo < CourseNameCount) return CourseName(logo, CourseSpelling::Small);
+  return logo == kRandomCourse ? "random" : "Unknown";
+}
+
 void LoadCourseLogos() {
   CourseLogoPictures& p = CourseLogoImages;
   char path[96];
   for (int i = 0; i < 16; ++i) {
-    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", kCourseWords[i]);
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", CourseLogoWord(i));
     LoadPictureInto(&p.courseLogos[i], path);
-    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", kCourseWords[i]);
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", CourseLogoWord(i));
     LoadPictureInto(&p.courseGlows[i], path);
   }
   for (int i = 0; i < 7; ++i) {
@@ -210,7 +207,7 @@ void ReleaseCourseLogos() {
 void LoadCourseMap(int course) {
   if (!ValidCourse(course)) return;
   char path[96];
-  std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png", kLoadMaps[course]);
+  std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png", CourseName(course));
   LoadPictureInto(&CourseLogoImages.loadMap, path);
 }
 
@@ -236,7 +233,8 @@ void DrawCourseMap() {
 void LoadCourseMaps() {
   char path[96];
   for (int i = 0; i < 14; ++i) {
-    std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png", kSelectMaps[i]);
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\map\\Map_%s.png",
+                  CourseName(i, CourseSpelling::SelectMap));
     LoadPictureInto(&CourseLogoImages.selectMaps[i], path);
   }
 }

@@ -56,6 +56,11 @@ extern CourseMapPlacementRecord CourseMapPlacement;
 // makes the route logo direction + 2 x kind the Unknown logo.
 int GetRouteKind(int course);
 
+// The word of course logo `logo` in its file names ("Logo_" + word): the
+// course's name in small letters for 0..13, "random" for 14, "Unknown" for
+// any other index.
+const char* CourseLogoWord(int logo);
+
 // The widgets' pictures (-1 none).
 struct CourseLogoPictures {
   int courseLogos[16], courseGlows[16];

@@ -1,5 +1,8 @@
 #include "foundation/record_gauges.h"
 
+#include <cstdio>
+
+#include "foundation/course_logos.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
@@ -43,21 +46,19 @@ const char* const kModeBars[kModeLogoCount] = {
     "GameData\\Graph\\Race\\Kioku\\ModeKiokuBar\\TimeAttackKiokuBar.png",
     "GameData\\Graph\\Race\\Kioku\\ModeKiokuBar\\ConnectKiokuBar.png",
 };
-const char* const kCourseLogos[kCourseLogoCount] = {
-    "GameData\\Graph\\Race\\Course\\Logo_tensenkyo.png", "GameData\\Graph\\Race\\Course\\Logo_syayogaku.png",
-    "GameData\\Graph\\Race\\Course\\Logo_ohtarumi.png",  "GameData\\Graph\\Race\\Course\\Logo_usui.png",
-    "GameData\\Graph\\Race\\Course\\Logo_akagi.png",     "GameData\\Graph\\Race\\Course\\Logo_shigasaka.png",
-    "GameData\\Graph\\Race\\Course\\Logo_sadamine.png",  "GameData\\Graph\\Race\\Course\\Logo_misaka.png",
-    "GameData\\Graph\\Race\\Course\\Logo_haruna.png",    "GameData\\Graph\\Race\\Course\\Logo_matsuhime.png",
-    "GameData\\Graph\\Race\\Course\\Logo_tsubaki.png",   "GameData\\Graph\\Race\\Course\\Logo_nagao.png",
-    "GameData\\Graph\\Race\\Course\\Logo_yabitsu.png",   "GameData\\Graph\\Race\\Course\\Logo_hakone.png",
-};
 
 const double kPi = 3.14159265358979323846;
 
 void Load(int* slot, const char* path) {
   ReleaseImage(slot);
   LoadPictureInto(slot, path);
+}
+
+// The name logo of course 0..13, as the course logo widget names it.
+void LoadCourseLogo(int* slot, int course) {
+  char path[96];
+  std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", CourseLogoWord(course));
+  Load(slot, path);
 }
 
 void Release(int* slot) {
@@ -162,7 +163,7 @@ void KiokuPanelLoad(int mode, int course) {
   }
   Load(&g[1].barBase, kBarBase);
   if (course >= 0 && course < kCourseLogoCount) {
-    Load(&g[2].logo, kCourseLogos[course]);
+    LoadCourseLogo(&g[2].logo, course);
   } else {
     Release(&g[2].logo);
   }
@@ -304,7 +305,7 @@ void CourseKiokuFill() {
 void CourseKiokuLoad() {
   CourseKiokuFill();
   MenuKiokuGaugeState& m = MenuKiokuGauge;
-  for (int i = 0; i < kCourseLogoCount; ++i) Load(&m.courseLogos[i], kCourseLogos[i]);
+  for (int i = 0; i < kCourseLogoCount; ++i) LoadCourseLogo(&m.courseLogos[i], i);
   Load(&m.courseBarBase, kBarBase);
   Load(&m.courseBar, kCourseBar);
   for (int& light : m.courseLights) Load(&light, kLight);

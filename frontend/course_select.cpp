@@ -5,6 +5,7 @@
 #include "foundation/bgm_selector.h"
 #include "foundation/button_guide.h"
 #include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int kNoRecordMs = 360000;
 constexpr int kModeTimeAttack = 1, kModeChallenge = 0, kModeNetwork = -1;
 
-const char* const kCourseBarNames[14] = {"Tensenkyo", "syayougaku", "Ohtarumi", "usui",     "Akagi",
-                                         "shigasaka", "sadamine",   "misaka",   "haruna",   "matsuhime",
-                                         "tsubaki",   "nagao",      "yabitsu",  "Hakone"};
 const char* const kDirectionBarNames[6] = {"Normal", "Reverse", "Downhill", "Hillclimb", "Outbound", "Inbound"};
 const char* const kTimeBarNames[3] = {"Day", "Night", "RedNight"};
 const int kCourseBadges[14] = {0, 1, 1, 2, 3, 3, 3, 3, 4, 4, 5, 5, 6, 7};
@@ -313,8 +311,8 @@ void CourseSelectInit() {
   ShowNowLoading();
   // 7. The pictures decode in the background behind "Now Loading..." (below).
   SetAsyncLoading(1);
-  for (int c = 0; c < 13; ++c) LoadBar(&sc.courseBars[c], kCourseBarNames[c]);
-  LoadBar(&sc.courseBars[13], TimeAttack() ? kCourseBarNames[13] : "random");
+  for (int c = 0; c < 13; ++c) LoadBar(&sc.courseBars[c], CourseName(c, CourseSpelling::CourseBar));
+  LoadBar(&sc.courseBars[13], TimeAttack() ? CourseName(13, CourseSpelling::CourseBar) : "random");
   for (int i = 0; i < 6; ++i) LoadBar(&sc.directionBars[i], kDirectionBarNames[i]);
   for (int i = 0; i < 3; ++i) LoadBar(&sc.timeBars[i], kTimeBarNames[i]);
   CourseSelectPanelsLoad(TimeAttack() ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include "foundation/car_texts.h"
 #include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
@@ -34,13 +35,7 @@ namespace {
 
 constexpr int kShownCount = 9999;  // the win counts' cap in the save record, and four digit cells
 
-const char* const kThumbNames[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi",  "Usui",    "Akagi",
-                                     "Shigasaka", "Sadamine",  "Misaka",    "Haruna",  "Matsuhime",
-                                     "Tsubaki",   "Nagao",     "Yabitsu",   "Hakone"};
 const char* const kThumbFolders[3] = {"DAY", "NIGHT", "REDNIGHT"};
-const char* const kLengthNames[14] = {"Beginner", "Advanced", "Ohtarumi", "Usui",    "Akagi",
-                                      "Shigasaka", "Sadamine", "Misaka",   "Haruna", "Matsuhime",
-                                      "Tsubaki",  "Nagao",    "Yabitsu",  "Hakone"};
 const char* const kBadgeNames[10] = {"beginner",     "advanced",  "highadvanced", "expert",
                                      "highexpert",   "extra",     "highextra",    "superextra",
                                      "extraextra",   "Random"};
@@ -208,10 +203,10 @@ void CourseSelectPanelsLoad(int timeAttack) {
   for (int c = 0; c < courses; ++c) {
     for (int t = 0; t < 3; ++t) {
       LoadFormatted(&p.thumbs[c][t], "GameData\\Graph\\Load\\Thum\\%s\\%s_%s01.png", kThumbFolders[t],
-                    kThumbFolders[t], kThumbNames[c]);
+                    kThumbFolders[t], CourseName(c));
     }
-    LoadFormatted(&p.lengths[c], lengthPattern, kLengthNames[c]);
-    LoadFormatted(&p.spells[c], spellPattern, kThumbNames[c]);
+    LoadFormatted(&p.lengths[c], lengthPattern, CourseName(c, CourseSpelling::ByClass));
+    LoadFormatted(&p.spells[c], spellPattern, CourseName(c));
   }
   if (!timeAttack) {
     LoadPictureInto(&p.thumbs[13][0], "GameData\\Graph\\Load\\Thum_random.png");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
@@ -30,10 +31,6 @@ StageVsState StageVs = [] {
 namespace {
 
 constexpr int kLayoutW = 960, kLayoutH = 540;
-
-const char* const kCourseNames[14] = {"Tensenkyo", "Syayogaku", "Ohtarumi", "Usui",     "Akagi",
-                                      "Shigasaka", "Sadamine",  "Misaka",   "Haruna",   "Matsuhime",
-                                      "Tsubaki",   "Nagao",     "Yabitsu",  "Hakone"};
 
 // The VS pictures of rivals 0..25: the character, the car of variant 0 and 1
 // and the name lettering (the variant's character picture where it has one).
@@ -633,14 +630,14 @@ void NextStageInit(int course, int timeOfDay) {
   ResetRoutePanel();
   // 5. The course picture.
   ReleaseImageSlot(&n.course);
-  if (course >= 0 && course < 14) {
+  if (course >= 0 && course < CourseNameCount) {
     char path[128];
     if (n.route == kMikageRoute && n.stage == 3) {
       std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\NIGHT\\NIGHT_Hakone_Mikage.png");
     } else if (timeOfDay == 0) {
-      std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\DAY\\DAY_%s01.png", kCourseNames[course]);
+      std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\DAY\\DAY_%s01.png", CourseName(course));
     } else {
-      std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\NIGHT\\NIGHT_%s01.png", kCourseNames[course]);
+      std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\NIGHT\\NIGHT_%s01.png", CourseName(course));
     }
     Load(&n.course, path);
   }

@@ -1,7 +1,10 @@
 #include "garage/ranking.h"
 
+#include <cstdio>
+
 #include "foundation/car_texts.h"
 #include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
@@ -19,22 +22,7 @@ namespace {
 constexpr int kNoTime = 99999999;
 constexpr int kLongestTime = 99 * 60000 + 59 * 1000 + 999;
 
-const char* const kThumbnails[RankingThumbnails] = {
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Tensenkyo01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Syayogaku01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Ohtarumi01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Usui01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Akagi01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Shigasaka01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Sadamine01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Misaka01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Haruna01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Matsuhime01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Tsubaki01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Nagao01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Yabitsu01.png",
-    "GameData\\Graph\\Load\\Thum\\DAY\\DAY_Hakone01.png",
-};
+static_assert(RankingThumbnails == CourseNameCount, "one day thumbnail per course");
 
 // The car's record of the entry; the book's default when the index is out of range.
 void RecordOf(int carId, int course, int direction, int* time, DateRecord* date) {
@@ -127,7 +115,9 @@ void RankingInit() {
                "GameData\\Graph\\Race\\ModeLogo\\SelectName\\ITEMSELECT_Effect.png", 0);
   for (int i = 0; i < RankingThumbnails; ++i) {
     ReleaseImageSlot(&r.thumbnails[i]);
-    r.thumbnails[i] = LoadPackImage(kThumbnails[i], &r.thumbnails[i]);
+    char path[96];
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Load\\Thum\\DAY\\DAY_%s01.png", CourseName(i));
+    r.thumbnails[i] = LoadPackImage(path, &r.thumbnails[i]);
   }
   ReleaseImageSlot(&r.frame);
   r.frame = LoadPackImage("GameData\\Graph\\Menu\\Garage\\TARanking\\Ranking.png", &r.frame);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
@@ -18,11 +19,6 @@ CharaActionStateRecord CharaActionState;
 namespace {
 
 constexpr const char* kRedLinePicture = "GameData\\Graph\\Race\\Graph_Effect_RedShadow.png";
-
-// Course words of the trigger files, courses 0..12.
-constexpr const char* kCourseWords[13] = {"Beginner", "Advanced",  "Ohtarumi", "Usui",   "Akagi",
-                                          "Shigasaka", "Sadamine", "Misaka",   "Haruna", "Matsuhime",
-                                          "Tsubaki",  "Nagao",     "Yabitsu"};
 
 // The trigger file of a rival: the course word and the direction with the
 // extension fill the two fields.
@@ -51,7 +47,7 @@ bool CharaActionPath(int characterId, int course, int direction, char* out, int 
   if (format == nullptr || out == nullptr || outBytes <= 0) return false;
   int n;
   if (course >= 0 && course <= 12)
-    n = std::snprintf(out, static_cast<size_t>(outBytes), format, kCourseWords[course],
+    n = std::snprintf(out, static_cast<size_t>(outBytes), format, CourseName(course, CourseSpelling::ByClass),
                       direction == 0 ? "_DH.txt" : "_HC.txt");
   else
     n = std::snprintf(out, static_cast<size_t>(outBytes), format, "", ".txt");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/course_names.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
@@ -17,10 +18,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kCourseScale = 30.0f;
 constexpr int kRival22 = 22;
-
-const char* const kStageNames[RaceCourseCount] = {"beginner", "advanced", "Ohtarumi", "usui",   "Akagi",
-                                                  "shigasaka", "sadamine", "misaka",   "Haruna", "matsuhime",
-                                                  "Tsubaki",  "nagao",    "yabitsu",  "Hakone"};
 
 // The per-course light and words: the default light's specular colour and
 // direction (0, y, z), the HUD's section banner style, the paint shading.
@@ -101,7 +98,7 @@ void ApplyCourseLook(int course) {
 }  // namespace
 
 const char* CourseStageName(int course) {
-  return course >= 0 && course < RaceCourseCount ? kStageNames[course] : nullptr;
+  return course >= 0 && course < CourseNameCount ? CourseName(course, CourseSpelling::Stage) : nullptr;
 }
 
 const char* CourseSkyFile(int course, int timeOfDay, bool rival22) {

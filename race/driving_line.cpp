@@ -1,13 +1,17 @@
 #include "race/driving_line.h"
 
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/resource_pack.h"
 #include "platform/kit.h"
 
@@ -20,22 +24,8 @@ namespace {
 constexpr const char* kComFolder = "GameData\\Replay\\Com\\";
 constexpr const char* kRollingStartFolder = "GameData\\Replay\\RollingStart\\";
 
-constexpr const char* kComFiles[14][2] = {
-    {"Tensen_Normal.txt", "Tensen_Reverse.txt"},
-    {"Syayo_Normal.txt", "Syayo_Reverse.txt"},
-    {"Ohtarumi_Normal.txt", "Ohtarumi_Reverse.txt"},
-    {"Usui_Down.txt", "Usui_Up.txt"},
-    {"Akagi_Down.txt", "Akagi_Up.txt"},
-    {"Shigasaka_Out.txt", "Shigasaka_In.txt"},
-    {"Sadamine_Out.txt", "Sadamine_In.txt"},
-    {"Misaka_Down.txt", "Misaka_Up.txt"},
-    {"Haruna_Down.txt", "Haruna_Up.txt"},
-    {"Matsuhime_Down.txt", "Matsuhime_Up.txt"},
-    {"Tsubaki_Down.txt", "Tsubaki_Up.txt"},
-    {"Nagao_Down.txt", "Nagao_Up.txt"},
-    {"Yabitsu_Down.txt", "Yabitsu_Up.txt"},
-    {"Hakone_Down.txt", "Hakone_Up.txt"},
-};
+// The lines' direction words by route kind (GetRouteKind): "Tensen_Normal.txt".
+constexpr const char* kLineDirections[3][2] = {{"Normal", "Reverse"}, {"Down", "Up"}, {"Out", "In"}};
 
 // Lines of a point that start with the skipped character (the first line of
 // each value group).
@@ -137,8 +127,15 @@ int LoadLineFile(const char* path, int valuesPerPoint, DrivingLine* line) {
 }  // namespace
 
 const char* ComLineFileName(int course, int direction) {
-  if (course < 0 || course > 13 || direction < 0 || direction > 1) return nullptr;
-  return kComFiles[course][direction];
+  if (course < 0 || course >= CourseNameCount || direction < 0 || direction > 1) return nullptr;
+  static const auto names = [] {
+    std::array<std::array<std::string, 2>, CourseNameCount> n;
+    for (int c = 0; c < CourseNameCount; ++c)
+      for (int d = 0; d < 2; ++d)
+        n[c][d] = std::string(CourseName(c, CourseSpelling::Line)) + "_" + kLineDirections[GetRouteKind(c)][d] + ".txt";
+    return n;
+  }();
+  return names[course][direction].c_str();
 }
 
 const char* RollingStartFileName(int course, int direction) {

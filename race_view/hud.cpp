@@ -1,7 +1,9 @@
 #include "race_view/hud.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
@@ -35,17 +37,6 @@ namespace {
 
 // The mirror shows in the chase view once its camera has come this far.
 constexpr double kMirrorFollowOffset = 80.0;
-
-// Course map pictures by course 0..13.
-constexpr const char* kCourseMaps[14] = {
-    "GameData\\Graph\\Race\\Map\\RaceMap_Tensenkyo.png",  "GameData\\Graph\\Race\\Map\\RaceMap_Syayogaku.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_Ohtarumi.png",   "GameData\\Graph\\Race\\Map\\RaceMap_Usui.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_Akagi.png",      "GameData\\Graph\\Race\\Map\\RaceMap_shigasaka.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_sadamine.png",   "GameData\\Graph\\Race\\Map\\RaceMap_Misaka.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_Haruna.png",     "GameData\\Graph\\Race\\Map\\RaceMap_matsuhime.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_Tsubaki.png",    "GameData\\Graph\\Race\\Map\\RaceMap_nagao.png",
-    "GameData\\Graph\\Race\\Map\\RaceMap_yabitsu.png",    "GameData\\Graph\\Race\\Map\\RaceMap_hakone.png",
-};
 
 // 13 bytes, always zero-ended (the opponent's name may come from the peer).
 void CopyName(char (&out)[HudNameBytes], const char* name) {
@@ -115,7 +106,12 @@ void RaceHudLoad(int course, int timeAttack) {
     LoadPictureInto(&p.flashLine, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLine.png");
     LoadPictureInto(&p.flashLight, "GameData\\Graph\\Race\\ResultTA\\TimeUpdateLight2.png");
   }
-  if (course >= 0 && course < 14) LoadPictureInto(&p.courseMap, kCourseMaps[course]);
+  if (course >= 0 && course < CourseNameCount) {
+    char path[96];
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Map\\RaceMap_%s.png",
+                  CourseName(course, CourseSpelling::RaceMap));
+    LoadPictureInto(&p.courseMap, path);
+  }
   LoadPictureInto(&p.mapFrame, "GameData\\Graph\\Race\\MapScreen.png");
   LoadPictureInto(&p.playerDot, "GameData\\Graph\\Race\\PlaPos.png");
   LoadPictureInto(&p.opponentDot, "GameData\\Graph\\Race\\ComPos.png");

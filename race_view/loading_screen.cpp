@@ -5,6 +5,7 @@
 
 #include "foundation/bgm_selector.h"
 #include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
 #include "foundation/profile.h"
@@ -30,10 +31,6 @@ constexpr int kNoCourseBgm = 999;  // a Random course index no course has
 constexpr int kUnknownCourseLogo = 15;
 constexpr int kUnknownRouteLogo = 6;
 
-const char* const kCourseWords[RaceCourseCount] = {
-    "Tensenkyo", "Syayogaku", "Ohtarumi", "Usui",     "Akagi",  "Shigasaka", "Sadamine",
-    "Misaka",    "Haruna",    "Matsuhime", "Tsubaki", "Nagao",  "Yabitsu",   "Hakone",
-};
 const char* const kTimeOfDayWords[3] = {"DAY", "NIGHT", "REDNIGHT"};
 
 struct Tint {
@@ -77,9 +74,9 @@ bool BackgroundPath(int course, int timeOfDay, char* out, size_t size) {
     std::snprintf(out, size, "GameData\\Graph\\Load\\Thum\\NIGHT\\NIGHT_Hakone_Mikage.png");
     return true;
   }
-  if (course < 0 || course >= RaceCourseCount || timeOfDay < 0 || timeOfDay > 2) return false;
+  if (course < 0 || course >= CourseNameCount || timeOfDay < 0 || timeOfDay > 2) return false;
   const char* time = kTimeOfDayWords[timeOfDay];
-  std::snprintf(out, size, "GameData\\Graph\\Load\\Thum\\%s\\%s_%s01.png", time, time, kCourseWords[course]);
+  std::snprintf(out, size, "GameData\\Graph\\Load\\Thum\\%s\\%s_%s01.png", time, time, CourseName(course));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/course_logos.h"
 #include "foundation/cp932_text.h"
 #include "foundation/driver_card.h"
 #include "foundation/image_registry.h"
@@ -64,11 +65,7 @@ const char* const kPartnerBustUps[22] = {
     "Haruko.png",
 };
 
-// Course logo words 0..15 (14 Random, 15 Unknown) and route logo words 0..6 (6 Unknown).
-const char* const kCourseWords[16] = {
-    "tensenkyo", "syayogaku", "ohtarumi", "usui",   "akagi", "shigasaka", "sadamine", "misaka",
-    "haruna",    "matsuhime", "tsubaki",  "nagao",  "yabitsu", "hakone", "random",   "Unknown",
-};
+// Route logo words 0..6 (6 Unknown); the course logos' words are CourseLogoWord's.
 const char* const kRouteWords[7] = {"NormalRoute", "BackRoute", "DownHill", "HillClimb", "OutBound", "InBound", "Unknown"};
 
 const char* const kModeLogos[6] = {nullptr, "Arcadelogo", "Storylogo", "Challengelogo", "TimeAttacklogo", "Connectlogo"};
@@ -303,9 +300,9 @@ void LoadResultCourseLogos() {
   CourseLogoRecord& g = g_logos;
   char path[128];
   for (int i = 0; i < 16; ++i) {
-    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", kCourseWords[i]);
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Logo_%s.png", CourseLogoWord(i));
     g.course[i] = LoadPackImage(path, &g.course[i]);
-    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", kCourseWords[i]);
+    std::snprintf(path, sizeof path, "GameData\\Graph\\Race\\Course\\Effect\\LogoEffect_%s.png", CourseLogoWord(i));
     g.courseEffect[i] = LoadPackImage(path, &g.courseEffect[i]);
   }
   for (int i = 0; i < 7; ++i) {

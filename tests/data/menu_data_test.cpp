@@ -15,6 +15,7 @@
 #include "foundation/car_paint.h"
 #include "foundation/car_params.h"
 #include "foundation/course_logos.h"
+#include "foundation/course_names.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/driver_card.h"
 #include "foundation/image_registry.h"
@@ -27,16 +28,26 @@
 #include "foundation/resource_pack.h"
 #include "foundation/rival_catalogue.h"
 #include "frontend/challenge.h"
+#include "frontend/course_select.h"
+#include "frontend/course_select_panels.h"
 #include "frontend/main_menu.h"
+#include "frontend/next_stage.h"
 #include "frontend/option.h"
 #include "frontend/rival_encounter.h"
 #include "frontend/title.h"
+#include "garage/ranking.h"
 #include "garage/tuning_shop.h"
 #include "garage/tuning_texts.h"
 #include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "race/chara_action.h"
+#include "race/course_env.h"
+#include "race/driving_line.h"
+#include "race/race_settings.h"
 #include "race_view/banners.h"
+#include "race_view/hud.h"
+#include "race_view/loading_screen.h"
 #include "race_view/result_pages.h"
 #include "tests/data/data_files.h"
 #include "tests/support/test_support.h"
@@ -106,6 +117,36 @@ const std::vector<TableSource>& TableSources() {
          CountLogoLoad();
        })},
       {"main menu", Loaded([] { MainMenuInit(); })},
+      {"pictures named by course",
+       [](std::vector<std::string>& out) {
+         // A load may release the previous course's picture from its slot:
+         // the paths are taken after each.
+         auto take = [&out](std::function<void()> load) { Loaded(std::move(load))(out); };
+         const RaceSettingsRecord settings = RaceSettings;
+         const int menuMode = MainMenu.mode;
+         for (int course = 0; course < CourseNameCount; ++course) {
+           take([course] { LoadCourseMap(course); });
+           take([course] { KiokuPanelLoad(0, course); });
+           for (int timeAttack = 0; timeAttack < 2; ++timeAttack) take([=] { RaceHudLoad(course, timeAttack); });
+           for (int timeOfDay = 0; timeOfDay < 3; ++timeOfDay) {
+             take([=] { NextStageInit(course, timeOfDay); });
+             NextStageEnd();
+             RaceSettings.course = course;
+             RaceSettings.timeOfDay = timeOfDay;
+             take([] { RaceLoadInit(); });
+             RaceLoadEnd();
+           }
+         }
+         for (int mode : {0, 2}) {  // challenge (13 courses and Random), time attack (14 courses)
+           MainMenu.mode = mode;
+           take([] { CourseSelectInit(); });
+           CourseSelectEnd();
+         }
+         take([] { RankingInit(); });
+         RankingEnd();
+         RaceSettings = settings;
+         MainMenu.mode = menuMode;
+       }},
       {"challenge screen",
        [](std::vector<std::string>& out) {
          // Every Init starts by ending the screen it left: the paths are taken after each.
@@ -161,6 +202,19 @@ const std::vector<TableSource>& TableSources() {
          for (int car = 0; car < 69; ++car)
            if (const char* path = CarTextPath(car)) out.push_back(path);
          out.push_back(MaintenanceTextPath());
+       }},
+      {"race files named by course",
+       [](std::vector<std::string>& out) {
+         char path[160];
+         for (int course = 0; course < CourseNameCount; ++course) {
+           for (const char* part : {"_hantei.mqo", "_DrawFar.mqo", "_DrawNear.mqo"})
+             out.push_back(std::string("GameData\\Model\\Stage\\") + CourseStageName(course) + part);
+           for (int direction = 0; direction < 2; ++direction) {
+             if (ComLinePath(course, direction, path, sizeof path)) out.push_back(path);
+             for (int rival : {14, 17, 20, 21})  // the rivals with trigger files, on courses 0..12
+               if (course <= 12 && CharaActionPath(rival, course, direction, path, sizeof path)) out.push_back(path);
+           }
+         }
        }},
       {"rival data files",
        [](std::vector<std::string>& out) {
