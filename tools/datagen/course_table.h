@@ -1,7 +1,8 @@
 // The fixed facts of the 14 courses that the course builder works from: the
-// file names the game asks for, the start table, the opponent's start
-// directions, the mini-map transforms, the target times, the fixed finish and
-// intro camera points, and the look of each course.
+// start table, the opponent's start directions, the mini-map transforms, the
+// target times, the fixed finish and intro camera points, and the look of
+// each course. The file names are the manifest's (the game spells them from
+// foundation/course_names.h).
 #pragma once
 
 #include <cstdint>
@@ -36,13 +37,6 @@ struct CourseStyle {
 
 struct CourseInfo {
   int index;
-  const char* stageName;      // "GameData\Model\Stage\" + this + "_hantei.mqo" ...
-  const char* lineWord;       // "GameData\Replay\Com\" + this + "_" + lineDirection
-  const char* lineDirection[2];
-  const char* triggerWord;    // CharaAction file word
-  const char* mapWord;        // "GameData\Graph\Load\map\Map_" + this
-  const char* selectMapWord;  // course-select spelling of the map name
-  const char* raceMapWord;    // "GameData\Graph\Race\Map\RaceMap_" + this
   bool lap;                   // courses 0..2 run two laps
   CourseVec3 start[2];        // start position of each direction
   CourseVec3 heading[2];      // start heading (as listed, not normalised)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/car_texts.h"
+#include "foundation/course_names.h"
 #include "tools/datagen/cars.h"
 #include "tools/datagen/course_build.h"
 #include "tools/datagen/pictures.h"
@@ -66,11 +67,6 @@ bool SameWord(const std::string& a, const std::string& b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
-
-// Course names as the race's course logos spell them.
-const char* const kCourseNames[14] = {"TENSENKYO", "SYAYOGAKU", "OHTARUMI", "USUI",     "AKAGI",
-                                      "SHIGASAKA", "SADAMINE",  "MISAKA",   "HARUNA",   "MATSUHIME",
-                                      "TSUBAKI",   "NAGAO",     "YABITSU",  "HAKONE"};
 
 int CourseSetting(const ManifestEntry& e) {
   std::string v = ManifestSetting(e, "course", "random");
@@ -511,7 +507,9 @@ std::string CarNameUtf8(int carId) {
   return FromGameText(carNameText, utf8) ? utf8 : std::string();
 }
 
-std::string CourseCaption(int course) { return course >= 0 && course < 14 ? kCourseNames[course] : "RANDOM"; }
+std::string CourseCaption(int course) {
+  return course >= 0 && course < CourseNameCount ? CourseName(course, CourseSpelling::Capitals) : "RANDOM";
+}
 
 float LevelPipSize(int height) { return float(height) * 0.1f; }
 float LevelPipX(int width, int height) { return float(width) - float(height) * 0.3f; }
