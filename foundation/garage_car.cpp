@@ -12,23 +12,9 @@ void LoadGarageCar(int carId) {
   const GarageCar& car = Profile.garage[carId];
   GarageWorkingCarRecord& w = GarageWorkingCar;
   w.carId = carId;
-  w.colorSlot = car.colorSlot;
-  w.paintType = car.paintType;
-  w.completeAero = car.completeAero;
-  w.aeroSet = car.aeroSet;
-  w.bonnet = car.bonnet;
-  w.rearSpoiler = car.rearSpoiler;
-  w.wheelBrand = car.wheelBrand;
-  w.wheelNumber = car.wheelNumber;
-  w.special1 = car.special1;
-  w.special2 = car.special2;
-  w.lights = car.lights;
-  w.plateType = car.plateType;
-  w.aura = car.aura;
+  static_cast<CarDressUp&>(w) = ToDressUp(car);
   w.maintLevel = car.maintenanceLevel;
   w.totalLength = car.totalDistance;
-  w.meterDesign = car.meterDesign;
-  w.meterVariant = car.meterVariant;
   for (int i = 0; i < 4; ++i) w.reserved[i] = car.reserved84[i];
   w.transmission = car.transmission;
   w.powerLevel = car.powerLevel;
@@ -47,7 +33,5 @@ void StoreGarageWorkingCar() {
   const GarageWorkingCarRecord& w = GarageWorkingCar;
   if (w.carId < 0 || w.carId >= GarageCarCount) return;
   const int handling = Profile.garage[w.carId].handlingSetting;
-  SetGarageCar(w.carId, w.powerLevel, w.steerLevel, w.bodyLevel, w.aeroSet, w.bonnet, w.rearSpoiler, w.wheelNumber,
-               w.special1, w.special2, w.lights, w.aura, w.transmission, w.colorSlot, w.plateType, handling,
-               w.meterVariant, w.specialTune, w.paintType, w.completeAero, w.wheelBrand, w.meterDesign);
+  SetGarageCar(w.carId, w, w.transmission, w.powerLevel, w.steerLevel, w.bodyLevel, w.specialTune, handling);
 }

@@ -1,5 +1,6 @@
 // The garage's working car: one working copy of a GarageCar that the garage
-// screens and the car select read, preview and write back.
+// screens and the car select read, preview and write back. Its dress-up
+// words are the CarDressUp it is built on.
 //
 // LoadGarageCar fills the record from the Profile and leaves ActiveCarParams
 // describing the car and FormatCarText's texts (carNameText, carSpecText)
@@ -9,26 +10,13 @@
 
 #include <type_traits>
 
-struct GarageWorkingCarRecord {
+#include "foundation/car_dress_up.h"
+
+struct GarageWorkingCarRecord : CarDressUp {
   int carId;
-  int colorSlot;
-  int paintType;
-  int completeAero;
-  int aeroSet;
-  int bonnet;
-  int rearSpoiler;
-  int wheelBrand;
-  int wheelNumber;
-  int special1;
-  int special2;
-  int lights;
-  int plateType;
-  int aura;
   int auraMode;            // never filled: the showroom's second aura word stays 0
   int maintLevel;
   int totalLength;         // the car's total distance
-  int meterDesign;
-  int meterVariant;
   int reserved[4];
   int transmission;        // 0 automatic, 1 manual
   int powerLevel;

@@ -225,34 +225,55 @@ void SanitizeProfile() {
 
 static bool ValidCar(int carId) { return carId >= 0 && carId < GarageCarCount; }
 
-void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int aeroSet,
-                  int bonnet, int rearSpoiler, int wheelNumber, int special1, int special2,
-                  int lights, int aura, int transmission, int colorSlot, int plateType,
-                  int handlingSetting, int meterVariant, int specialTune,
-                  int paintType, int completeAero, int wheelBrand, int meterDesign) {
+CarDressUp ToDressUp(const GarageCar& car) {
+  CarDressUp d;
+  d.colorSlot = car.colorSlot;
+  d.paintType = car.paintType;
+  d.completeAero = car.completeAero;
+  d.aeroSet = car.aeroSet;
+  d.bonnet = car.bonnet;
+  d.rearSpoiler = car.rearSpoiler;
+  d.wheelBrand = car.wheelBrand;
+  d.wheelNumber = car.wheelNumber;
+  d.special1 = car.special1;
+  d.special2 = car.special2;
+  d.lights = car.lights;
+  d.plateType = car.plateType;
+  d.aura = car.aura;
+  d.meterDesign = car.meterDesign;
+  d.meterVariant = car.meterVariant;
+  return d;
+}
+
+void FromDressUp(GarageCar* car, const CarDressUp& d) {
+  car->colorSlot = d.colorSlot;
+  car->paintType = d.paintType;
+  car->completeAero = d.completeAero;
+  car->aeroSet = d.aeroSet;
+  car->bonnet = d.bonnet;
+  car->rearSpoiler = d.rearSpoiler;
+  car->wheelBrand = d.wheelBrand;
+  car->wheelNumber = d.wheelNumber;
+  car->special1 = d.special1;
+  car->special2 = d.special2;
+  car->lights = d.lights;
+  car->plateType = d.plateType;
+  car->aura = d.aura;
+  car->meterDesign = d.meterDesign;
+  car->meterVariant = d.meterVariant;
+}
+
+void SetGarageCar(int carId, const CarDressUp& dressUp, int transmission, int powerLevel, int steerLevel,
+                  int bodyLevel, int specialTune, int handlingSetting) {
   if (!ValidCar(carId)) return;
   GarageCar& car = Profile.garage[carId];
+  FromDressUp(&car, dressUp);
+  car.transmission = transmission;
   car.powerLevel = powerLevel;
   car.steerLevel = steerLevel;
   car.bodyLevel = bodyLevel;
-  car.aeroSet = aeroSet;
-  car.bonnet = bonnet;
-  car.rearSpoiler = rearSpoiler;
-  car.wheelNumber = wheelNumber;
-  car.special1 = special1;
-  car.special2 = special2;
-  car.lights = lights;
-  car.aura = aura;
-  car.transmission = transmission;
-  car.colorSlot = colorSlot;
-  car.plateType = plateType;
-  car.handlingSetting = handlingSetting;
-  car.meterVariant = meterVariant;
   car.specialTune = specialTune;
-  car.paintType = paintType;
-  car.completeAero = completeAero;
-  car.wheelBrand = wheelBrand;
-  car.meterDesign = meterDesign;
+  car.handlingSetting = handlingSetting;
   std::memset(car.reserved84, 0, sizeof car.reserved84);
   car.owned = 1;
   Profile.selectedCar = carId;

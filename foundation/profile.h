@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "foundation/car_dress_up.h"
 #include "foundation/record_book.h"
 
 constexpr int GarageCarCount = 100;   // car ids 0..99 (69..99 unused)
@@ -57,6 +58,11 @@ struct GarageCar {
   int plateType;            // 0..4
   NumberPlate plate;
 };
+
+// The dress-up words of a GarageCar, which holds them in the save's own order.
+CarDressUp ToDressUp(const GarageCar& car);
+// Writes the dress-up words into `car`; its other fields are kept.
+void FromDressUp(GarageCar* car, const CarDressUp& dressUp);
 
 // Arcade results of one car.
 struct CarArcadeRecord {
@@ -259,14 +265,12 @@ int FixProfileVersion();
 // valid record is left unchanged.
 void SanitizeProfile();
 
-// Writes the car's fields, marks it owned, clears its reserved ints and makes
-// it the selected car. Other fields (gauges, maintenance level, distances,
-// plate) are kept. A car id outside 0..99 changes nothing.
-void SetGarageCar(int carId, int powerLevel, int steerLevel, int bodyLevel, int aeroSet,
-                  int bonnet, int rearSpoiler, int wheelNumber, int special1, int special2,
-                  int lights, int aura, int transmission, int colorSlot, int plateType,
-                  int handlingSetting, int meterVariant, int specialTune,
-                  int paintType, int completeAero, int wheelBrand, int meterDesign);
+// Writes the car's dress-up words and the other words given, marks it owned,
+// clears its reserved ints and makes it the selected car. Other fields
+// (gauges, maintenance level, distances, plate) are kept. A car id outside
+// 0..99 changes nothing.
+void SetGarageCar(int carId, const CarDressUp& dressUp, int transmission, int powerLevel, int steerLevel,
+                  int bodyLevel, int specialTune, int handlingSetting);
 
 // Copies the name (CP932) up to its terminator, at most 12 bytes, and zeroes
 // the rest of the field.

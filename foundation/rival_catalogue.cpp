@@ -313,6 +313,40 @@ char* RivalPlate(int k) {
   }
 }
 
+CarDressUp ToDressUp(const RivalRecordData& r) {
+  CarDressUp d{};
+  d.colorSlot = r.colorSlot;
+  d.paintType = r.paintType;
+  d.completeAero = r.completeAero;
+  d.aeroSet = r.aeroSet;
+  d.bonnet = r.bonnet;
+  d.rearSpoiler = r.rearSpoiler;
+  d.wheelBrand = r.wheelBrand;
+  d.wheelNumber = r.wheelNumber;
+  d.special1 = r.special1;
+  d.special2 = r.special2;
+  d.lights = r.lights;
+  d.plateType = r.plateType;
+  d.aura = r.aura;
+  return d;
+}
+
+void FromDressUp(OpponentCarRecord* o, const CarDressUp& d) {
+  o->colorSlot = d.colorSlot;
+  o->paintType = d.paintType;
+  o->completeAero = d.completeAero;
+  o->aeroSet = d.aeroSet;
+  o->bonnet = d.bonnet;
+  o->rearSpoiler = d.rearSpoiler;
+  o->wheelBrand = d.wheelBrand;
+  o->wheelNumber = d.wheelNumber;
+  o->special1 = d.special1;
+  o->special2 = d.special2;
+  o->lights = d.lights;
+  o->plateType = d.plateType;
+  o->aura = d.aura;
+}
+
 void RivalToOpponent(int level, int genericDriver) {
   const RivalRecordData& r = RivalRecord;
   OpponentCarRecord& o = OpponentCar;
@@ -320,20 +354,8 @@ void RivalToOpponent(int level, int genericDriver) {
   o.variant = r.variant;
   o.genericDriver = static_cast<unsigned char>(genericDriver);
   o.carId = r.carId;
-  o.colorSlot = r.colorSlot;
-  o.paintType = r.paintType;
+  FromDressUp(&o, ToDressUp(r));
   o.level = level;
-  o.completeAero = r.completeAero;
-  o.aeroSet = r.aeroSet;
-  o.bonnet = r.bonnet;
-  o.rearSpoiler = r.rearSpoiler;
-  o.wheelBrand = r.wheelBrand;
-  o.wheelNumber = r.wheelNumber;
-  o.special1 = r.special1;
-  o.special2 = r.special2;
-  o.lights = r.lights;
-  o.plateType = r.plateType;
-  o.aura = r.aura;
   o.auraSecond = r.auraSecond;
   o.specialTune = r.specialTune;
   o.engineKind = r.engineKind;

@@ -46,6 +46,12 @@ static_assert(sizeof(OpponentCarRecord) == 180);
 extern RivalRecordData RivalRecord;
 extern OpponentCarRecord OpponentCar;
 
+// The rival's dress-up words (a rival has no meter: its words are 0).
+CarDressUp ToDressUp(const RivalRecordData& rival);
+// Writes the dress-up words the OpponentCar holds (all but the meter's);
+// its other fields are kept.
+void FromDressUp(OpponentCarRecord* opponent, const CarDressUp& dressUp);
+
 // Folder of the rival data files in the image pack.
 extern const char* const RivalDataFolder;  // "GameData\ParaData\RivalData\"
 

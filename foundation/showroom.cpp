@@ -191,6 +191,12 @@ void DressShowroomCar(int colorSlot, int carId, int aeroSet, int bonnet, int rea
   }
 }
 
+void DressShowroomCar(const CarDressUp& car, int carId, int timeOfDay, int bodyTuned, int specialTune, int aura2) {
+  DressShowroomCar(car.colorSlot, carId, car.aeroSet, car.bonnet, car.rearSpoiler, car.wheelNumber, car.special1,
+                   car.special2, car.lights, timeOfDay, car.completeAero, car.paintType, bodyTuned, specialTune, aura2,
+                   car.aura);
+}
+
 void ShowroomCameraOf(int view, Vec3f* eye, Vec3f* target) {
   const ShowroomStateRecord& s = ShowroomState;
   const float shift = s.viewShift;

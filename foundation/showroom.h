@@ -25,6 +25,7 @@
 #include <type_traits>
 
 #include "foundation/car_aura.h"
+#include "foundation/car_dress_up.h"
 #include "platform/math3d.h"
 
 constexpr int ShowroomColorSlots = 10;
@@ -114,6 +115,9 @@ void SetShowroomMaterials(int carId, int variant);
 void DressShowroomCar(int colorSlot, int carId, int aeroSet, int bonnet, int rearSpoiler, int wheelNumber,
                       int special1, int special2, int lights, int timeOfDay, int variant, int paintType,
                       int bodyTuned, int specialTune, int aura2, int aura);
+// The same for a car's dress-up words (its complete aero is the body variant;
+// the meter's words are not shown).
+void DressShowroomCar(const CarDressUp& car, int carId, int timeOfDay, int bodyTuned, int specialTune, int aura2);
 
 // View modes of UpdateShowroomCamera.
 enum ShowroomView : int {

@@ -52,9 +52,9 @@ void DrawStepCommon() {
   PulseTextBoxTint();
   TickCarSelectPulses();
   // The reinforced body shows from Body level 3, as in the race and the garage.
-  DressShowroomCar(c.colorChoice, c.shownCar, g.aeroSet, g.bonnet, g.rearSpoiler, g.wheelNumber, g.special1,
-                   g.special2, g.lights, 0, g.completeAero, g.paintType, g.bodyLevel >= 3 ? 1 : 0,
-                   g.specialTune, g.aura2, g.aura);
+  CarDressUp shown = ToDressUp(g);
+  shown.colorSlot = c.colorChoice;
+  DressShowroomCar(shown, c.shownCar, 0, g.bodyLevel >= 3 ? 1 : 0, g.specialTune, g.aura2);
   UpdateShowroomCamera(ShowroomTurning, g.completeAero);
   RenderShowroomCar(g.completeAero);
   SetDrawBlend(BlendAdd, c.anim.glowAlpha);
@@ -138,10 +138,10 @@ void BackToTheList() {
 void WriteChosenCar() {
   const CarSelectStateRecord& c = CarSelectState;
   const GarageCar g = ShownGarageCar();
-  SetGarageCar(c.shownCar, g.powerLevel, g.steerLevel, g.bodyLevel, g.aeroSet, g.bonnet, g.rearSpoiler,
-               g.wheelNumber, g.special1, g.special2, g.lights, g.aura, c.gearboxChoice, c.colorChoice,
-               g.plateType, g.handlingSetting, g.meterVariant, g.specialTune, g.paintType, g.completeAero,
-               g.wheelBrand, g.meterDesign);
+  CarDressUp dressUp = ToDressUp(g);
+  dressUp.colorSlot = c.colorChoice;
+  SetGarageCar(c.shownCar, dressUp, c.gearboxChoice, g.powerLevel, g.steerLevel, g.bodyLevel, g.specialTune,
+               g.handlingSetting);
 }
 
 // The gearbox and switch steps' frame: the car, the AT and MT bars and the

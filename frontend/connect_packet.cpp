@@ -169,3 +169,37 @@ bool IsConnectableAddress(Ipv4Address a) {
   if (first == 255 && a.octet[1] == 255 && a.octet[2] == 255 && a.octet[3] == 255) return false;
   return first < 224 || first > 239;
 }
+
+CarDressUp ToDressUp(const ConnectPacket& p) {
+  CarDressUp d{};
+  d.colorSlot = p.colorSlot;
+  d.paintType = p.paintType;
+  d.completeAero = p.completeAero;
+  d.aeroSet = p.aeroSet;
+  d.bonnet = p.bonnet;
+  d.rearSpoiler = p.rearSpoiler;
+  d.wheelBrand = p.wheelBrand;
+  d.wheelNumber = p.wheelNumber;
+  d.special1 = p.special1;
+  d.special2 = p.special2;
+  d.lights = p.lights;
+  d.plateType = p.plateType;
+  d.aura = p.aura;
+  return d;
+}
+
+void FromDressUp(ConnectPacket* p, const CarDressUp& d) {
+  p->colorSlot = d.colorSlot;
+  p->paintType = d.paintType;
+  p->completeAero = d.completeAero;
+  p->aeroSet = d.aeroSet;
+  p->bonnet = d.bonnet;
+  p->rearSpoiler = d.rearSpoiler;
+  p->wheelBrand = d.wheelBrand;
+  p->wheelNumber = d.wheelNumber;
+  p->special1 = d.special1;
+  p->special2 = d.special2;
+  p->lights = d.lights;
+  p->plateType = d.plateType;
+  p->aura = d.aura;
+}

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "foundation/car_dress_up.h"
 #include "platform/udp.h"
 
 constexpr int ConnectPort = 57737;
@@ -51,6 +52,11 @@ struct ConnectPacket {
   char plates[4][ConnectPlateBytes];  // place name, class number, hiragana, serial
   int32_t course, direction, timeOfDay, bgmTrack, selectStep, ready;
 };
+
+// The dress-up words a packet carries (no meter's: they read as 0), and the
+// packet's words set from `dressUp`; its other fields are kept.
+CarDressUp ToDressUp(const ConnectPacket& packet);
+void FromDressUp(ConnectPacket* packet, const CarDressUp& dressUp);
 
 // The wire offsets; the record's own layout matches them (asserted) so that
 // a reader of either finds the fields where the peer puts them.

@@ -112,9 +112,11 @@ void Register() {
 void StoreFirstCar() {
   const int carId = FirstCar.carId;
   if (carId < 0 || carId >= GarageCarCount) return;
-  const int plateType = Profile.garage[carId].plateType;
-  SetGarageCar(carId, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, FirstCar.gearbox, FirstCar.colour, plateType, 7, 0, 0,
-               0, 0, 0, 0);
+  CarDressUp dressUp{};
+  dressUp.colorSlot = FirstCar.colour;
+  dressUp.rearSpoiler = 1;
+  dressUp.plateType = Profile.garage[carId].plateType;
+  SetGarageCar(carId, dressUp, FirstCar.gearbox, 0, 0, 0, 0, 7);
 }
 
 bool OwnsAnyCar() {

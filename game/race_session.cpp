@@ -99,10 +99,8 @@ void WriteBack() {
   GarageCar& car = Profile.garage[s.carId];
   car.rankGauge = s.rankGaugeAfter;
   car.driverRank = s.driverRank;
-  SetGarageCar(s.carId, s.powerLevel, s.steerLevel, s.bodyLevel, s.aeroSet, s.bonnet, s.rearSpoiler,
-               s.wheelNumber, s.special1, s.special2, s.lights, s.aura, PlayerCar.transmission, s.colorSlot,
-               s.plateType, s.handlingSetting, s.meterVariant, s.specialTune, s.paintType, s.completeAero,
-               s.wheelBrand, s.meterDesign);
+  SetGarageCar(s.carId, s, PlayerCar.transmission, s.powerLevel, s.steerLevel, s.bodyLevel, s.specialTune,
+               s.handlingSetting);
 }
 
 // The challenge part of the bookkeeping after a won race. Only a boss race

@@ -1,8 +1,9 @@
 // The car being dressed and what its model offers.
 //
-// DressUpCandidate is the dress-up copy of the garage's working car (the
-// category screens use its fields as option cursors; the gallery reads it to
-// list the car's parts). DressUpOffer says, from a fixed table over car ids
+// DressUpCandidate is the dress-up copy of the garage's working car: its
+// CarDressUp words with the car id, the plate cursor and the tuning words
+// (the category screens use its fields as option cursors; the gallery reads
+// it to list the car's parts). DressUpOffer says, from a fixed table over car ids
 // 0..68, which parts the model can wear: the complete aero kit and its brand,
 // whether it takes body parts or aero kits at all, the Frontier brand, a
 // removable rear spoiler, the special parts and their brands, and the light
@@ -11,24 +12,11 @@
 
 #include <type_traits>
 
-struct DressUpCandidate {
+#include "foundation/car_dress_up.h"
+
+struct DressUpCandidate : CarDressUp {
   int carId;
-  int colorSlot;
-  int paintType;
-  int completeAero;
-  int aeroSet;
-  int bonnet;
-  int rearSpoiler;
-  int wheelBrand;
-  int wheelNumber;
-  int special1;
-  int special2;
-  int lights;
-  int plateType;
   int plateCursor;  // 0 or 1; every copy sets it to 0
-  int aura;
-  int meterVariant;
-  int meterDesign;
   int powerLevel;
   int steerLevel;
   int bodyLevel;

@@ -17,9 +17,7 @@ namespace {
 
 void DressWorkingCar() {
   const GarageWorkingCarRecord& c = GarageWorkingCar;
-  DressShowroomCar(c.colorSlot, c.carId, c.aeroSet, c.bonnet, c.rearSpoiler, c.wheelNumber, c.special1, c.special2,
-                   c.lights, c.showroomTimeOfDay, c.completeAero, c.paintType, c.tunedBodyFlag, c.specialTune,
-                   c.auraMode, c.aura);
+  DressShowroomCar(c, c.carId, c.showroomTimeOfDay, c.tunedBodyFlag, c.specialTune, c.auraMode);
 }
 
 }  // namespace

@@ -57,6 +57,24 @@ constexpr Vec3f kStartDirection[14][2] = {
 
 }  // namespace
 
+CarDressUp ToDressUp(const OpponentDriverRecord& o) {
+  CarDressUp d{};
+  d.colorSlot = o.colorSlot;
+  d.paintType = o.paintType;
+  d.completeAero = o.completeAero;
+  d.aeroSet = o.aeroSet;
+  d.bonnet = o.bonnet;
+  d.rearSpoiler = o.rearSpoiler;
+  d.wheelBrand = o.wheelBrand;
+  d.wheelNumber = o.wheelNumber;
+  d.special1 = o.special1;
+  d.special2 = o.special2;
+  d.lights = o.lights;
+  d.plateType = o.plateType;
+  d.aura = o.auraType;
+  return d;
+}
+
 const OpponentWordRange OpponentCarWordRanges[OpponentCarWordCount] = {
     {0, CarModelCount - 1}, {0, 9}, {0, 2}, {0, 1}, {0, 5}, {0, 5}, {0, 6}, {0, 5}, {0, 4}, {0, 1}, {0, 1},
     {0, 2}, {0, 4}};

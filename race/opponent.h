@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "foundation/car_dress_up.h"
 #include "platform/math3d.h"
 
 constexpr int OpponentNameBytes = 13;
@@ -113,6 +114,10 @@ struct OpponentDriverRecord {
 };
 
 extern OpponentDriverRecord OpponentDriver;
+
+// The opponent's dress-up words as the race set them up (its aura is the
+// aura type; it has no meter, so the meter's words are 0).
+CarDressUp ToDressUp(const OpponentDriverRecord& driver);
 
 // ---- set-up (per race) ------------------------------------------------------
 

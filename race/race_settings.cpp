@@ -61,12 +61,7 @@ const GridStart kGrid[RaceCourseCount][2] = {
 // The car words a race takes from the garage car, checked as a replay's are;
 // the meter's words are the car's (a replay records none).
 void TakeCarWords(const GarageCar& car) {
-  RaceSettingsRecord& s = RaceSettings;
-  TakeRaceCarWords({car.transmission, car.colorSlot, car.paintType, car.powerLevel, car.steerLevel, car.bodyLevel,
-                    car.completeAero, car.aeroSet, car.bonnet, car.rearSpoiler, car.wheelNumber, car.wheelBrand,
-                    car.special1, car.special2, car.lights, car.specialTune, car.aura, car.plateType});
-  s.meterVariant = car.meterVariant;
-  s.meterDesign = car.meterDesign;
+  TakeRaceCarWords({ToDressUp(car), car.transmission, car.powerLevel, car.steerLevel, car.bodyLevel, car.specialTune});
 }
 
 const GarageCar* SelectedGarageCar() {
@@ -82,17 +77,15 @@ void TakeHeaderWords(const ReplayHeader& h) {
   s.carId = h.carId;
   s.handlingSetting = h.handlingSetting;
   // The transmission is read as 16 bits. The words CheckReplayHeaders leaves
-  // unchecked are taken in range, as the opponent's are.
-  TakeRaceCarWords({static_cast<int16_t>(h.transmission), h.colorSlot, h.paintType, h.powerLevel, h.steerLevel,
-                    h.bodyLevel, h.completeAero, h.aeroSet, h.bonnet, h.rearSpoiler, h.wheelNumber, h.wheelBrand,
-                    h.special1, h.special2, h.lights, h.specialTune, h.aura, h.plateType});
+  // unchecked are taken in range, as the opponent's are; the meter's words
+  // are 0 (a replay records none).
+  TakeRaceCarWords({ToDressUp(h), static_cast<int16_t>(h.transmission), h.powerLevel, h.steerLevel, h.bodyLevel,
+                    h.specialTune});
   s.course = h.course;
   s.direction = h.direction;
   s.storyEpisode = 0;
   s.startSideSwap = 0;
   s.recordLine = 0;
-  s.meterVariant = 0;
-  s.meterDesign = 0;
   std::memset(s.meterFlags, 0, sizeof s.meterFlags);
   s.driverRank = 0;
   s.driPointsAfter = 0;
@@ -115,26 +108,29 @@ void ReleaseEffectPictures(CarEffectsRecord* effects) {
 
 void TakeRaceCarWords(const RaceCarWords& w) {
   RaceSettingsRecord& s = RaceSettings;
+  const CarDressUp& d = w.dressUp;
   // The ranges CheckReplayHeaders refuses a header outside of.
   PlayerCar.transmission = CheckedWord(w.transmission, 0, 1);
-  s.colorSlot = CheckedWord(w.colorSlot, 0, 9);
-  s.paintType = CheckedWord(w.paintType, 0, 2);
+  s.colorSlot = CheckedWord(d.colorSlot, 0, 9);
+  s.paintType = CheckedWord(d.paintType, 0, 2);
   s.powerLevel = CheckedWord(w.powerLevel, 0, 5);
   s.steerLevel = CheckedWord(w.steerLevel, 0, 5);
   s.bodyLevel = CheckedWord(w.bodyLevel, 0, 5);
-  s.plateType = CheckedWord(w.plateType, 0, 4);
+  s.plateType = CheckedWord(d.plateType, 0, 4);
   // The ranges of the opponent's car words.
-  s.completeAero = CheckedWord(w.completeAero, 0, 1);
-  s.aeroSet = CheckedWord(w.aeroSet, 0, 5);
-  s.bonnet = CheckedWord(w.bonnet, 0, 5);
-  s.rearSpoiler = CheckedWord(w.rearSpoiler, 0, 6);
-  s.wheelNumber = CheckedWord(w.wheelNumber, 0, 5);
-  s.wheelBrand = CheckedWord(w.wheelBrand, 0, 4);
-  s.special1 = CheckedWord(w.special1, 0, 1);
-  s.special2 = CheckedWord(w.special2, 0, 1);
-  s.lights = CheckedWord(w.lights, 0, 2);
+  s.completeAero = CheckedWord(d.completeAero, 0, 1);
+  s.aeroSet = CheckedWord(d.aeroSet, 0, 5);
+  s.bonnet = CheckedWord(d.bonnet, 0, 5);
+  s.rearSpoiler = CheckedWord(d.rearSpoiler, 0, 6);
+  s.wheelNumber = CheckedWord(d.wheelNumber, 0, 5);
+  s.wheelBrand = CheckedWord(d.wheelBrand, 0, 4);
+  s.special1 = CheckedWord(d.special1, 0, 1);
+  s.special2 = CheckedWord(d.special2, 0, 1);
+  s.lights = CheckedWord(d.lights, 0, 2);
   s.specialTune = CheckedWord(w.specialTune, 0, 3);
-  s.aura = CheckedWord(w.aura, 0, 9);
+  s.aura = CheckedWord(d.aura, 0, 9);
+  s.meterVariant = d.meterVariant;
+  s.meterDesign = d.meterDesign;
 }
 
 bool FindGridStart(int course, int direction, GridStart* out) {

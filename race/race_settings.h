@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "foundation/car_aura.h"
+#include "foundation/car_dress_up.h"
 #include "platform/math3d.h"
 #include "platform/udp.h"
 
@@ -38,11 +39,11 @@ constexpr int ReadyPacketBytes = 208;
 // is checked against (a word outside it takes the stock value 0), so a race
 // records only words its playback takes as they are.
 struct RaceCarWords {
-  int transmission, colorSlot, paintType, powerLevel, steerLevel, bodyLevel;
-  int completeAero, aeroSet, bonnet, rearSpoiler, wheelNumber, wheelBrand, special1, special2, lights;
-  int specialTune, aura, plateType;
+  CarDressUp dressUp;
+  int transmission, powerLevel, steerLevel, bodyLevel, specialTune;
 };
-// Into RaceSettings (the transmission into PlayerCar), each word checked.
+// Into RaceSettings (the transmission into PlayerCar), each word checked but
+// the meter's, which the race takes as they are.
 void TakeRaceCarWords(const RaceCarWords& words);
 
 // What the game modes leave for the race.
@@ -95,7 +96,8 @@ enum RaceEndState : int {
 };
 
 // The race's own copy of the request, the car and the options. Per race.
-struct RaceSettingsRecord {
+// The player's car's dress-up words are the CarDressUp it is built on.
+struct RaceSettingsRecord : CarDressUp {
   int course;          // 0..13, -1 when the request named 14 or more
   int timeOfDay;
   int direction;
@@ -110,13 +112,10 @@ struct RaceSettingsRecord {
   int readyPacketSize;
   int extraRace;       // ExtraRace at set-up
   int playback;        // 1 = replays the ReplayData instead of recording it
-  int carId, colorSlot, paintType;
-  int completeAero, aeroSet, bonnet, rearSpoiler, wheelNumber, wheelBrand, special1, special2,
-      lights;
-  int meterVariant, meterDesign;
+  int carId;
   int meterFlags[4];
   int powerLevel, steerLevel, bodyLevel;
-  int specialTune, aura, driverRank, plateType;
+  int specialTune, driverRank;
   int handlingSetting;  // 0..14, 7 neutral
   int settingAllowed;   // 1 when all three tuning levels are at least 3
   int bodyTuned;        // 1 when bodyLevel is at least 3

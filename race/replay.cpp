@@ -166,6 +166,40 @@ void RecordInputFrame() {
   if (ReplayCursor.recording == 1) r.framePhase[f] = in.framePhase;
 }
 
+CarDressUp ToDressUp(const ReplayHeader& h) {
+  CarDressUp d{};
+  d.colorSlot = h.colorSlot;
+  d.paintType = h.paintType;
+  d.completeAero = h.completeAero;
+  d.aeroSet = h.aeroSet;
+  d.bonnet = h.bonnet;
+  d.rearSpoiler = h.rearSpoiler;
+  d.wheelBrand = h.wheelBrand;
+  d.wheelNumber = h.wheelNumber;
+  d.special1 = h.special1;
+  d.special2 = h.special2;
+  d.lights = h.lights;
+  d.plateType = h.plateType;
+  d.aura = h.aura;
+  return d;
+}
+
+void FromDressUp(ReplayHeader* h, const CarDressUp& d) {
+  h->colorSlot = d.colorSlot;
+  h->paintType = d.paintType;
+  h->completeAero = d.completeAero;
+  h->aeroSet = d.aeroSet;
+  h->bonnet = d.bonnet;
+  h->rearSpoiler = d.rearSpoiler;
+  h->wheelBrand = d.wheelBrand;
+  h->wheelNumber = d.wheelNumber;
+  h->special1 = d.special1;
+  h->special2 = d.special2;
+  h->lights = d.lights;
+  h->plateType = d.plateType;
+  h->aura = d.aura;
+}
+
 void WriteReplayHeaders() {
   const RaceSettingsRecord& s = RaceSettings;
   ReplayHeader& h = ReplayData.records[0].header;
@@ -174,30 +208,18 @@ void WriteReplayHeaders() {
   h.direction = s.direction;
   h.timeOfDay = s.timeOfDay;
   h.carId = s.carId;
-  h.colorSlot = s.colorSlot;
-  h.paintType = s.paintType;
+  FromDressUp(&h, s);
   h.transmission = PlayerCar.transmission;
   h.handlingSetting = s.handlingSetting;
   h.powerLevel = s.powerLevel;
   h.steerLevel = s.steerLevel;
   h.bodyLevel = s.bodyLevel;
   h.specialTune = s.specialTune;
-  h.completeAero = s.completeAero;
-  h.aeroSet = s.aeroSet;
-  h.bonnet = s.bonnet;
-  h.rearSpoiler = s.rearSpoiler;
-  h.wheelNumber = s.wheelNumber;
-  h.wheelBrand = s.wheelBrand;
-  h.special1 = s.special1;
-  h.special2 = s.special2;
-  h.lights = s.lights;
   h.raceSeed = static_cast<int32_t>(RaceSeed);
-  h.plateType = s.plateType;
   if (s.carId >= 0 && s.carId < GarageCarCount) {
     h.aura2 = Profile.garage[s.carId].aura2;
     CopyPlate(h.plate, Profile.garage[s.carId].plate);
   }
-  h.aura = s.aura;
   h.timeAttack = s.timeAttack;
   h.bgmTrack = RaceSettings.bgmTrack;
   h.bgmAlbum = RaceSettings.bgmAlbum;
@@ -211,24 +233,12 @@ void WriteReplayHeaders() {
   o.direction = s.direction;
   o.timeOfDay = s.timeOfDay;
   o.carId = d.carId;
-  o.colorSlot = d.colorSlot;
-  o.paintType = d.paintType;
+  FromDressUp(&o, ToDressUp(d));
   o.powerLevel = OpponentCar.powerLevel;
   o.steerLevel = d.steerLevel;
   o.bodyLevel = OpponentCar.bodyLevel;
   o.specialTune = d.specialTune;
-  o.completeAero = d.completeAero;
-  o.aeroSet = d.aeroSet;
-  o.bonnet = d.bonnet;
-  o.rearSpoiler = d.rearSpoiler;
-  o.wheelNumber = d.wheelNumber;
-  o.wheelBrand = d.wheelBrand;
-  o.special1 = d.special1;
-  o.special2 = d.special2;
-  o.lights = d.lights;
-  o.plateType = d.plateType;
   CopyPlate(o.plate, OpponentCar.plate);
-  o.aura = d.auraType;
   o.aura2 = d.auraSecond;
   o.level = d.level;
   o.characterId = d.characterId;

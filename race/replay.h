@@ -23,6 +23,8 @@
 #include <string>
 #include <type_traits>
 
+#include "foundation/car_dress_up.h"
+
 constexpr int ReplayFrameCount = 18000;
 constexpr int ReplayHeaderBytes = 192;
 constexpr int ReplayRecordBytes = 252192;
@@ -76,6 +78,12 @@ struct ReplayRecord {
 struct ReplayDataRecord {
   ReplayRecord records[2];
 };
+
+// The dress-up words a header holds (a replay records no meter words: they
+// read as 0), and the header's words set from `dressUp`; its other fields
+// are kept.
+CarDressUp ToDressUp(const ReplayHeader& header);
+void FromDressUp(ReplayHeader* header, const CarDressUp& dressUp);
 
 static_assert(offsetof(ReplayHeader, transmission) == 24);
 static_assert(offsetof(ReplayHeader, handlingSetting) == 28);

@@ -301,7 +301,7 @@ TEST_F(ProfileFile, BookkeepingIgnoresOutOfRangeIndices) {
   AddChallengeGauge(100);
   AddChallengeGauge(-1);
   AddTopRankWin(100);
-  SetGarageCar(100, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+  SetGarageCar(100, CarDressUp{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 1, 1, 1, 1, 1);
   Profile.selectedCar = 100;
   CountCourseWin(0, 0);
   PickBeatenRival();
@@ -327,7 +327,24 @@ TEST_F(ProfileFile, SetGarageCarKeepsTheUntouchedFields) {
   car.maintenanceDistance = 77;
   car.reserved84[2] = 5;
   const NumberPlate plate = car.plate;
-  SetGarageCar(12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 9, 3, 13, 14, 2, 1, 15, 4, 2);
+  CarDressUp dressUp{};
+  dressUp.aeroSet = 4;
+  dressUp.bonnet = 5;
+  dressUp.rearSpoiler = 6;
+  dressUp.wheelNumber = 7;
+  dressUp.special1 = 8;
+  dressUp.special2 = 9;
+  dressUp.lights = 10;
+  dressUp.aura = 11;
+  dressUp.colorSlot = 9;
+  dressUp.plateType = 3;
+  dressUp.meterVariant = 14;
+  dressUp.paintType = 1;
+  dressUp.completeAero = 15;
+  dressUp.wheelBrand = 4;
+  dressUp.meterDesign = 2;
+  SetGarageCar(12, dressUp, /*transmission=*/1, /*powerLevel=*/1, /*steerLevel=*/2, /*bodyLevel=*/3,
+               /*specialTune=*/2, /*handlingSetting=*/13);
   EXPECT_EQ(Profile.selectedCar, 12);
   EXPECT_EQ(car.owned, 1);
   EXPECT_EQ(car.powerLevel, 1);
