@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/udp_probe.h"
+#include "tests/support/dress_up_places.h"
 
 namespace {
 
@@ -253,6 +254,21 @@ TEST(ConnectAddress, OnlyAPeersAddressIsConnectable) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsConnectableAddress(c.a), c.ok) << int(c.a.octet[0]) << "." << int(c.a.octet[3]);
   }
+}
+
+// The packet keeps its dress-up words where the peer reads them (it carries
+// no meter words).
+TEST(ConnectPacket, DressUpWordsStayInTheirWirePlaces) {
+  const std::vector<DressUpPlace> places = {
+      DRESS_UP_PLACE(ConnectPacket, colorSlot),    DRESS_UP_PLACE(ConnectPacket, paintType),
+      DRESS_UP_PLACE(ConnectPacket, completeAero), DRESS_UP_PLACE(ConnectPacket, aeroSet),
+      DRESS_UP_PLACE(ConnectPacket, bonnet),       DRESS_UP_PLACE(ConnectPacket, rearSpoiler),
+      DRESS_UP_PLACE(ConnectPacket, wheelBrand),   DRESS_UP_PLACE(ConnectPacket, wheelNumber),
+      DRESS_UP_PLACE(ConnectPacket, special1),     DRESS_UP_PLACE(ConnectPacket, special2),
+      DRESS_UP_PLACE(ConnectPacket, lights),       DRESS_UP_PLACE(ConnectPacket, plateType),
+      DRESS_UP_PLACE(ConnectPacket, aura)};
+  ExpectFromDressUpPlaces<ConnectPacket>(places);
+  ExpectToDressUpPlaces<ConnectPacket>(places);
 }
 
 }  // namespace
