@@ -39,3 +39,9 @@ int GradeOfRecord(int course, int direction, int carId) {
   if (isDefault) return 5;
   return GradeOfTime(course, direction, r->total);
 }
+
+void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds) {
+  *minutes = ms / 60000;
+  *seconds = ms % 60000 / 1000;
+  *milliseconds = ms % 1000;
+}

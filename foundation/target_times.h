@@ -17,3 +17,7 @@ int GradeOfTime(int course, int direction, int timeMs);
 // row: 5 when there is no time (negative, or the never-raced default entry),
 // else as GradeOfTime; -1 for a course or direction outside the table.
 int GradeOfRecord(int course, int direction, int carId);
+
+// Splits a time in ms into minutes, seconds and milliseconds (integer
+// division truncating towards zero).
+void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds);

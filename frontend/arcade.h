@@ -158,9 +158,6 @@ void ApplyArcadeStage(int stage);
 // run's current stage (0..4; another stage stores no time), counts the stage
 // and returns the new sum of the five stage times.
 int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC, int stageTimeMs);
-// Splits a time in ms into minutes, seconds and milliseconds (integer
-// division truncating towards zero).
-void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds);
 
 // The route select. ArcadeEnd releases everything ArcadeInit loaded, also
 // when parts of it never loaded (a setting screen that never opened).

@@ -235,8 +235,3 @@ int AddArcadeStageResult(int distance, int counterA, int counterB, int counterC,
   return sum;
 }
 
-void SplitMilliseconds(int ms, int* minutes, int* seconds, int* milliseconds) {
-  *minutes = ms / 60000;
-  *seconds = ms % 60000 / 1000;
-  *milliseconds = ms % 1000;
-}

@@ -4,6 +4,7 @@
 #include "foundation/button_guide.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/record_book.h"
+#include "foundation/target_times.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
 #include "race/race_frame.h"
@@ -15,13 +16,6 @@
 #include "race_view/time_panel.h"
 
 namespace {
-
-// A stage time in ms as minutes, seconds and milliseconds (truncating).
-void SplitStageTime(int ms, int* minutes, int* seconds, int* milliseconds) {
-  *minutes = ms / 60000;
-  *seconds = ms % 60000 / 1000;
-  *milliseconds = ms % 1000;
-}
 
 constexpr int kMarkFaster = 2;  // the time panel's difference mark of a faster race
 
@@ -136,13 +130,13 @@ void DrawArcadeResultPage(int kind) {
   if (kind == 2) {
     DrawTimeDashes(w / 2 + 100, h / 2 - s - 15, 0);
   } else {
-    SplitStageTime(ResultArcade.stageTimeSum, &minutes, &seconds, &ms);
+    SplitMilliseconds(ResultArcade.stageTimeSum, &minutes, &seconds, &ms);
     DrawTime(w / 2 + 100, h / 2 - s - 15, minutes, seconds, ms, 0, kLargeStyle);
   }
   for (int i = 0; i < 4; ++i) {
     const int y = h / 2 - s - 25 + 36 * i;
     if (i < stage || (stage == 3 && kind == 1)) {
-      SplitStageTime(ResultArcade.stageTimes[i], &minutes, &seconds, &ms);
+      SplitMilliseconds(ResultArcade.stageTimes[i], &minutes, &seconds, &ms);
       DrawTime(w / 2 - 245, y, minutes, seconds, ms, 0, kSmallStyle);
     } else {
       DrawTimeDashes(w / 2 - 245, y, 1);

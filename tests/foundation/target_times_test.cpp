@@ -36,3 +36,15 @@ TEST(TargetTime, GradeOfTheCarsRecord) {
   EXPECT_EQ(GradeOfRecord(0, 2, 7), -1);
   EXPECT_EQ(GradeOfRecord(-1, 0, 7), -1);
 }
+
+TEST(TargetTime, SplitMilliseconds) {
+  int m = -1, s = -1, ms = -1;
+  SplitMilliseconds(185432, &m, &s, &ms);
+  EXPECT_EQ(m, 3);
+  EXPECT_EQ(s, 5);
+  EXPECT_EQ(ms, 432);
+  SplitMilliseconds(999, &m, &s, &ms);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(ms, 999);
+}

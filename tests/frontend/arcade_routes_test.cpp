@@ -259,18 +259,6 @@ TEST_F(ArcadeRoutes, StageResultsSumAndAStageRacedAgainOverwritesItsTime) {
   EXPECT_EQ(ArcadeRun.stage, 0);
 }
 
-TEST_F(ArcadeRoutes, SplitMilliseconds) {
-  int m = -1, s = -1, ms = -1;
-  SplitMilliseconds(185432, &m, &s, &ms);
-  EXPECT_EQ(m, 3);
-  EXPECT_EQ(s, 5);
-  EXPECT_EQ(ms, 432);
-  SplitMilliseconds(999, &m, &s, &ms);
-  EXPECT_EQ(m, 0);
-  EXPECT_EQ(s, 0);
-  EXPECT_EQ(ms, 999);
-}
-
 // The stage's request is written whole: nothing of an earlier time attack or
 // network battle stays; a stage outside 0..3 counts as stage 0.
 TEST_F(ArcadeRoutes, ApplyArcadeStageWritesTheWholeRequest) {
