@@ -250,24 +250,27 @@ TEST(Render3d, LitFoggedTexturedModelWithSpotLightAndCubeMirrors) {
 
 // A light ten times full strength near it (a first attenuation value of 0.1,
 // as a headlight has) lights a surface as full light does: what a surface
-// receives saturates at full light, and the lit colour saturates before the
-// texture, so an over-lit dark green stays that green on its texture and a
-// white surface shows its texture, not white; an emissive glow adds on top;
-// and a highlight keeps the spread it has in full light.
+// receives saturates at full light, its diffuse and its ambient alike, and the
+// lit colour saturates before the texture, so an over-lit dark green stays
+// that green on its texture, whether the light reaches it as diffuse or as
+// ambient, and a white surface shows its texture, not white; an emissive glow
+// adds on top; and a highlight keeps the spread it has in full light.
 TEST(Render3d, LightAboveFullStrengthLightsAsFullLight) {
   Window w;
   ASSERT_TRUE(w.ok);
   KitDrawLogClear();
   const char* kMaterials =
-      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 4 {\n"
+      "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 5 {\n"
       "\t\"dark green\" col(0.2 0.4 0.2 1) dif(1) amb(0) emi(0) spc(0) power(5) tex(\"Tex\\grey.tga\")\n"
       "\t\"white\" col(1 1 1 1) dif(0.8) amb(0.6) emi(0) spc(0) power(5) tex(\"Tex\\grey.tga\")\n"
       "\t\"lamp\" col(1 0 0 1) dif(0.8) amb(0.6) emi(1) spc(0) power(5) tex(\"Tex\\grey.tga\")\n"
-      "\t\"gloss\" col(0 0 0 1) dif(1) amb(0) emi(0) spc(1) power(5)\n}\n";
+      "\t\"gloss\" col(0 0 0 1) dif(1) amb(0) emi(0) spc(1) power(5)\n"
+      "\t\"ambient green\" col(0.2 0.4 0.2 1) dif(0) amb(1) emi(0) spc(0) power(5) tex(\"Tex\\grey.tga\")\n}\n";
   const Vec3f u{1.2f, 0, 0}, v{0, 1.2f, 0};
   int panels = LoadModel(std::string(kMaterials) + Quad("dark green", {-4.5f, 0, 0}, u, v, 0) +
                          Quad("white", {-1.5f, 0, 0}, u, v, 1) + Quad("lamp", {1.5f, 0, 0}, u, v, 2) +
-                         Quad("gloss", {4.5f, 0, 0}, u, v, 3) + "Eof\n");
+                         Quad("gloss", {4.5f, 0, 0}, u, v, 3) + Quad("ambient green", {-4.5f, -3, 0}, u, v, 4) +
+                         "Eof\n");
   ASSERT_NE(panels, -1);
   SetDrawTarget(DrawTargetBackBuffer);
   ClearDrawTarget();
@@ -286,7 +289,10 @@ TEST(Render3d, LightAboveFullStrengthLightsAsFullLight) {
   std::vector<unsigned char> rgba = PresentAndRead();
   // The texture is 128 grey (0.5). At the gloss panel's middle N.H is 0.76:
   // 0.26 of the light's specular in full light (1 ten times as strong).
+  // The ambient green panel, below the dark green one, is lit by the light's
+  // ambient alone (no diffuse in its material).
   ExpectPixels(rgba, {{"dark green: its colour on the texture", 66, 120, {21, 46, 21}, {31, 56, 31}},
+                      {"ambient green: its colour on the texture", 66, 182, {21, 46, 21}, {31, 56, 31}},
                       {"white: the texture", 129, 120, {122, 122, 122}, {134, 134, 134}},
                       {"lamp: its glow over the lit red", 191, 120, {245, 0, 0}, {255, 5, 5}},
                       {"gloss: the highlight of full light", 253, 120, {56, 56, 56}, {76, 76, 76}}});
