@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/menu_sound.h"
 #include "foundation/mileage_widget.h"
@@ -20,6 +22,7 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "foundation/save_file.h"
+#include "garage/garage.h"
 #include "garage/garage_mode.h"
 #include "garage/tuning_shop.h"
 #include "garage/tuner.h"
@@ -33,6 +36,7 @@
 #include "tests/frontend/screen_fixture.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/shown_numbers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -331,6 +335,59 @@ TEST_F(TuningShopTest, AfterTheLastCouponThePriceIsTheFullOne) {
   EXPECT_EQ(Profile.driPoints, 94750);
   EXPECT_EQ(Car().powerLevel, 2);
   EXPECT_EQ(writes, 2);
+}
+
+// In the garage a tuning purchase with a coupon lowers the coupon count the
+// shop's coupon box shows (row 1, its digits right of the screen's middle)
+// from the frame after the Accel on, through the effect, and the mode
+// select's box shows the lowered count when the shop hands back to it.
+TEST_F(TuningShopTest, AGarageCouponPurchaseLowersTheCountTheShopAndTheModeSelectShow) {
+  Profile.driPoints = 100000;
+  Profile.couponCount = 3;
+  files.push_back({"Num1.png", SolidPng(480, 72, 0xFFFFFFFFu)});
+  Start();
+  DigitFontsLoad();
+  constexpr float kCountY = 70;  // row 1 of the coupon box
+  auto shownCoupons = [] { return ShownNumber(DigitFonts.Num1, kCountY, 480); };
+  auto step = [](int bits) {
+    KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
+    GarageFrame();
+  };
+  auto press = [&](int action) {
+    step(Bit(action));
+    step(0);
+  };
+  GarageInit();
+  for (int i = 0; i < 16; ++i) step(0);
+  press(ActionAccel);  // the mode select
+  for (int i = 0; i < 16; ++i) step(0);
+  ASSERT_EQ(Garage.state, 3);
+  ASSERT_EQ(GarageMode.modeChoice, GarageModeTuning);
+  EXPECT_EQ(shownCoupons(), 3);
+  press(ActionAccel);
+  for (int i = 0; i < 40 && (TuningShopState.flowState != 1 || TuningShopState.anim.slide < 0); ++i) step(0);
+  ASSERT_EQ(GarageMode.modeStep, 2);
+  EXPECT_EQ(shownCoupons(), 3);
+  press(ActionSpecial);
+  ASSERT_EQ(CouponState.inUse, 1);
+  step(Bit(ActionAccel));  // Power 0 -> 1 with a coupon
+  ASSERT_EQ(TuningShopState.purchaseState, 3);
+  std::set<long long> shown;
+  for (int i = 0; i < 600 && TuningShopState.purchaseState != 0; ++i) {
+    step(0);
+    shown.insert(shownCoupons());
+  }
+  EXPECT_EQ(shown, std::set<long long>{2});
+  EXPECT_EQ(Profile.couponCount, 2);
+  EXPECT_EQ(Car().powerLevel, 1);
+  for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) step(0);
+  press(ActionBrake);  // back to the mode select
+  for (int i = 0; i < 16; ++i) step(0);
+  ASSERT_EQ(GarageMode.modeStep, 0);
+  EXPECT_EQ(shownCoupons(), 2);
+  EXPECT_EQ(CouponState.count, 2);
+  GarageModeCloseDown();
+  DigitFontsRelease();
 }
 
 // ---- maintenance ----------------------------------------------------------------------

@@ -6,12 +6,16 @@
 // race frame's drawing changes no word of the Profile.
 #include <cstring>
 #include <filesystem>
+#include <set>
 
+#include "foundation/digit_fonts.h"
+#include "foundation/point_widgets.h"
 #include "frontend/setting.h"
 #include "game/race_session.h"
 #include "garage/tuning_shop.h"
 #include "race_view/race_scene.h"
 #include "tests/race_view/result_test_env.h"
+#include "tests/support/shown_numbers.h"
 
 namespace {
 
@@ -402,6 +406,46 @@ TEST_F(MenuPageTest, TheRaceFrameDrawsTheShopsAndTheSettingWithoutWritingTheProf
   EXPECT_EQ(ResultPageState.pageState, ResultPageRetry);
   EXPECT_EQ(car.handlingSetting, 8);
   EXPECT_EQ(profileWrittenInDrawing_, 0);
+}
+
+// A tuning purchase with a coupon in the after-race shop, through the race
+// frame: the coupon count the shop's coupon box shows (the top row, its
+// digits right of the screen's middle) drops by one from the frame after the
+// Accel on, through the effect and in the shop after it, as the saved count
+// does.
+TEST_F(MenuPageTest, ACouponPurchaseLowersTheCouponCountTheShopShows) {
+  AddPicture("GameData\\Graph\\Race\\Num1.png", 480, 72);
+  Start();
+  DigitFontsLoad();
+  raceFrame_ = true;
+  Profile.driPoints = 100000;
+  Profile.couponCount = 3;
+  const int power = Profile.garage[Profile.selectedCar].powerLevel;
+  ASSERT_LT(power, TuningLevelMax);
+  constexpr float kCountY = 30;  // row 0 of the coupon box
+  auto shownCoupons = [] { return ShownNumber(DigitFonts.Num1, kCountY, 480); };
+  Open(0, 2, 0, 0);
+  Choose(1);  // Tuning
+  Frame();
+  for (int i = 0; i < 40 && TuningShopState.anim.slide < 0; ++i) Frame();
+  EXPECT_EQ(shownCoupons(), 3);
+  Tap(KeyBit(ActionSpecial));
+  ASSERT_EQ(CouponState.inUse, 1);
+  EXPECT_EQ(shownCoupons(), 3);
+  Frame(AccelBit());  // Power up one level with a coupon
+  ASSERT_EQ(TuningShopState.purchaseState, 3);
+  std::set<long long> shown;
+  for (int i = 0; i < 600 && TuningShopState.purchaseState != 0; ++i) {
+    Frame();
+    shown.insert(shownCoupons());
+  }
+  EXPECT_EQ(shown, std::set<long long>{2});
+  Frame();
+  EXPECT_EQ(shownCoupons(), 2);
+  EXPECT_EQ(CouponState.count, 2);
+  EXPECT_EQ(Profile.couponCount, 2);
+  EXPECT_EQ(Profile.garage[Profile.selectedCar].powerLevel, power + 1);
+  DigitFontsRelease();
 }
 
 // The frame a time attack's pages begin grades the time and raises the
