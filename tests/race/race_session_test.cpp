@@ -1,22 +1,32 @@
 // The race drivers: the session flow, retries, window close, Escape, the
-// arcade stage advance and the extra round, on the fixture course.
+// arcade stage advance and the extra round, on the fixture course; the
+// after-race menu driven with the pad: the handling setting of a retry.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "foundation/car_params.h"
+#include "foundation/image_registry.h"
 #include "foundation/menu_sound.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
+#include "frontend/setting.h"
 #include "game/race_session.h"
 #include "platform/handles.h"
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "race_view/after_race_menu.h"
 #include "race_view/loading_screen.h"
+#include "race_view/meters.h"
+#include "race_view/result_pages.h"
 #include "tests/race/race_test_env.h"
 
 namespace {
@@ -183,5 +193,140 @@ INSTANTIATE_TEST_SUITE_P(
         ArcadeCase{"the last stage won ends the run at stage 4", 3, 3, {{1, 2}}, {3}, 4},
         ArcadeCase{"route 16: the last stage won runs the extra round", 16, 3, {{1, 2}, {1, 3}}, {3, -1}, 4},
         ArcadeCase{"route 16: the last stage lost runs no extra round", 16, 3, {{2, 3}}, {3}, 103}));
+
+// ---- the after-race menu driven with the pad ---------------------------------------
+
+// The path an image slot was last loaded from ("" when none).
+std::string PathOfSlot(const int* slot) {
+  for (size_t i = ImageRegistry.slots.size(); i-- > 0;)
+    if (ImageRegistry.slots[i] == slot) return ImageRegistry.paths[i];
+  return "";
+}
+
+// The word at `offset` of the saved profile file, -1 when there is no file.
+int SavedWord(size_t offset) {
+  const std::string file = ReadWholeFile(ProfileFileName);
+  if (file.size() < offset + sizeof(int)) return -1;
+  int word = 0;
+  std::memcpy(&word, file.data() + offset, sizeof word);
+  return word;
+}
+
+// Where a word of garage car `car` lies in the profile file (the record's image).
+size_t SavedCarWordOffset(int car, size_t fieldOffset) {
+  return offsetof(ProfileRecord, garage) + static_cast<size_t>(car) * sizeof(GarageCar) + fieldOffset;
+}
+
+// A time attack session played through its after-race menu as a player
+// plays it: the car is taken to the finish at once (a win), the result pages
+// are passed with Accel, and on the menu Retry is chosen once per entry of
+// `targets_`, the handling setting moved to that value with Left and Right
+// and confirmed; then Course select ends the session. `roundStart_` looks at
+// every round in its first racing frame.
+class MenuDrivenSession : public SessionTest {
+ protected:
+  void Play() {
+    KitHeadlessSetFrameHook([this](int frame) {
+      if (frame > 200000) {
+        if (frame == 200001) ADD_FAILURE() << "stalled at page " << ResultPageState.pageState;
+        KitHeadlessRequestClose();
+        return;
+      }
+      KitHeadlessScriptPad(frame, NextBits(), 0, 0);
+    });
+    RunRaceSession();
+    KitHeadlessSetFrameHook({});
+  }
+
+  static int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+
+  // One press, then a frame without keys.
+  int NextBits() {
+    if (RacePhase == RacePhaseRacing && PlayerCar.goalPasses < PlayerCar.lapsToRun + 1) {
+      if (RaceResult == RaceUndecided && roundStart_) roundStart_();
+      RaceResult = RaceWin;
+      PlayerCar.goalPasses = PlayerCar.lapsToRun + 1;
+      return lastBits_ = 0;
+    }
+    lastBits_ = lastBits_ == 0 ? Decide() : 0;
+    return lastBits_;
+  }
+
+  int Decide() {
+    const int page = ResultPageState.pageState;
+    if (page >= ResultPageRun && page <= ResultPageRecord) return Key(ActionAccel);
+    if (page == ResultPageMenu) {
+      if (ResultPageState.countdown > 0 || ResultMenu.decided || ResultMenu.slide < 0) return 0;
+      const int bar = retries_ < targets_.size() ? 0 : 1;  // Retry, or Course select
+      return ResultMenu.cursor != bar ? Key(ActionRight) : Key(ActionAccel);
+    }
+    if (page == ResultPageSetting) {
+      if (SettingState.slide < -50 || SettingState.result != 0 || retries_ >= targets_.size()) return 0;
+      if (!settingOpen_) {
+        settingOpen_ = true;
+        openedAt_.push_back(SettingState.value);
+      }
+      const int target = targets_[retries_];
+      if (SettingState.value < target) return Key(ActionRight);
+      if (SettingState.value > target) return Key(ActionLeft);
+      ++retries_;
+      settingOpen_ = false;
+      return Key(ActionAccel);
+    }
+    return 0;
+  }
+
+  std::vector<int> targets_;
+  size_t retries_ = 0;
+  bool settingOpen_ = false;
+  std::vector<int> openedAt_;  // the value each opening of the setting showed
+  std::function<void()> roundStart_;
+  int lastBits_ = 0;
+};
+
+// Every value of the handling setting, the top one (14) included, chosen on
+// the retry's setting screen goes into the retried round (its set-up and its
+// meter's badge), into the garage car and the saved file, and comes back as
+// the value the setting opens with at the next retry; the last one is in the
+// profile loaded after the session.
+TEST_F(MenuDrivenSession, TheRetrysHandlingSettingKeepsEveryValueIntoTheRaceAndTheSave) {
+  const int car = Profile.selectedCar;
+  GarageCar& garageCar = Profile.garage[car];
+  garageCar.powerLevel = garageCar.steerLevel = garageCar.bodyLevel = 3;
+  garageCar.handlingSetting = 7;
+  RaceRequest.handlingSetting = 7;
+  for (int v = 0; v <= SettingMaxValue; ++v) targets_.push_back(v);
+  targets_.push_back(SettingMaxValue);  // opened at the top value and confirmed as it is
+  struct RoundStart {
+    int setting, allowed, saved;
+    std::string badge;
+  };
+  std::vector<RoundStart> rounds;
+  const size_t savedOffset = SavedCarWordOffset(car, offsetof(GarageCar, handlingSetting));
+  roundStart_ = [&] {
+    rounds.push_back({RaceSettings.handlingSetting, RaceSettings.settingAllowed, SavedWord(savedOffset),
+                      PathOfSlot(&MeterImages.settingBadge)});
+  };
+  Play();
+  EXPECT_EQ(AfterRaceAction, AfterRaceToSelect);
+  ASSERT_EQ(rounds.size(), targets_.size() + 1);
+  std::vector<int> wantOpened = {7};
+  wantOpened.insert(wantOpened.end(), targets_.begin(), targets_.end() - 1);
+  EXPECT_EQ(openedAt_, wantOpened);
+  for (size_t r = 0; r < rounds.size(); ++r) {
+    const int want = r == 0 ? 7 : targets_[r - 1];
+    SCOPED_TRACE(testing::Message() << "round " << r << ", setting " << want);
+    EXPECT_EQ(rounds[r].setting, want);
+    EXPECT_EQ(rounds[r].allowed, 1);
+    EXPECT_EQ(rounds[r].badge, HandlingSettingPicture(want));
+    if (r > 0) {
+      EXPECT_EQ(rounds[r].saved, want);
+    }
+  }
+  EXPECT_EQ(garageCar.handlingSetting, SettingMaxValue);
+  DefaultProfile();
+  ASSERT_EQ(LoadProfile(), 0);
+  EXPECT_EQ(Profile.garage[car].handlingSetting, SettingMaxValue);
+}
 
 }  // namespace
