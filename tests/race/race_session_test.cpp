@@ -1,6 +1,7 @@
 // The race drivers: the session flow, retries, window close, Escape, the
 // arcade stage advance and the extra round, on the fixture course; the
-// after-race menu driven with the pad: the handling setting of a retry.
+// after-race menu driven with the pad: the handling setting of a retry, and
+// the car's plate type and meter taken into the race and written back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "foundation/car_params.h"
 #include "foundation/image_registry.h"
 #include "foundation/menu_sound.h"
+#include "foundation/number_plate.h"
 #include "frontend/arcade.h"
 #include "frontend/challenge.h"
 #include "frontend/setting.h"
@@ -328,5 +330,66 @@ TEST_F(MenuDrivenSession, TheRetrysHandlingSettingKeepsEveryValueIntoTheRaceAndT
   ASSERT_EQ(LoadProfile(), 0);
   EXPECT_EQ(Profile.garage[car].handlingSetting, SettingMaxValue);
 }
+
+// The garage car's plate type and meter: the race takes them (its settings,
+// the replay's header, the plate it shows, the meter it loads) and the
+// end-of-race records write them back unchanged, in memory and in the file.
+struct DressUpRow {
+  int plateType, meterDesign, meterVariant;
+  const char* meterBase;  // the picture the race's meter is built on
+};
+
+void PrintTo(const DressUpRow& r, std::ostream* os) {
+  *os << "plate " << r.plateType << ", meter " << r.meterDesign << "/" << r.meterVariant;
+}
+
+class PlateAndMeterSession : public MenuDrivenSession, public ::testing::WithParamInterface<DressUpRow> {};
+
+TEST_P(PlateAndMeterSession, TheRaceTakesThemAndWritesThemBackUnchanged) {
+  const DressUpRow& row = GetParam();
+  const int car = Profile.selectedCar;
+  GarageCar& garageCar = Profile.garage[car];
+  garageCar.plateType = row.plateType;
+  garageCar.meterDesign = row.meterDesign;
+  garageCar.meterVariant = row.meterVariant;
+  struct Seen {
+    int plateType = -1, meterDesign = -1, meterVariant = -1;
+    int headerPlateType = -1, shownPlateType = -1, meterShownDesign = -1, meterShownVariant = -1;
+    std::string meterBase;
+  } seen;
+  roundStart_ = [&] {
+    seen = {RaceSettings.plateType, RaceSettings.meterDesign, RaceSettings.meterVariant,
+            ReplayData.records[0].header.plateType, PlateViews[0].plateType, MeterImages.design,
+            MeterImages.variant, PathOfSlot(&MeterImages.base)};
+  };
+  Play();
+  EXPECT_EQ(AfterRaceAction, AfterRaceToSelect);
+  EXPECT_EQ(seen.plateType, row.plateType);
+  EXPECT_EQ(seen.headerPlateType, row.plateType);
+  EXPECT_EQ(seen.shownPlateType, row.plateType);
+  EXPECT_EQ(seen.meterDesign, row.meterDesign);
+  EXPECT_EQ(seen.meterVariant, row.meterVariant);
+  EXPECT_EQ(seen.meterShownDesign, row.meterDesign);
+  EXPECT_EQ(seen.meterShownVariant, row.meterVariant);
+  EXPECT_EQ(seen.meterBase, std::string("GameData\\Graph\\Race\\Meter\\") + row.meterBase);
+  EXPECT_EQ(garageCar.plateType, row.plateType);
+  EXPECT_EQ(garageCar.meterDesign, row.meterDesign);
+  EXPECT_EQ(garageCar.meterVariant, row.meterVariant);
+  ASSERT_TRUE(std::filesystem::exists(ProfileFileName));
+  DefaultProfile();
+  ASSERT_EQ(LoadProfile(), 0);
+  EXPECT_EQ(Profile.garage[car].plateType, row.plateType);
+  EXPECT_EQ(Profile.garage[car].meterDesign, row.meterDesign);
+  EXPECT_EQ(Profile.garage[car].meterVariant, row.meterVariant);
+}
+
+// Every plate type, 4 included, and every variant of each meter design.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlateAndMeterSession,
+    ::testing::Values(DressUpRow{0, 0, 0, "meterbase.png"}, DressUpRow{1, 0, 1, "meterbase1-2.png"},
+                      DressUpRow{2, 1, 0, "meterbase2-1.png"}, DressUpRow{3, 1, 1, "meterbase2-2.png"},
+                      DressUpRow{4, 1, 2, "meterbase2-3.png"}, DressUpRow{0, 1, 3, "meterbase2-4.png"},
+                      DressUpRow{4, 1, 4, "meterbase2-5.png"}, DressUpRow{1, 2, 0, "meterbase3.png"},
+                      DressUpRow{4, 2, 1, "meterbase3-2.png"}));
 
 }  // namespace
