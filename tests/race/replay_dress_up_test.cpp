@@ -1,8 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "foundation/car_models.h"
+#include "foundation/profile.h"
+#include "foundation/resource_pack.h"
+#include "foundation/rival_catalogue.h"
+#include "game/race_session.h"
 #include "race/opponent.h"
+#include "race/race_settings.h"
 #include "race/replay.h"
+#include "race_view/loading_screen.h"
+#include "race_view/meters.h"
+#include "race_view/result_pages.h"
+#include "tests/race/race_test_env.h"
 #include "tests/support/dress_up_places.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/race_fixture.h"
 
 // The replay file's header keeps its dress-up words where the file has them
 // (it records no meter words).
@@ -32,3 +46,100 @@ TEST(ReplayDressUp, OpponentDriverWords) {
   const int want[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 0};
   for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(got[i], want[i]) << "word " << i;
 }
+
+namespace {
+
+// Word by word, named, so a failure says which word went astray.
+void ExpectSameLooks(const CarDressUp& got, const CarDressUp& want, const char* where) {
+  const struct {
+    const char* name;
+    int CarDressUp::*word;
+  } words[] = {{"colorSlot", &CarDressUp::colorSlot},     {"paintType", &CarDressUp::paintType},
+               {"completeAero", &CarDressUp::completeAero}, {"aeroSet", &CarDressUp::aeroSet},
+               {"bonnet", &CarDressUp::bonnet},           {"rearSpoiler", &CarDressUp::rearSpoiler},
+               {"wheelBrand", &CarDressUp::wheelBrand},   {"wheelNumber", &CarDressUp::wheelNumber},
+               {"special1", &CarDressUp::special1},       {"special2", &CarDressUp::special2},
+               {"lights", &CarDressUp::lights},           {"plateType", &CarDressUp::plateType},
+               {"aura", &CarDressUp::aura},               {"meterDesign", &CarDressUp::meterDesign},
+               {"meterVariant", &CarDressUp::meterVariant}};
+  for (const auto& w : words) EXPECT_EQ(got.*w.word, want.*w.word) << where << ": " << w.name;
+}
+
+// Two cars dressed apart from the stock car and from each other, every word
+// inside the range a race takes it in (the special parts one each way round).
+CarDressUp PlayerLooks() {
+  CarDressUp d{};
+  d.colorSlot = 7, d.paintType = 2, d.completeAero = 1, d.aeroSet = 3, d.bonnet = 4, d.rearSpoiler = 5;
+  d.wheelBrand = 2, d.wheelNumber = 1, d.special1 = 1, d.special2 = 0, d.lights = 2, d.plateType = 3;
+  d.aura = 6, d.meterDesign = 2, d.meterVariant = 1;
+  return d;
+}
+CarDressUp OpponentLooks() {
+  CarDressUp d{};
+  d.colorSlot = 4, d.paintType = 1, d.completeAero = 0, d.aeroSet = 5, d.bonnet = 2, d.rearSpoiler = 3;
+  d.wheelBrand = 3, d.wheelNumber = 4, d.special1 = 0, d.special2 = 1, d.lights = 1, d.plateType = 2;
+  d.aura = 8;
+  return d;
+}
+// What a replay keeps of a car's looks: all but the meter's words.
+CarDressUp Recorded(CarDressUp d) {
+  d.meterDesign = d.meterVariant = 0;
+  return d;
+}
+
+using ReplayLooksTest = RaceTest;
+
+// A short race between two dressed cars, recorded to a file: the file's two
+// headers hold each car's own looks, and its playback sets the race up with
+// the player's looks and the opponent with its own.
+TEST_F(ReplayLooksTest, ARecordedRaceKeepsBothCarsLooksForItsPlayback) {
+  // Car 0's complete-aero body too, so the dressed player car loads.
+  PackFiles models = RaceFixtureModelFiles();
+  for (const auto& f : PackFiles(models))
+    if (f.first == "FD3S.mqo") models.push_back({std::string(CarModelCode(0, 1)) + ".mqo", f.second});
+  ModelPack.Close();
+  ASSERT_EQ(OpenPack(&ModelPack, WriteTestPack(dir_.path, "0002.mvkr", models).c_str()), 0);
+
+  FreshRaceSession(0);
+  Profile.selectedCar = 0;
+  Profile.garage[0].owned = 1;
+  FromDressUp(&Profile.garage[0], PlayerLooks());
+  RivalRecord = RivalRecordData{};
+  RivalToOpponent(4, 1);
+  OpponentCar.carId = 0;
+  FromDressUp(&OpponentCar, OpponentLooks());
+  PrepareRace();
+  ASSERT_EQ(RaceLoadState.loadFailed, 0);
+  StartRound();
+  for (int f = 0; f < 30 && AfterRaceAction == AfterRaceRacing; ++f) RaceFrame();
+  ASSERT_EQ(SaveReplayFile("looks.dat"), 0);
+  ResultEnd();
+  MeterRelease();
+  ReleaseRoundModels();
+  ReleaseRaceSession();
+
+  // The file's headers, read back.
+  ClearReplayData();
+  ASSERT_EQ(LoadReplayFrom("looks.dat"), 0);
+  ExpectSameLooks(ToDressUp(ReplayData.records[0].header), Recorded(PlayerLooks()), "player's header");
+  ExpectSameLooks(ToDressUp(ReplayData.records[1].header), Recorded(OpponentLooks()), "opponent's header");
+
+  // Its playback, with the garage car and the opponent's record stock again:
+  // the looks come from the file alone.
+  ClearReplayData();
+  DefaultProfile();
+  Profile.garage[0].owned = 1;
+  OpponentCar = OpponentCarRecord{};
+  FreshRaceSession(0);
+  RaceRequest.demo = 1;
+  ReplayFilePath = "looks.dat";
+  PrepareRace();
+  ReplayFilePath = ReplayFileName;
+  ASSERT_EQ(RaceSettings.playback, 1);
+  ASSERT_EQ(RaceRequest.replaySource, 0);
+  ExpectSameLooks(RaceSettings, Recorded(PlayerLooks()), "played-back race settings");
+  ExpectSameLooks(ToDressUp(OpponentDriver), Recorded(OpponentLooks()), "played-back opponent");
+  ReleaseRaceSession();
+}
+
+}  // namespace
