@@ -351,6 +351,40 @@ TEST_F(ConnectTest, ThePeersReadyChoiceStartsTheRaceWithItsCheckedCar) {
   EXPECT_EQ(OpponentCar.carId, 5);
 }
 
+// Every packet this side sends carries its own garage car's looks, word by
+// word where the peer reads them: a dressed car (each special part its own
+// way, the wheel's brand and number apart) from the search on through the
+// role exchange.
+TEST_F(ConnectTest, EverySentPacketCarriesTheOwnCarsLooks) {
+  CarDressUp looks{};
+  looks.colorSlot = 6, looks.paintType = 2, looks.completeAero = 1, looks.aeroSet = 4, looks.bonnet = 3;
+  looks.rearSpoiler = 5, looks.wheelBrand = 2, looks.wheelNumber = 1, looks.special1 = 1, looks.special2 = 0;
+  looks.lights = 2, looks.plateType = 4, looks.aura = 7, looks.meterDesign = 2, looks.meterVariant = 1;
+  Profile.selectedCar = 12;
+  Profile.garage[12].owned = 1;
+  FromDressUp(&Profile.garage[12], looks);
+  Exchange();
+  ASSERT_FALSE(KitUdpSendLog().empty());
+  const struct {
+    const char* name;
+    int CarDressUp::*word;
+  } words[] = {{"colorSlot", &CarDressUp::colorSlot},     {"paintType", &CarDressUp::paintType},
+               {"completeAero", &CarDressUp::completeAero}, {"aeroSet", &CarDressUp::aeroSet},
+               {"bonnet", &CarDressUp::bonnet},           {"rearSpoiler", &CarDressUp::rearSpoiler},
+               {"wheelBrand", &CarDressUp::wheelBrand},   {"wheelNumber", &CarDressUp::wheelNumber},
+               {"special1", &CarDressUp::special1},       {"special2", &CarDressUp::special2},
+               {"lights", &CarDressUp::lights},           {"plateType", &CarDressUp::plateType},
+               {"aura", &CarDressUp::aura}};
+  for (const UdpSendRecord& sent : KitUdpSendLog()) {
+    SCOPED_TRACE(sent.frame);
+    ConnectPacket p{};
+    ASSERT_EQ(DecodeConnectPacket(sent.bytes.data(), static_cast<int>(sent.bytes.size()), &p), 0);
+    EXPECT_EQ(p.carId, 12);
+    const CarDressUp got = ToDressUp(p);
+    for (const auto& w : words) EXPECT_EQ(got.*w.word, looks.*w.word) << w.name;
+  }
+}
+
 TEST_F(ConnectTest, AReadyPeerWithABadCourseOrABadCarShowsTheError) {
   for (int bad = 0; bad < 2; ++bad) {
     Decide(10, 90);
