@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"bonnet 5", {.bonnet = 5}, Range(12, 16, 0, {{17, 1}})},
         FrameCase{"bonnet 3 with complete aero", {.completeAero = 1, .bonnet = 3}, Range(13, 17, 0, {{12, 1}})},
         FrameCase{"special parts on", {.special1 = 1, .special2 = 1}, {{18, 0}, {19, 1}, {20, 0}, {21, 1}}},
+        FrameCase{"special part A only", {.special1 = 1, .special2 = 0}, {{18, 0}, {19, 1}, {20, 1}, {21, 0}}},
         FrameCase{"special parts with complete aero", {.completeAero = 1, .special1 = 1, .special2 = 1},
                   {{18, 1}, {19, 0}, {20, 1}, {21, 0}}},
         FrameCase{"fixed lamps", {.lights = 0, .lampKind = 0}, Range(27, 31, 0, {{24, 0}, {25, 1}, {26, 1}})},

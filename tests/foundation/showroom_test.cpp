@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/car_paint.h"
@@ -20,6 +22,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/model_data.h"
+#include "platform/render3d.h"
 #include "tests/support/showroom_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -209,6 +212,46 @@ TEST_F(ShowroomTest, TheCarShowsItsWheelDesignAndThePlateAfterItsPaints) {
     ASSERT_EQ(body->textureImages.size(), 5u);
     for (int t = 0; t < 5; ++t)
       EXPECT_EQ(body->textureImages[t] == PlateViews[0].renderTarget, t == c.plateTexture) << t;
+  }
+}
+
+// The parts a car's dress-up words name, as the garage and the car select
+// dress the car: each in its own frame of the body drawn, the two special
+// parts too (one fitted and the other not, both ways round). The body's
+// part frames are 0..5 aero, 6..11 rear spoiler, 12..17 bonnet, 18/19
+// special part A off/on and 20/21 special part B off/on.
+TEST_F(ShowroomTest, EachDressUpPartShowsInItsOwnFrame) {
+  const struct {
+    const char* what;
+    int aeroSet, rearSpoiler, bonnet, special1, special2;
+    std::set<int> frames;
+  } cases[] = {
+      {"special part A fitted", 0, 0, 0, 1, 0, {0, 12, 19, 20}},
+      {"special part B fitted", 0, 0, 0, 0, 1, {0, 12, 18, 21}},
+      {"aero 2, spoiler 3, bonnet 5", 2, 3, 5, 0, 0, {2, 8, 17, 18, 20}},
+  };
+  LoadShowroomStage();
+  LoadCar(0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CarDressUp car{};
+    car.colorSlot = 1;
+    car.aeroSet = c.aeroSet;
+    car.rearSpoiler = c.rearSpoiler;
+    car.bonnet = c.bonnet;
+    car.special1 = c.special1;
+    car.special2 = c.special2;
+    DressShowroomCar(car, 0, 0, 0, 0, 0);
+    UpdateShowroomCamera(ShowroomTurning, 0);
+    KitDrawLogCurrent().clear();
+    RenderShowroomCar(0);
+    std::set<int> parts;
+    for (const DrawRecord& r : KitDrawLogCurrent()) {
+      if (r.op != DrawOp::Model || r.handle != ShowroomState.bodyModels[0]) continue;
+      for (const DrawnMesh& m : std::static_pointer_cast<const Draw3DDetail>(r.detail)->meshes)
+        if (m.frame <= 21) parts.insert(m.frame);
+    }
+    EXPECT_EQ(parts, c.frames);
   }
 }
 
