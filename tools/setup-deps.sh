@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libopenal-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg62-turbo-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 xfonts-base
+  xvfb xauth libxtst6 libgl1-mesa-dri libegl-mesa0 xfonts-base
   fonts-ipafont-gothic
   sox
   clang libclang-rt-14-dev

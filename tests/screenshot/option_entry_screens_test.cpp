@@ -3,7 +3,8 @@
 // under Xvfb, from a small pack of the test's own: the game font, the text
 // box and the two bar pictures in plain colours (the rest is missing and
 // draws nothing). The shots are written to the build folder (screenshots/)
-// for a person to look at.
+// for a person to look at. And the name entry opened with Enter held on the
+// window's keyboard.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "foundation/image_registry.h"
+#include "foundation/input_pacing.h"
 #include "foundation/menu_look.h"
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
@@ -19,8 +21,11 @@
 #include "frontend/key_config.h"
 #include "frontend/option.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/text_input.h"
 #include "tests/screenshot/shot.h"
+#include "tests/screenshot/x_keyboard.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
@@ -44,18 +49,14 @@ int Reds(const Shot& s, int x0, int y0, int x1, int y1) {
   return s.Count(x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; });
 }
 
-}  // namespace
-
-TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
-  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
-  TempDir dir;
-  WriteTestPack(dir.path, "0001.mvkr",
+// The kit in a window with the pack of the working folder: the game font,
+// the text box and the two bar pictures; the menu backdrop loaded.
+void StartWindowWithMenuPack() {
+  WriteTestPack(".", "0001.mvkr",
                 {{"msgothic.ttc", ReadWholeFile(kFontFile)},
                  {"Mask.png", SolidPng(16, 16, 0x3050A0FFu)},
                  {"RankBarBase.png", SolidPng(64, 8, 0x505050FFu)},
                  {"RankBar.png", SolidPng(64, 8, 0xF02020FFu)}});
-  ScopedWorkingDir cwd(dir.path);
-
   KitSetHeadless(false);
   OpenPacks();
   DefaultProfile();
@@ -64,6 +65,15 @@ TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
   ASSERT_EQ(StartupKit(), 0) << "no display";
   ASSERT_EQ(InstallGameFont(), 0);
   LoadMenuBackdrop(0);
+}
+
+}  // namespace
+
+TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
+  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  TempDir dir;
+  ScopedWorkingDir cwd(dir.path);
+  ASSERT_NO_FATAL_FAILURE(StartWindowWithMenuPack());
 
   // The name entry with a typed name, as the platform's text events bring it.
   EntryInit();
@@ -133,6 +143,71 @@ TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
   EXPECT_GT(Reds(keys, cx - 220, cy - 170, cx + 200, cy - 154), 100);  // the row under the cursor
   EXPECT_GT(keys.Count(cx - 100, cy + 70, cx + 100, cy + 86, white), 60);  // "デフォルト設定に戻す"
   OptionEnd();
+  ReleaseMenuLook();
+  ShutdownKit();
+}
+
+// Enter held from before the name entry opens, on the window's keyboard (keys
+// of the X server, read by SDL as a real keyboard's): X, which is Accel,
+// opens the entry while Enter is still down, and the keyboard's repeats of
+// both, on and on while the box opens, neither type into the entry nor end
+// it. Once both are up, the name typed and Enter end it with that name.
+TEST(OptionEntryScreens, EnterHeldAcrossTheNameEntrysOpeningDoesNotEndIt) {
+  if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
+  TempDir dir;
+  ScopedWorkingDir cwd(dir.path);
+  ASSERT_NO_FATAL_FAILURE(StartWindowWithMenuPack());
+  std::string why;
+  if (!OpenXKeyboard(&why)) {
+    ReleaseMenuLook();
+    ShutdownKit();
+    GTEST_SKIP() << why;
+  }
+  ASSERT_EQ(1 << ActiveKeyBindings[ActionAccel], PadBitButton1 << 1) << "Accel is X on the keyboard";
+  auto frame = [] {
+    PumpMessages();
+    EntryFrame();
+  };
+  auto tap = [&](SDL_Scancode key) {
+    ASSERT_TRUE(PressXKey(key));
+    frame();
+    ASSERT_TRUE(ReleaseXKey(key));
+    frame();
+  };
+
+  EntryInit();
+  RunFrames(EntryFrame, 16);  // the welcome box opens
+  ASSERT_EQ(Entry.newPlayerStep, 0);
+  ASSERT_TRUE(PressXKey(SDL_SCANCODE_RETURN));
+  RunFrames(EntryFrame, 2);
+  ASSERT_EQ(Entry.newPlayerStep, 0);  // Enter is no Accel
+  ASSERT_TRUE(PressXKey(SDL_SCANCODE_X));
+  for (int i = 0; i < 5 && Entry.newPlayerStep < 2; ++i) frame();
+  ASSERT_EQ(Entry.newPlayerStep, 2);
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(RepeatXKey(SDL_SCANCODE_RETURN));
+    ASSERT_TRUE(RepeatXKey(SDL_SCANCODE_X));
+    frame();
+  }
+  EXPECT_EQ(Entry.newPlayerStep, 2);
+  EXPECT_EQ(GetTextInputState(Entry.textInput), 0);
+  char typed[PlayerNameBytes] = {};
+  CopyTextInput(Entry.textInput, typed);
+  EXPECT_STREQ(typed, "");  // the repeats of X typed nothing
+
+  ASSERT_TRUE(ReleaseXKey(SDL_SCANCODE_RETURN));
+  ASSERT_TRUE(ReleaseXKey(SDL_SCANCODE_X));
+  frame();
+  tap(SDL_SCANCODE_A);
+  tap(SDL_SCANCODE_B);
+  tap(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(Entry.newPlayerStep, 4);
+  EXPECT_STREQ(Entry.name, "ab");
+
+  if (Entry.textInput != -1) DeleteTextInput(Entry.textInput);
+  DeleteHandle(Entry.font);
+  ReleaseImageSlot(&Entry.takeOverPicture);
+  Entry = EntryState{};
   ReleaseMenuLook();
   ShutdownKit();
 }
