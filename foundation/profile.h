@@ -244,7 +244,8 @@ int LoadProfile();
 // it over the file. Whatever the write's result, then repairs the version,
 // resets the unranked cars and refreshes ActiveKeyBindings. 0, or -1 when the
 // write failed or the file is held (the old file stays whole; the failure is
-// logged, and the first of the run is shown to the player).
+// logged and shown to the player, once for a run of failures:
+// foundation/save_file.h).
 int SaveProfile();
 
 // Saves the Profile and the RecordBook as a pair, as SaveProfile followed by

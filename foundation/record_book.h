@@ -69,7 +69,8 @@ int LoadSystemRecord();
 
 // Writes the whole book to a temporary file in the same folder and renames it
 // over the file. 0, or -1 when the write failed or the file is held (the old
-// file stays whole; the failure is logged and the first of the run shown).
+// file stays whole; the failure is logged and shown, once for a run of
+// failures: foundation/save_file.h).
 int SaveSystemRecord();
 
 // Resets every entry of the unranked cars (27, 49, 55, 56) to its default and

@@ -16,9 +16,11 @@ namespace {
 
 struct SaveFileState {
   std::set<std::string> held;  // absolute paths of the files held for the run
-  std::set<std::string> told;  // "<kind>:<absolute path>" already logged
-  bool boxShown = false;       // the player has been told once this run
-  bool leftAlone = false;      // SetSaveFilesLeftAlone
+  // "<kind>:<absolute path>" logged since that file was last saved (for the
+  // held file's kinds, since the start of the run).
+  std::set<std::string> told;
+  bool boxShown = false;   // a box was shown and no file has been saved since
+  bool leftAlone = false;  // SetSaveFilesLeftAlone
 };
 
 SaveFileState& State() {
@@ -38,29 +40,43 @@ std::string Key(const char* path) {
 
 std::string TemporaryPath(const char* path) { return std::string(path) + ".tmp"; }
 
-// Logs `line` the first time this kind of problem meets this file.
-void LogOnce(const char* kind, const char* path, const std::string& line) {
-  if (State().told.insert(std::string(kind) + ":" + Key(path)).second) WriteLogLine("%s", line.c_str());
+// Logs `line` when this kind of problem meets this file for the first time
+// since the file was last saved; true when it did.
+bool LogOnce(const char* kind, const char* path, const std::string& line) {
+  if (!State().told.insert(std::string(kind) + ":" + Key(path)).second) return false;
+  WriteLogLine("%s", line.c_str());
+  return true;
 }
 
-// The player hears of the first lost save of the run, in Japanese and in
-// English (the English line reads right whatever fonts the system has).
-void ShowOnce(const std::string& text) {
-  if (State().boxShown) return;
+// A problem logged just now is shown to the player, in Japanese and in
+// English (the English line reads right whatever fonts the system has),
+// unless a box was shown and no file has been saved since: a run of failed
+// saves, or the two files of one pair save, make one box.
+void Tell(bool logged, const std::string& text) {
+  if (!logged || State().boxShown) return;
   State().boxShown = true;
   MessageBoxA(nullptr, text.c_str(), "Marivelkaston R", MB_OK);
 }
 
+// `path` was written: its next failure is news again.
+void Saved(const char* path) {
+  const std::string key = Key(path);
+  State().told.erase("failed:" + key);
+  State().told.erase("apart:" + key);
+  State().boxShown = false;
+}
+
 void TellFailed(const char* path, const std::string& reason) {
-  LogOnce("failed", path, std::string("cannot save ") + path + " (" + reason + "): the previous file is kept");
-  ShowOnce(std::string("セーブデータを保存できませんでした。前回までの記録はそのまま残っています。\n") + path +
+  Tell(LogOnce("failed", path, std::string("cannot save ") + path + " (" + reason + "): the previous file is kept"),
+       std::string("セーブデータを保存できませんでした。前回までの記録はそのまま残っています。\n") + path +
            "\n\nThe game could not be saved to " + path + " (" + reason +
            "). The file saved before is kept as it was.");
 }
 
+// A held file is never saved, so this is told once in the run.
 void TellHeld(const char* path) {
-  LogOnce("held", path, std::string(path) + " is not saved: it could not be read at start and is left as it is");
-  ShowOnce(std::string("セーブデータを読み込めなかったため、このプレイの記録は保存されません。\n") + path +
+  Tell(LogOnce("held", path, std::string(path) + " is not saved: it could not be read at start and is left as it is"),
+       std::string("セーブデータを読み込めなかったため、このプレイの記録は保存されません。\n") + path +
            "\n\nThe save file " + path +
            " could not be read at start, so it is left as it is and this run's progress is not saved to it.");
 }
@@ -179,6 +195,7 @@ int CommitSaveFile(const char* path) {
     return -1;
   }
   SyncFolderOf(path);
+  Saved(path);
   return 0;
 }
 
@@ -187,10 +204,10 @@ void DiscardSaveFile(const char* path) {
 }
 
 void ReportSaveFilesApart(const char* saved, const char* notSaved) {
-  LogOnce("apart", notSaved,
-          std::string(saved) + " was saved but " + notSaved +
-              " was not: the two save files are now from different moments");
-  ShowOnce(std::string("セーブデータの一部しか保存できませんでした。\n") + notSaved +
+  Tell(LogOnce("apart", notSaved,
+               std::string(saved) + " was saved but " + notSaved +
+                   " was not: the two save files are now from different moments"),
+       std::string("セーブデータの一部しか保存できませんでした。\n") + notSaved +
            "\n\nOnly part of the game was saved: " + notSaved +
            " could not be written, so the two save files are from different moments.");
 }

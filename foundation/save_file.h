@@ -6,8 +6,12 @@
 // over it, so a player's file that could not be read this time is never
 // replaced by the defaults. Only a file that does not exist counts as missing.
 //
-// Failures are told: each file's first problem of the run goes to the log, and
-// the first save of the run that fails or is held back shows a message box.
+// Failures are told. A problem goes to the log when it meets a file for the
+// first time since that file was last saved (a held file's, once in the run),
+// and a problem logged so shows a message box unless a box was shown and no
+// file has been saved since. So a run of failed saves of a file is told once,
+// one pair save shows at most one box, and a save that fails after one went
+// through is told again.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The two save files when something is wrong with them: a file that exists
-// but cannot be read is never written over, a failed save is told once, and
-// the pair is written so that a failure leaves both files as they were.
+// but cannot be read is never written over, a run of failed saves is told
+// once and a failure after a save that went through again, and the pair is
+// written so that a failure leaves both files as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
@@ -148,6 +150,94 @@ TEST_F(SaveFiles, EveryFailedSaveIsLoggedOnceAndToldOnce) {
   const std::string& box = KitHeadlessMessageLog()[0];
   EXPECT_TRUE(box.starts_with("セーブデータを保存できませんでした。")) << box;
   EXPECT_NE(box.find("The game could not be saved to MVKR_Profile.dat"), std::string::npos) << box;
+}
+
+// What each box of a case says (a part of it).
+constexpr const char* kProfileFailedBox = "could not be saved to MVKR_Profile.dat";
+constexpr const char* kSystemFailedBox = "could not be saved to MVKR_System.dat";
+constexpr const char* kProfileHeldBox = "The save file MVKR_Profile.dat could not be read at start";
+constexpr const char* kSystemHeldBox = "The save file MVKR_System.dat could not be read at start";
+
+// One save of a case: SaveProfile or the pair, with a folder standing at the
+// temporary file's name of the files that are to fail.
+struct SaveStep {
+  bool pair;
+  bool profileFails;
+  bool systemFails;
+};
+constexpr SaveStep kProfile{false, false, false};
+constexpr SaveStep kProfileFails{false, true, false};
+constexpr SaveStep kPair{true, false, false};
+constexpr SaveStep kPairProfileFails{true, true, false};
+constexpr SaveStep kPairSystemFails{true, false, true};
+
+struct TellCase {
+  const char* what;
+  const char* held;  // a folder at this file's name when the files are read, or nullptr
+  std::vector<SaveStep> saves;
+  std::vector<const char*> boxes;  // in the order shown
+  long profileFailedLines, systemFailedLines, heldLines;
+};
+
+TEST_F(SaveFiles, AFailureIsToldOnceInARowAndAgainAfterASaveWentThrough) {
+  const TellCase cases[] = {
+      {"fail, save, fail", nullptr, {kProfileFails, kProfile, kProfileFails},
+       {kProfileFailedBox, kProfileFailedBox}, 2, 0, 0},
+      {"fail, fail", nullptr, {kProfileFails, kProfileFails, kProfileFails}, {kProfileFailedBox}, 1, 0, 0},
+      {"a pair: fail, save, fail", nullptr, {kPairProfileFails, kPair, kPairProfileFails},
+       {kProfileFailedBox, kProfileFailedBox}, 2, 0, 0},
+      {"a pair whose record book fails, saves, fails", nullptr, {kPairSystemFails, kPair, kPairSystemFails},
+       {kSystemFailedBox, kSystemFailedBox}, 0, 2, 0},
+      {"a held record book beside a profile saved every time", SystemRecordFileName, {kPair, kPair, kPair},
+       {kSystemHeldBox}, 0, 0, 1},
+      {"a held record book beside a profile that fails, saves, fails", SystemRecordFileName,
+       {kPair, kPairProfileFails, kPair, kPairProfileFails}, {kSystemHeldBox, kProfileFailedBox, kProfileFailedBox},
+       2, 0, 1},
+      {"a held profile and a record book failing in the same pair save, then saved, then failing",
+       ProfileFileName, {kPairSystemFails, kPairSystemFails, kPair, kPairSystemFails},
+       {kProfileHeldBox, kSystemFailedBox}, 0, 2, 1},
+  };
+  for (const TellCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {ProfileFileName, SystemRecordFileName}) {
+      std::filesystem::remove_all(name);
+      std::filesystem::remove_all(std::string(name) + ".tmp");
+    }
+    ResetSaveFileState();
+    KitHeadlessReset();
+    DefaultProfile();
+    DefaultSystemRecord();
+    if (c.held) {
+      ASSERT_EQ(mkdir(c.held, 0755), 0);
+    }
+    LoadProfile();
+    LoadSystemRecord();
+    const bool profileHeld = c.held == ProfileFileName;
+    const bool systemHeld = c.held == SystemRecordFileName;
+    const auto failIf = [](const char* name, bool fails) {
+      const std::string tmp = std::string(name) + ".tmp";
+      if (!fails) std::filesystem::remove_all(tmp);
+      if (fails && !std::filesystem::exists(tmp)) {
+        ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+      }
+    };
+    for (const SaveStep& s : c.saves) {
+      failIf(ProfileFileName, s.profileFails);
+      failIf(SystemRecordFileName, s.systemFails);
+      if (s.pair) {
+        const bool lost = s.profileFails || s.systemFails || profileHeld || systemHeld;
+        EXPECT_EQ(SaveProfileAndSystemRecord(), lost ? -1 : 0);
+      } else {
+        EXPECT_EQ(SaveProfile(), s.profileFails ? -1 : 0);
+      }
+    }
+    EXPECT_EQ(LogCount("cannot save MVKR_Profile.dat"), c.profileFailedLines);
+    EXPECT_EQ(LogCount("cannot save MVKR_System.dat"), c.systemFailedLines);
+    EXPECT_EQ(LogCount("is not saved: it could not be read at start"), c.heldLines);
+    const auto& shown = KitHeadlessMessageLog();
+    ASSERT_EQ(shown.size(), c.boxes.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_NE(shown[i].find(c.boxes[i]), std::string::npos) << shown[i];
+  }
 }
 
 TEST_F(SaveFiles, APairWhoseSecondFileFailsLeavesBothAsTheyWere) {
