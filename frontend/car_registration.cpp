@@ -205,7 +205,7 @@ void ChooseCarGearbox() {
   if (!GearboxFrame(kRegisterText)) return;
   if (ActionPressed(ActionAccel)) {
     FinishWithTheChosenCar();
-    SaveProfile();  // a failure is logged and shown by the save; the car stays registered
+    c.saveDue = 1;  // saved by the caller right after this frame (BookCarSelectSave)
     if (c.callerMode != CarSelectFirstStart) RequestMenuSound(SoundEngineStart);
   } else if (ActionPressed(ActionBrake)) {
     c.selectState = CarSelectColorStep;
@@ -224,7 +224,7 @@ void ConfirmCarSwitch() {
   if (ActionPressed(ActionAccel)) {
     FinishWithTheChosenCar();
     if (c.callerMode == CarSelectGarage) Profile.registered = 1;
-    SaveProfile();
+    c.saveDue = 1;  // as above
     RequestMenuSound(SoundEngineStart);
   } else if (ActionPressed(ActionBrake)) {
     BackToTheList();

@@ -195,7 +195,7 @@ void CarSelectInit(int callerMode) {
   c.selectState = CarSelectBrowsing;
   c.makerTab = 4;
   c.carSlot = 0;
-  c.gearboxChoice = c.colorChoice = c.ownedFlag = c.decided = 0;
+  c.gearboxChoice = c.colorChoice = c.ownedFlag = c.decided = c.saveDue = 0;
   c.shownCar = ShopCarId(c.makerTab, c.carSlot);
   c.progressFlag = ProgressOfCurrentCar();
   LoadGarageCar(c.shownCar);
@@ -324,4 +324,11 @@ void CarSelectStep() {
     ChooseCarColor();
     ChooseCarGearbox();
   }
+}
+
+void BookCarSelectSave() {
+  CarSelectStateRecord& c = CarSelectState;
+  if (c.saveDue == 0) return;
+  c.saveDue = 0;
+  SaveProfile();  // a failure is logged and shown by the save; the car stays registered
 }

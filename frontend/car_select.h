@@ -10,8 +10,9 @@
 // registered). It runs CarSelectInit and LoadCarSelectImages once, then every
 // frame, between its own clear and present, CarSelectStep (CarSelectFrame,
 // then ConfirmCarSwitch when the decided car is owned, else ChooseCarColor
-// and ChooseCarGearbox), until selectState is 6 (done: the car is registered
-// or switched and the Profile saved) or -1 (left). By then the car select has
+// and ChooseCarGearbox) and right after it BookCarSelectSave (the save the
+// step asked for), until selectState is 6 (done: the car is registered or
+// switched and the Profile saved) or -1 (left). By then the car select has
 // released everything it loaded (CarSelectEnd); a caller that stops earlier
 // (the window closed) calls CarSelectEnd itself.
 #pragma once
@@ -50,6 +51,7 @@ struct CarSelectStateRecord {
   int gearboxChoice = 0; // 0 AT, 1 MT
   int ownedFlag = 0;     // the decided car is in the garage
   int decided = 0;       // 1 from Accel until the load step
+  int saveDue = 0;       // 1 from the frame a car is registered or switched until the caller saved it
   int lastTab = 8;
   int lastSlot[CarSelectTabCount] = {};
   int lastColor = 9;
@@ -100,3 +102,7 @@ void ConfirmCarSwitch();
 // One frame of the whole car select: CarSelectFrame, then the steps of the
 // decided car.
 void CarSelectStep();
+// The save a registration or switch asked for (`saveDue`), which the caller
+// makes right after CarSelectStep: SaveProfile once; nothing when no save is
+// due.
+void BookCarSelectSave();

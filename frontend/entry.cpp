@@ -40,6 +40,7 @@ void OpenFirstCarShop() {
 // has ended itself (everything it loaded is released by then).
 bool StepFirstCarShop() {
   CarSelectStep();
+  BookCarSelectSave();
   const CarSelectStateRecord& shop = CarSelectState;
   if (shop.selectState != CarSelectDone) return false;
   FirstCar = {ShopCarId(shop.makerTab, shop.carSlot), shop.colorChoice, shop.gearboxChoice};

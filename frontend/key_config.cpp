@@ -51,6 +51,7 @@ void KeyConfigInit() {
   for (int row = 0; row < KeyConfigRowCount; ++row) k.edit[row] = ActiveKeyBindings[KeyConfigRowAction[row]];
   k.leave = 0;
   k.inputDelay = 200;
+  k.saveDue = 0;
   for (int& c : k.rowColours) c = 255;
   k.cursor = 0;
 }
@@ -113,7 +114,7 @@ void UpdateKeyConfigList(int x, int y, const int* font) {
   if (ActionPressed(ActionBrake)) {
     for (int row = 0; row < KeyConfigRowCount; ++row) Profile.keyBindings[KeyConfigRowAction[row]] = k.edit[row];
     k.leave = -1;
-    SaveProfile();  // refreshes ActiveKeyBindings whatever the write gave
+    k.saveDue = 1;
     RequestMenuSound(SoundCancel);
   }
 }
@@ -137,6 +138,13 @@ void CaptureKey(int x, int y, const int* font) {
     }
     k.leave = 0;
   }
+}
+
+void BookKeyConfigSave() {
+  KeyConfigRecord& k = KeyConfigState;
+  if (k.saveDue == 0) return;
+  k.saveDue = 0;
+  SaveProfile();  // refreshes ActiveKeyBindings whatever the write gave
 }
 
 void KeyConfigFrame(int x, int y, const int* font) {

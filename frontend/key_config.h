@@ -3,13 +3,15 @@
 // keyboard.
 //
 // The option screen calls KeyConfigInit when its last entry is decided, then
-// KeyConfigFrame once per frame until `leave` is -1. Up and Down move over the
-// twelve action rows and the restore row; Accel on an action row waits for a
-// key (the next code pressed is bound; the action's own code changes nothing),
-// Accel on the restore row fills the table with the restored codes; Brake
-// stores the table into the Profile's bindings and saves the Profile, which
-// puts the new bindings into ActiveKeyBindings at once (also when the save
-// fails). Nothing is stored before that Brake.
+// KeyConfigFrame once per frame until `leave` is -1, each followed by
+// BookKeyConfigSave. Up and Down move over the twelve action rows and the
+// restore row; Accel on an action row waits for a key (the next code pressed
+// is bound; the action's own code changes nothing), Accel on the restore row
+// fills the table with the restored codes; Brake stores the table into the
+// Profile's bindings and asks for the save (`saveDue`), which the option
+// screen makes right after that frame; the save puts the new bindings into
+// ActiveKeyBindings at once (also when it fails). Nothing is stored before
+// that Brake.
 #pragma once
 
 constexpr int KeyConfigRowCount = 12;   // action rows; row 12 restores the defaults
@@ -19,6 +21,7 @@ constexpr int KeyRowFormatBytes = 20;   // a row's format text with its zero
 struct KeyConfigRecord {
   int leave;       // 0 browsing, 1 waiting for a key, -1 leaving
   int inputDelay;  // 200 at init and after each Accel, -20 per frame; no input while above 0
+  int saveDue;     // 1 from the Brake's frame until the option screen saved (BookKeyConfigSave)
   int cursor;      // 0..11 action rows in screen order, 12 the restore row
   int rowColours[KeyConfigRowCount];  // 0 for the row under the cursor (red), 255 for the others
   int edit[KeyConfigRowCount];        // input code per row, in screen order
@@ -40,6 +43,10 @@ extern const char* const KeyConfigRowFormats[KeyConfigRowCount];
 void KeyConfigInit();
 // One frame of the panel centred on (x, y), drawn with *font.
 void KeyConfigFrame(int x, int y, const int* font);
+// The save the Brake asked for (`saveDue`), which the option screen makes
+// right after the panel's frame: SaveProfile once (it refreshes
+// ActiveKeyBindings whatever the write gave); nothing when no save is due.
+void BookKeyConfigSave();
 void UpdateKeyConfigList(int x, int y, const int* font);
 void CaptureKey(int x, int y, const int* font);
 // Binds `newCode` to `row`: the first row holding `newCode` (rows 4..11 look

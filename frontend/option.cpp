@@ -296,6 +296,7 @@ ScreenOutcome OptionFrame() {
     DrawOptionScreen();
   } else if (o.screenState == 1) {
     KeyConfigFrame(o.width / 2, o.height / 2, &o.font);
+    BookKeyConfigSave();
     if (KeyConfigState.leave == -1) o.screenState = -1;
   }
   DrawHeaderBar(5, o.width, o.height, o.slideIn);

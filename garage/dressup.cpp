@@ -573,7 +573,7 @@ void DrawMeterPreview() {
 }
 
 // The purchase stored: the paid DriPoints and coupon, the whole previewed
-// car (and the typed plate), the counter; then one save.
+// car (and the typed plate), the counter; then the save asked for.
 void StorePurchase() {
   DressUpStateRecord& d = DressUp;
   PayShopPrice(d.paidPrice, d.paidWithCoupon);
@@ -591,7 +591,7 @@ void StorePurchase() {
   }
   if (Profile.dressUpsBought < INT_MAX) Profile.dressUpsBought += 1;
   d.workingDriPoints = Profile.driPoints;
-  SaveProfile();
+  d.saveDue = 1;
 }
 
 void EndPurchaseEffect() {
@@ -713,6 +713,7 @@ void DressUpInit() {
   d.price = 30000;
   d.paidPrice = 0;
   d.paidWithCoupon = 0;
+  d.saveDue = 0;
   ResetBarMenuAnim(d.anim);
   d.effect = ShopClearEffect{};
   d.meterPreviewAlpha = 0;
@@ -878,6 +879,13 @@ int BuyDressUp(int w, int h) {
   TickShopClearEffect(d.effect, ShopClearKind::DressUp);
   if (d.effect.phase == -1) EndPurchaseEffect();
   return 0;
+}
+
+void BookDressUpSave() {
+  DressUpStateRecord& d = DressUp;
+  if (d.saveDue == 0) return;
+  d.saveDue = 0;
+  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
 }
 
 void DressUpEnd() {

@@ -3,10 +3,12 @@
 // car) leads to the category screens, one family of option bar lists that
 // write the highlighted option into the GarageWorkingCar (the showroom shows
 // it at once); Accel on an option the car does not wear yet asks for the
-// purchase, which stores the whole previewed car and saves the Profile.
+// purchase, which stores the whole previewed car into the Profile and asks
+// for the save (`saveDue`).
 //
 // The garage mode select calls DressUpInit once, then DressUpFrame every
-// frame after drawing the showroom car with the shop's `showroomView`. The
+// frame after drawing the showroom car with the shop's `showroomView`, and
+// BookDressUpSave right after each DressUpFrame. The
 // menu's Brake ends the shop itself (DressUpEnd), reloads the working car,
 // so an unbought preview is dropped, and reports ScreenBack to the select. DressUpEnd also releases
 // the wheel thumbnails and meter pictures a category screen may still hold
@@ -76,6 +78,7 @@ struct DressUpStateRecord {
   int price = 30000;
   int paidPrice = 0;       // what the asked purchase pays
   int paidWithCoupon = 0;  // whether it uses a coupon
+  int saveDue = 0;         // 1 from a purchase's storing frame until the select saved it (BookDressUpSave)
   int width = 0, height = 0;
   BarMenuAnim anim{};  // the bar list (slide, scroll, frame pulse, zooms, drops) and the panel glows
   ShopClearEffect effect{};
@@ -107,6 +110,10 @@ extern DressUpStateRecord DressUp;
 void DressUpInit();
 // One frame: ScreenBack once the shop was left, else ScreenRunning.
 ScreenOutcome DressUpFrame();
+// The save of a stored purchase (`saveDue`), which the garage mode select
+// makes right after the shop's frame: SaveProfile once; nothing when no save
+// is due.
+void BookDressUpSave();
 void DressUpEnd();
 
 // The category menu, one frame.

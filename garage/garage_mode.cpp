@@ -68,6 +68,7 @@ void CarSelectStart() {
 
 bool CarSelectRun() {
   CarSelectStep();
+  BookCarSelectSave();
   const int s = CarSelectState.selectState;
   return s == CarSelectLeft || s == CarSelectDone;
 }
@@ -232,8 +233,10 @@ void GarageDressUpFrame() {
     NowLoading();
     HoldNowLoading(m.width / 2 - 70, m.height / 2 - 10, m.font16);
     m.modeStep = 2;
-  } else if (DressUpFrame() == ScreenBack) {
-    m.modeStep = 0;
+  } else {
+    const ScreenOutcome outcome = DressUpFrame();
+    BookDressUpSave();
+    if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }
@@ -245,8 +248,10 @@ void GarageItemFrame() {
     ItemShopInit();
     NowLoading();
     m.modeStep = 2;
-  } else if (ItemShopFrame() == ScreenBack) {
-    m.modeStep = 0;
+  } else {
+    const ScreenOutcome outcome = ItemShopFrame();
+    BookItemShopSave();
+    if (outcome == ScreenBack) m.modeStep = 0;
   }
   GarageShowroomApproachStep();
 }

@@ -148,7 +148,7 @@ void ResetWheel(BarMenuAnim& a) {
 }
 
 // The purchase: the payment, the item, the items-bought counter and the
-// coupon go into the Profile together, and it is saved once.
+// coupon go into the Profile together, and the save is asked for.
 void ApplyPurchase() {
   ItemShopStateRecord& s = ItemShop;
   const int inUse = CouponFlag();
@@ -166,7 +166,7 @@ void ApplyPurchase() {
     default: break;
   }
   if (Profile.itemsBought < INT_MAX) Profile.itemsBought += 1;
-  SaveProfile();
+  s.saveDue = 1;
 }
 
 }  // namespace
@@ -236,6 +236,7 @@ void ItemShopInit() {
   ResetBarMenuAnim(s.anim);
   s.effect = ShopClearEffect{};
   s.pageAlpha = 0;
+  s.saveDue = 0;
 
   BarMenuPicturesRelease(s.pictures);
   BarMenuPicturesLoad(s.pictures);
@@ -261,6 +262,13 @@ ScreenOutcome ItemShopFrame() {
   }
   if (s.pageState >= ItemPageCheck) BuyShopItem(s.width, s.height);
   return s.pageState == ItemPageLeft ? ScreenBack : ScreenRunning;
+}
+
+void BookItemShopSave() {
+  ItemShopStateRecord& s = ItemShop;
+  if (s.saveDue == 0) return;
+  s.saveDue = 0;
+  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
 }
 
 void ItemShopEnd() {

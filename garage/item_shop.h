@@ -3,7 +3,8 @@
 // with DriPoints (and a coupon for every item but the default partner).
 //
 // The garage mode select runs ItemShopInit (then its "Now Loading..." frame)
-// and ItemShopFrame once per frame after it. The shop leaves by itself: Brake
+// and ItemShopFrame once per frame after it, with BookItemShopSave right after
+// each ItemShopFrame. The shop leaves by itself: Brake
 // on the list runs ItemShopEnd and reloads the working car; `pageState` is
 // then -1 and the frame reports ScreenBack to the select. ItemShopCloseDown ends the shop from outside (the window closed): the
 // open page's End and ItemShopEnd, each once.
@@ -11,9 +12,10 @@
 // A purchase: Accel on a page's buyable entry sets `pageState` 3; in the same
 // frame BuyShopItem checks the price (not enough DriPoints: 2, the page stays
 // open and the counter blinks), pays it, stores the item with the payment,
-// the items-bought counter and the coupon in the Profile and saves it once
-// (4, then 5); the clear effect runs and the page closes back to the list
-// (0). So the file holds the payment and the item together or neither.
+// the items-bought counter and the coupon in the Profile and asks for the
+// save (`saveDue`), which the select makes once right after that frame (4,
+// then 5); the clear effect runs and the page closes back to the list (0).
+// So the file holds the payment and the item together or neither.
 //
 // Prices: ItemFullPrice; the coupon price is int(price / 1.5); every item but
 // partner 0 needs the coupon and is paid only with it. The price shown and
@@ -62,6 +64,7 @@ struct ItemShopStateRecord {
   BarMenuAnim anim;   // slide, wheel offset (scroll), frame pulse, glows, arrow swing, bar zooms and drops
   ShopClearEffect effect;
   int pageAlpha;      // 0..255
+  int saveDue;        // 1 from a purchase's storing frame until the select saved it (BookItemShopSave)
   int width, height;
   // Pictures of the shop (ItemShopInit .. ItemShopEnd).
   BarMenuPictures pictures;
@@ -81,6 +84,10 @@ extern ItemShopStateRecord ItemShop;
 void ItemShopInit();
 // One frame: ScreenBack once the shop was left, else ScreenRunning.
 ScreenOutcome ItemShopFrame();
+// The save of a stored purchase (`saveDue`), which the garage mode select
+// makes right after the shop's frame: SaveProfile once; nothing when no save
+// is due.
+void BookItemShopSave();
 void ItemShopEnd();
 // Ends the shop from outside: the open page's End, then ItemShopEnd; page
 // state -1. Nothing when the shop has already ended.

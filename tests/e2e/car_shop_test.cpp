@@ -229,7 +229,15 @@ TEST_F(CarShopRun, ANewPlayerBuysAFirstCarThenSwitchesGearboxInTheGarage) {
                      EXPECT_TRUE(Drawn("このクルマに乗り換えます。"));
                    }});
   Steps.push_back({"the mode select again, on Tuning", modeSelectSettled, [] { return Bit(ActionBrake); },
-                   [] { EXPECT_EQ(GarageMode.modeChoice, GarageModeTuning); }});
+                   [] {
+                     EXPECT_EQ(GarageMode.modeChoice, GarageModeTuning);
+                     // The garage saved the switch with the car select's frame, long before the main menu's save.
+                     static ProfileRecord onDisk;
+                     const std::string file = ReadWholeFile(ProfileFileName);
+                     ASSERT_EQ(file.size(), sizeof onDisk);
+                     std::memcpy(&onDisk, file.data(), sizeof onDisk);
+                     EXPECT_EQ(onDisk.garage[11].transmission, 0);
+                   }});
   Steps.push_back({"the top menu", [] { return Garage.state == 0 && Garage.anim.slide >= 0; },
                    [] { return Bit(ActionBrake); }, nullptr});
   Steps.push_back({"back in the main menu", [] { return MainMenu.initialised == 1 && MainMenu.anim.slide >= 0; },

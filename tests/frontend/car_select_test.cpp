@@ -42,11 +42,13 @@ class CarSelectTest : public ScreenTest {
     CarSelectInit(caller);
     LoadCarSelectImages();
   }
-  // One frame with `bits` held (the pad of the active bindings).
+  // One frame with `bits` held (the pad of the active bindings), run as its
+  // callers run it: the save it asked for right after the step.
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
     CarSelectStep();
+    BookCarSelectSave();
     PresentFrame();
   }
   void Tap(int bits) {

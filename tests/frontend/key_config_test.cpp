@@ -40,10 +40,13 @@ class KeyConfigTest : public ScreenTest {
     font = CreateFontToHandle("MS ゴシック", 16, -1, 3);
     KeyConfigInit();
   }
+  // One frame of the panel as the option screen runs it: the save it asked
+  // for right after it.
   void Frame(int bits = 0) {
     KitHeadlessScriptPad(KitHeadlessFrameIndex(), bits, 0, 0);
     UpdateInput();
     KeyConfigFrame(480, 270, &font);
+    BookKeyConfigSave();
     PresentFrame();
   }
   // The bit of an input code.

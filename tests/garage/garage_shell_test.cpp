@@ -349,6 +349,38 @@ TEST_F(GarageShellTest, AWindowCloseInAnyScreenReleasesEverything) {
   }
 }
 
+// The mode select saves an item bought in the shop right after the shop's
+// frame: at every present the file holds what the Profile holds.
+TEST_F(GarageShellTest, AnItemBoughtIsInTheFileAtThePresentOfItsFrame) {
+  Profile.partner = 3;
+  Profile.driPoints = 1000;
+  ASSERT_EQ(SaveProfile(), 0);
+  GarageInit();
+  EnterModeSelect();
+  EnterItemShop();
+  ItemShop.partnerCursor = 0;  // the default partner: bought without a coupon
+  Press(ActionRight);
+  Press(ActionAccel);
+  Settle();
+  ASSERT_EQ(ItemShop.pageState, ItemPageOpen);
+  static int behind;  // presents at which the file was behind the Profile
+  behind = 0;
+  KitHeadlessSetFrameHook([](int) {
+    static ProfileRecord onDisk;
+    const std::string file = ReadWholeFile(ProfileFileName);
+    ASSERT_EQ(file.size(), sizeof onDisk);
+    std::memcpy(&onDisk, file.data(), sizeof onDisk);
+    if (onDisk.partner != Profile.partner || onDisk.driPoints != Profile.driPoints) ++behind;
+  });
+  Press(ActionAccel);
+  for (int i = 0; i < 400 && ItemShop.pageState != ItemPageList; ++i) Step(0);
+  KitHeadlessSetFrameHook({});
+  EXPECT_EQ(ItemShop.pageState, ItemPageList);
+  EXPECT_EQ(Profile.partner, 0);
+  EXPECT_EQ(Profile.driPoints, 250);
+  EXPECT_EQ(behind, 0);
+}
+
 TEST_F(GarageShellTest, SaveWordsOutsideTheirRangesGoThroughEveryScreen) {
   PackEveryPicture();
   Profile.selectedCar = 5;  // not owned

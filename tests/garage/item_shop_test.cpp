@@ -121,11 +121,15 @@ class ItemShopTest : public GarageScreenTest {
   }
 
  public:
-  // The shop's frame as the mode select runs it: once the shop reports that
-  // it was left, the select goes back to its bars (modeStep 0).
+  // The shop's frame as the mode select runs it: the save the frame asked
+  // for right after it, and once the shop reports that it was left, the
+  // select goes back to its bars (modeStep 0).
   static void ShopFrame() {
     for (int& f : SoundRequestFlags) f = 0;
-    if (GarageMode.modeStep == 2 && ItemShopFrame() == ScreenBack) GarageMode.modeStep = 0;
+    if (GarageMode.modeStep != 2) return;
+    const ScreenOutcome outcome = ItemShopFrame();
+    BookItemShopSave();
+    if (outcome == ScreenBack) GarageMode.modeStep = 0;
   }
   void Step(int bits = 0) { Frame(ShopFrame, bits); }
   // A press and its release; the sounds the press requested.
