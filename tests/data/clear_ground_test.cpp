@@ -13,7 +13,12 @@
 // face) leaves the screen or lies under a later picture, caption or line,
 // and no line of text lies under a later picture: the handling setting, the
 // tuning texts beside their graphs, the demo race's overlay, the ticker
-// under the header bands and the challenge's boss above its gauge.
+// under the header bands and the challenge's boss above its gauge. The
+// result pages against a rival, the arcade route select and the course
+// select (its first step and the step after the first Accel, with the
+// play-record gauges beside the course's banner) are drawn at the three
+// sizes as well, and nothing they show (caption or printed value) lies under
+// a later picture of theirs that covers it at half strength or more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "foundation/button_guide.h"
+#include "foundation/course_logos.h"
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
@@ -58,6 +64,7 @@
 #include "race/player_car.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
+#include "race_view/banners.h"
 #include "race_view/credits.h"
 #include "race_view/hud.h"
 #include "race_view/race_sounds.h"
@@ -253,13 +260,38 @@ std::vector<std::string> Clashes(const std::vector<DrawRecord>& records, bool te
   return out;
 }
 
+// How much a picture drawn after something else covers the screen point
+// (x, y), 0..1: its pixel's alpha there, weighed by an alpha blend's factor;
+// a picture drawn without its transparency covers its whole quad. Glows
+// (additive) and subtractive copies cover nothing.
+float Coverage(const DrawRecord& r, float x, float y) {
+  if (r.op != DrawOp::Image || r.target != -2 || r.blend >= 2) return 0;
+  const float ax = r.x[1] - r.x[0], ay = r.y[1] - r.y[0], bx = r.x[3] - r.x[0], by = r.y[3] - r.y[0];
+  const float det = ax * by - ay * bx;
+  if (std::fabs(det) < 1e-6f) return 0;
+  const float u = ((x - r.x[0]) * by - (y - r.y[0]) * bx) / det, v = (ax * (y - r.y[0]) - ay * (x - r.x[0])) / det;
+  if (u < 0 || u >= 1 || v < 0 || v >= 1) return 0;
+  const float factor = r.blend == 1 ? float(r.factor) / 255 : 1;
+  if (!r.transparent) return factor;
+  if (!r.source) return 0;
+  const data_files::Picture& p = Decoded(r);
+  const int px = r.srcX + int(u * float(r.srcW)), py = r.srcY + int(v * float(r.srcH));
+  if (p.w == 0 || px < 0 || py < 0 || px >= p.w || py >= p.h) return 0;
+  return factor * float(p.At(px, py)[3]) / 255;
+}
+
+// Pieces of one widget that its places lay over each other whatever their
+// pictures show: `over` drawn on `under` counts as no cover.
+using Together = std::function<bool(const DrawRecord& under, const DrawRecord& over)>;
+
 // What a later picture of the frame covers: every caption and every printed
 // box drawn from record `first` on that a picture drawn after it, before
-// record `last`, hides behind a nearly opaque pixel or letters over with a
-// caption of its own. (A picture drawn again at the same place is the same
-// picture; additive light neither shows a caption of its own nor covers one.)
+// record `last`, covers at half strength or more (Coverage) or letters over
+// with a caption of its own. (A picture drawn again at the same place is the
+// same picture; additive light neither shows a caption of its own nor covers
+// one.)
 std::vector<std::string> Covered(const std::vector<DrawRecord>& records, size_t first, size_t last,
-                                 const Apart& apart = nullptr) {
+                                 const Apart& apart = nullptr, const Together& together = nullptr) {
   g_decoded.clear();
   last = std::min(last, records.size());
   struct Shown {
@@ -290,6 +322,7 @@ std::vector<std::string> Covered(const std::vector<DrawRecord>& records, size_t 
           (apart && apart(r)))
         continue;
       if (r.handle == own.handle && std::equal(r.x, r.x + 4, own.x) && std::equal(r.y, r.y + 4, own.y)) continue;
+      if (together && together(own, r)) continue;
       std::string by;
       for (const Box& b : CaptionBoxes(r.source, r.sourceSize)) {
         const Box on = OnScreen(r, b);
@@ -299,7 +332,7 @@ std::vector<std::string> Covered(const std::vector<DrawRecord>& records, size_t 
         for (int sx = 0; sx < 5 && by.empty(); ++sx) {
           const float x = s.box.x0 + (s.box.x1 - s.box.x0) * (float(sx) + 0.5f) / 5;
           const float y = s.box.y0 + (s.box.y1 - s.box.y0) * (float(sy) + 0.5f) / 5;
-          if (Hides(r, x, y)) by = "the ground of ";
+          if (Coverage(r, x, y) >= 0.5f) by = "the ground of ";
         }
       if (!by.empty()) out.push_back(s.what + " lies under " + by + PictureName(r.handle));
     }
@@ -318,26 +351,6 @@ int CaptionCount(const std::vector<DrawRecord>& records) {
 // Counts what a frame prints.
 int PrintedCount(const std::vector<DrawRecord>& records, bool text) {
   return int(std::count_if(records.begin(), records.end(), [text](const DrawRecord& r) { return Printed(r, text); }));
-}
-
-// How much a picture drawn after something else covers the screen point
-// (x, y), 0..1: its pixel's alpha there, weighed by an alpha blend's factor;
-// a picture drawn without its transparency covers its whole quad. Glows
-// (additive) and subtractive copies cover nothing.
-float Coverage(const DrawRecord& r, float x, float y) {
-  if (r.op != DrawOp::Image || r.target != -2 || r.blend >= 2) return 0;
-  const float ax = r.x[1] - r.x[0], ay = r.y[1] - r.y[0], bx = r.x[3] - r.x[0], by = r.y[3] - r.y[0];
-  const float det = ax * by - ay * bx;
-  if (std::fabs(det) < 1e-6f) return 0;
-  const float u = ((x - r.x[0]) * by - (y - r.y[0]) * bx) / det, v = (ax * (y - r.y[0]) - ay * (x - r.x[0])) / det;
-  if (u < 0 || u >= 1 || v < 0 || v >= 1) return 0;
-  const float factor = r.blend == 1 ? float(r.factor) / 255 : 1;
-  if (!r.transparent) return factor;
-  if (!r.source) return 0;
-  const data_files::Picture& p = Decoded(r);
-  const int px = r.srcX + int(u * float(r.srcW)), py = r.srcY + int(v * float(r.srcH));
-  if (p.w == 0 || px < 0 || py < 0 || px >= p.w || py >= p.h) return 0;
-  return factor * float(p.At(px, py)[3]) / 255;
 }
 
 // Whether a picture drawn after record `after` shows at half strength or
@@ -457,10 +470,10 @@ class ClearGround : public ::testing::Test {
   // The last presented frame's records from `first` on, before `last`:
   // nothing that one of them shows lies under a later one.
   static void ExpectUncovered(const std::string& screen, size_t first = 0, size_t last = SIZE_MAX,
-                              const Apart& apart = nullptr) {
+                              const Apart& apart = nullptr, const Together& together = nullptr) {
     const DrawFrame* f = KitDrawLogLastFrame();
     ASSERT_NE(f, nullptr) << screen;
-    for (const std::string& c : Covered(f->records, first, last, apart)) ADD_FAILURE() << screen << ": " << c;
+    for (const std::string& c : Covered(f->records, first, last, apart, together)) ADD_FAILURE() << screen << ": " << c;
   }
 
   // The last presented frame at w x h: what `which` and `lines` name is in
@@ -480,6 +493,16 @@ class ClearGround : public ::testing::Test {
   bool started_ = false;
 };
 
+// The screen sizes the game draws at: the window's own 960 x 540 and the two
+// larger ones.
+struct ScreenSize {
+  int w, h;
+  std::string Name(const char* screen) const {
+    return std::string(screen) + " at " + std::to_string(w) + " x " + std::to_string(h);
+  }
+};
+const ScreenSize kScreens[] = {{960, 540}, {1280, 800}, {1920, 1080}};
+
 // ---- the result pages of a time attack ---------------------------------------------
 
 int g_frame = 0;
@@ -492,7 +515,7 @@ void ResultFrame(bool accel) {
   Input.hold[code] = accel ? Input.hold[code] + 1 : 0;
   RaceTimers.framesSinceResult = g_frame;
   StepResultPagesGate();
-  RunResultPages(g_timeAttack, RaceResult, g_frame, 0, 0);
+  RunResultPages(g_timeAttack, RaceResult, g_frame, RaceSettings.arcade, RaceSettings.arcadeStage);
   if (RaceSettings.endState == RaceEndMenuReached) RaceSettings.endState = RaceEndSaved;
   PresentFrame();
   ++g_frame;
@@ -555,45 +578,144 @@ TEST_F(ClearGround, ResultPagesOfATimeAttack) {
   ResultEnd();
 }
 
-// Page 1 against a rival: the race time under its label, beside the VS comment.
-TEST_F(ClearGround, ResultPagesOfAChallengeLost) {
+// ---- the result pages against a rival, at every screen size -----------------------
+
+// A race against the character `rival` that ended in `result`, an arcade
+// race being stage `stage` of route `route` with the stages before it
+// booked: the pages' state at the round start (ResultInit) on a screen of
+// `size`.
+void StartRaceAgainstARival(const ScreenSize& size, int result, int arcade, int stage, int level, int rival = 5,
+                            int route = 0) {
+  Profile.screenWidth = size.w;
+  Profile.screenHeight = size.h;
   RaceSettings = RaceSettingsRecord{};
-  RaceSettings.course = 0;
+  RaceSettings.arcade = arcade;
+  RaceSettings.arcadeStage = stage;
+  RaceSettings.course = 3;
   RaceSettings.carId = Profile.selectedCar;
   RaceSettings.driPointsAfter = Profile.driPoints;
   RaceSettings.deadZone = 0.35f;
   CopyRaceKeys(Profile.keyBindings, RaceSettings.raceKeys);
   OpponentDriver = OpponentDriverRecord{};
-  OpponentDriver.characterId = 5;
-  OpponentDriver.level = 4;
+  OpponentDriver.characterId = rival;
+  OpponentDriver.genericDriver = 0;
+  OpponentDriver.level = level;
   PlayerCar = PlayerCarRecord{};
   PlayerCar.boostMeter = 420;
+  PlayerCar.topShownSpeed = 187;
+  PlayerCar.shiftScoreShown = 33;
   RaceTimers = RaceTimersRecord{};
   RaceTimers.totalMs = 154321;
   RaceHud = RaceHudStateRecord{};
-  RaceResult = RaceLose;
+  ResultArcade = ResultArcadeFigures{};
+  ResultArcade.route = route;
+  ResultArcade.stage = stage;
+  ResultArcade.stagesBooked = stage;
+  for (int i = 0; i < stage && i < 4; ++i) {
+    ResultArcade.stageTimes[i] = 123456 + 11111 * i;
+    ResultArcade.stageTimeSum += ResultArcade.stageTimes[i];
+  }
+  RaceResult = result;
   RacePhase = RacePhaseFinished;
   AfterRaceAction = 0;
   RaceSoundRequests = RaceSoundRequestRecord{};
   ResultInit();
-
   g_frame = 0;
   g_timeAttack = 0;
+}
+
+// The layers of the result banner (YOU WIN, YOU LOSE) lie over each other
+// by their places.
+bool OneBanner(const DrawRecord& under, const DrawRecord& over) {
+  const auto layer = [](const DrawRecord& r, const int* slots) {
+    return r.handle != -1 && std::find(slots, slots + 3, r.handle) != slots + 3;
+  };
+  return (layer(under, CountLogos.win) && layer(over, CountLogos.win)) ||
+         (layer(under, CountLogos.lose) && layer(over, CountLogos.lose));
+}
+
+// The pages until page 1 has slid in, and 30 frames more.
+void RunToPageOne() {
   for (int i = 0; i < 1200 && !(ResultPageState.pageState == ResultPageRun && ResultPageState.pageSlide == 0 &&
                                 ResultPageState.headerSlide == 0);
        ++i)
     ResultFrame(false);
-  ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
   for (int i = 0; i < 30; ++i) ResultFrame(false);
-  ExpectClear("result page 1 against a rival", 9);
+}
 
+// Accel on page 1, then the points page until the award is counted over, and
+// 40 frames more.
+void RunToCountedPoints() {
   ResultFrame(true);
   ResultFrame(false);
-  ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
   for (int i = 0; i < 400 && ResultPageState.totalPoints > 0; ++i) ResultFrame(false);
   for (int i = 0; i < 40; ++i) ResultFrame(false);
-  ExpectClear("points page against a rival", 10);
-  ResultEnd();
+}
+
+// A challenge race against a rival, lost and won, at every screen size:
+// page 1 with the race time under its label (after a loss beside the
+// partner's remark about the rival in its box, under YOU LOSE); the points
+// page with the BONUS POINT panel's two figures above the SPECIAL POINT
+// panel and its rows. Nothing a page shows lies under a later picture of it.
+TEST_F(ClearGround, ResultPagesOfAChallenge) {
+  CountLogoLoad();
+  for (const int result : {RaceLose, RaceWin})
+    for (const ScreenSize& size : kScreens) {
+      const std::string race = result == RaceLose ? "challenge lost, " : "challenge won, ";
+      StartRaceAgainstARival(size, result, 0, 0, 4);
+      RunToPageOne();
+      ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+      if (result == RaceLose) {
+        ASSERT_EQ(VsComment.read, 1);
+      }
+      ExpectClear(size.Name((race + "page 1").c_str()).c_str(), 9);
+      ExpectUncovered(size.Name((race + "page 1").c_str()), 0, SIZE_MAX, nullptr, OneBanner);
+      RunToCountedPoints();
+      ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+      ExpectClear(size.Name((race + "points page").c_str()).c_str(), 10);
+      ExpectUncovered(size.Name((race + "points page").c_str()));
+      ResultEnd();
+    }
+  CountLogoRelease();
+}
+
+// An arcade run's stage against a rival of the lowest level (the points
+// page caps the total and shows PENALTY beside it), at every screen size:
+// a stage before the last lost (YOU LOSE above ARCADE TIME, the two booked
+// stage times under it and dashes for the rest, the run's time under TOTAL
+// TIME, the partner's remark about the rival in its box), the last stage won
+// (the four stage times, the rival's closing line) and the last stage of the
+// route whose rival's comment box wears an overlay lost. On the points page
+// the RIVAL POINT panel's two figures above the SPECIAL POINT panel and its
+// rows, TOTAL POINT's figure beside the PENALTY plate. Nothing a page shows
+// lies under a later picture of it.
+TEST_F(ClearGround, ResultPagesOfAnArcadeStage) {
+  CountLogoLoad();
+  struct Stage {
+    const char* name;
+    int result, stage, rival, route;
+  };
+  const Stage stages[] = {{"arcade stage 3 lost, ", RaceLose, 2, 5, 0},
+                          {"arcade last stage won, ", RaceWin, 3, 5, 0},
+                          {"arcade route 19's last stage lost to rival 22, ", RaceLose, 3, 22, 18}};
+  for (const Stage& row : stages)
+    for (const ScreenSize& size : kScreens) {
+      const std::string race = row.name;
+      StartRaceAgainstARival(size, row.result, 1, row.stage, 0, row.rival, row.route);
+      RunToPageOne();
+      ASSERT_EQ(ResultPageState.pageState, ResultPageRun);
+      ASSERT_EQ(VsComment.read, 1);
+      // The run's time and four stage rows (9 cells each) and the comment.
+      ExpectClear(size.Name((race + "page 1").c_str()).c_str(), 5 * 9 + 1, true);
+      ExpectUncovered(size.Name((race + "page 1").c_str()), 0, SIZE_MAX, nullptr, OneBanner);
+      RunToCountedPoints();
+      ASSERT_EQ(ResultPageState.pageState, ResultPagePoints);
+      ASSERT_EQ(ResultPageState.penaltyShown, 1);
+      ExpectClear(size.Name((race + "points page").c_str()).c_str(), 10);
+      ExpectUncovered(size.Name((race + "points page").c_str()));
+      ResultEnd();
+    }
+  CountLogoRelease();
 }
 
 // ---- the race's panels --------------------------------------------------------------
@@ -887,14 +1009,8 @@ TEST_F(ClearGround, GarageCounterAndPricePanel) {
   ExpectClear("tuning shop: DriPoints and the price", 8);
 }
 
-// ---- the menus' panels on the larger screens ----------------------------------------
+// ---- the menus' panels at every screen size -----------------------------------------
 
-struct ScreenSize {
-  int w, h;
-  std::string Name(const char* screen) const {
-    return std::string(screen) + " at " + std::to_string(w) + " x " + std::to_string(h);
-  }
-};
 const ScreenSize kLargerScreens[] = {{1280, 800}, {1920, 1080}};
 
 // The index after the last record that draws one of `handles` (0 for none).
@@ -923,6 +1039,22 @@ bool CourseRecordGauge(const DrawRecord& r) {
          in(g.courseLights, g.courseLights + 14) || in(DigitFonts.Num3, DigitFonts.Num3 + 10);
 }
 
+// A piece of either play-record gauge in the upper left corner, the mode's
+// or the course's.
+bool RecordGaugePiece(const DrawRecord& r) {
+  const MenuKiokuGaugeState& g = MenuKiokuGauge;
+  if (r.handle == -1) return false;
+  const auto in = [&r](const int* first, const int* end) { return std::find(first, end, r.handle) != end; };
+  return CourseRecordGauge(r) || r.handle == g.modeBarBase || in(g.modeLogos, g.modeLogos + 4) ||
+         in(g.modeBars, g.modeBars + 4) || in(g.modeLights, g.modeLights + 4);
+}
+
+// A gauge's pieces lie over each other by their places (its count on its
+// logo).
+bool OneGauge(const DrawRecord& under, const DrawRecord& over) {
+  return RecordGaugePiece(under) && RecordGaugePiece(over);
+}
+
 // The button guide at the foot of the screen: the bar list runs down to the
 // right behind it.
 bool ButtonGuidePicture(const DrawRecord& r) {
@@ -936,7 +1068,7 @@ TEST_F(ClearGround, CourseSelectOfAChallenge) {
   const int car = Profile.selectedCar;
   Profile.challengeRecords[car].courseWins[0] = 7;
   Profile.challengeRecords[car].courseWins[1] = 1234;
-  for (const ScreenSize& size : kLargerScreens) {
+  for (const ScreenSize& size : kScreens) {
     Profile.screenWidth = size.w;
     Profile.screenHeight = size.h;
     MainMenu.mode = 1;
@@ -955,30 +1087,126 @@ TEST_F(ClearGround, CourseSelectOfAChallenge) {
   }
 }
 
+// One frame of the course select as its mode runs it: inside the
+// challenge's frame (which draws the CHALLENGE gauge after it), or in time
+// attack on its own (its backdrop and the TIME ATTACK gauge its own).
+void CourseSelectModeFrame(int pad) {
+  KitHeadlessScriptPad(KitHeadlessFrameIndex(), pad, 0, 0);
+  if (MainMenu.mode == ModeChallenge) {
+    ChallengeFrame();
+  } else {
+    CourseSelectFrame();
+  }
+}
+
+// The course select after the first Accel, at every screen size, in a
+// challenge and in time attack: the course's banner (the course logo on its
+// backing across the screen's middle, the route logo joining it) comes in,
+// and the play-record gauges in the upper left corner (the mode's and the
+// course's, with their counts) stay in sight beside it, as do the difficulty
+// badge under them and everything else the screen draws over the backdrop
+// (the bar list aside where it runs down behind the button guide).
+TEST_F(ClearGround, CourseSelectAfterTheFirstAccel) {
+  const int accel = 1 << ActiveKeyBindings[ActionAccel];
+  for (int m : {1, 2}) Profile.kiokuModeCount[m] = 1234;
+  Profile.kiokuCourseCount[0] = 56;
+  for (const int mode : {ModeChallenge, ModeTimeAttack})
+    for (const ScreenSize& size : kScreens) {
+      const std::string screen = size.Name(mode == ModeChallenge ? "challenge course select, step 1"
+                                                                 : "time-attack course select, step 1");
+      Profile.screenWidth = size.w;
+      Profile.screenHeight = size.h;
+      LoadMenuBackdrop(0);
+      LoadModeArt();
+      ButtonGuideLoad();
+      MenuKiokuLoad();
+      MenuKiokuFill();
+      MainMenu.mode = mode;
+      if (mode == ModeChallenge) {
+        ChallengeInit();
+        Challenge.choice = 0;
+        Challenge.phase = 1;
+      } else {
+        CourseSelectInit();
+      }
+      for (int i = 0; i < 60; ++i) CourseSelectModeFrame(0);
+      ASSERT_EQ(CourseSelect.step, 0) << screen;
+      CourseSelectModeFrame(accel);
+      ASSERT_EQ(CourseSelect.step, 1) << screen;
+      for (int i = 0; i < 60; ++i) CourseSelectModeFrame(0);
+      const DrawFrame* f = KitDrawLogLastFrame();
+      ASSERT_NE(f, nullptr);
+      // The screen's own drawing: after the backdrop's mode pictures.
+      const int art = mode == ModeChallenge ? 1 : 2;
+      const size_t first = After(f->records, {MenuBackdrop.illusts[art], MenuBackdrop.introIllusts[art]});
+      ASSERT_GT(first, 0u) << screen;
+      ExpectUncovered(screen, first, SIZE_MAX, ButtonGuidePicture, OneGauge);
+      CourseSelectEnd();
+      if (mode == ModeChallenge) ChallengeEnd();
+      MenuKiokuRelease();
+      ReleaseMenuLook();
+      ButtonGuideRelease();
+    }
+}
+
+// Where a drawn picture shows at half strength or more: the bounds of its
+// pixels of alpha 128 and above in the drawn part, on the screen.
+Box InkOnScreen(const DrawRecord& r) {
+  const data_files::Picture& p = Decoded(r);
+  Box ink{1e9f, 1e9f, -1e9f, -1e9f};
+  for (int y = std::max(r.srcY, 0); y < std::min(r.srcY + r.srcH, p.h); ++y)
+    for (int x = std::max(r.srcX, 0); x < std::min(r.srcX + r.srcW, p.w); ++x)
+      if (p.At(x, y)[3] >= 128)
+        ink = Box{std::min(ink.x0, float(x)), std::min(ink.y0, float(y)), std::max(ink.x1, float(x + 1)),
+                  std::max(ink.y1, float(y + 1))};
+  return ink.x1 > ink.x0 ? OnScreen(r, ink) : Box{0, 0, 0, 0};
+}
+
 // The route select: the four rivals' faces with their names and courses, the
-// route's badge and number, the difficulty plate, the bars.
+// route's badge and number, the difficulty plate, the bars; for every
+// difficulty. Each stage's course strip (its backing) stands inside its card,
+// clear of the next card and strip.
 TEST_F(ClearGround, ArcadeRouteSelect) {
   LoadMenuBackdrop(0);
   LoadModeArt();
   ButtonGuideLoad();
-  for (const ScreenSize& size : kLargerScreens) {
-    Profile.screenWidth = size.w;
-    Profile.screenHeight = size.h;
-    ArcadeRun = ArcadeRunState{};
-    ArcadeInit();
-    for (int i = 0; i < 60; ++i) ArcadeFrame();
-    ASSERT_EQ(RoutePanel.spacing, 150);
-    ASSERT_EQ(RoutePanel.logoState, 2);
-    const DrawFrame* f = KitDrawLogLastFrame();
-    ASSERT_NE(f, nullptr);
-    // The screen's own drawing: after the backdrop's mode pictures, before the header.
-    const MenuBackdropState& b = MenuBackdrop;
-    const size_t first = After(f->records, {b.illusts[0], b.introIllusts[0]});
-    const size_t last = FirstOf(f->records, b.headerBar);
-    ASSERT_LT(first, last);
-    ExpectUncovered(size.Name("route select"), first, last, ButtonGuidePicture);
-    ArcadeEnd();
-  }
+  for (const ScreenSize& size : kScreens)
+    for (int difficulty = 0; difficulty < ArcadeDifficultyCount; ++difficulty) {
+      const std::string screen = size.Name("route select") + ", difficulty " + std::to_string(difficulty);
+      Profile.screenWidth = size.w;
+      Profile.screenHeight = size.h;
+      ArcadeRun = ArcadeRunState{};
+      ArcadeInit();
+      ArcadeMenu.difficulty = difficulty;
+      for (int i = 0; i < 60; ++i) ArcadeFrame();
+      ASSERT_EQ(RoutePanel.spacing, 150);
+      ASSERT_EQ(RoutePanel.logoState, 2);
+      const DrawFrame* f = KitDrawLogLastFrame();
+      ASSERT_NE(f, nullptr);
+      // The screen's own drawing: after the backdrop's mode pictures, before the header.
+      const MenuBackdropState& b = MenuBackdrop;
+      const size_t first = After(f->records, {b.illusts[0], b.introIllusts[0]});
+      const size_t last = FirstOf(f->records, b.headerBar);
+      ASSERT_LT(first, last);
+      ExpectUncovered(screen, first, last, ButtonGuidePicture);
+      g_decoded.clear();
+      std::vector<Box> cards, strips;
+      for (const DrawRecord& r : f->records) {
+        const int* t = RoutePanel.thumbnails;
+        if (r.op == DrawOp::Image && r.handle != -1 && std::find(t, t + ArcadeStageCount, r.handle) != t + ArcadeStageCount)
+          cards.push_back(InkOnScreen(r));
+        if (r.op == DrawOp::Image && r.handle != -1 && r.handle == CourseLogoImages.back) strips.push_back(InkOnScreen(r));
+      }
+      ASSERT_EQ(cards.size(), size_t(ArcadeStageCount)) << screen;
+      ASSERT_EQ(strips.size(), size_t(ArcadeStageCount)) << screen;
+      for (int i = 0; i < ArcadeStageCount; ++i) {
+        EXPECT_GE(strips[i].x0, cards[i].x0) << screen << ": strip " << i << " " << Str(strips[i]) << ", card " << Str(cards[i]);
+        EXPECT_LE(strips[i].x1, cards[i].x1) << screen << ": strip " << i << " " << Str(strips[i]) << ", card " << Str(cards[i]);
+        if (i == 0) continue;
+        EXPECT_FALSE(Overlap(strips[i - 1], strips[i])) << screen << ": strips " << i - 1 << " and " << i;
+      }
+      ArcadeEnd();
+    }
 }
 
 // The VS start while the course band shows large, and once the emblem has

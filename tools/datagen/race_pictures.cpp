@@ -174,8 +174,12 @@ void Badge(const ManifestEntry& e, Font& font, Image& img) {
   st.fill2 = Colour(e, "c2", "FFE080");
   st.edgeWidth = std::max(3, int(H / 40));
   st.bold = 2;
-  st.size = int(H * 0.4f);
-  DrawTextLine(img, font, Get(e, "text"), W / 2, H * 0.48f, int(W * 0.7f), int(H * 0.45f), st);
+  // ty, th: the rank code's centre line and height as fractions of the
+  // height (a screen that hangs something over the badge's top keeps the
+  // code lower and smaller).
+  const float codeH = H * Number(e, "th", 0.45f);
+  st.size = int(std::min(H * 0.4f, codeH * 0.89f));
+  DrawTextLine(img, font, Get(e, "text"), W / 2, H * Number(e, "ty", 0.48f), int(W * 0.7f), int(codeH), st);
   std::string sub = Get(e, "sub");
   if (!sub.empty()) {
     // Small letters keep a thin edge, or the edge fills them in.
