@@ -126,17 +126,33 @@ void PartnerChangeRecord(const Character& c, int r, std::vector<std::string>& li
   lines.push_back(r % 2 ? "チューニングは任せて。" : "さあ、ガレージへ行こう。");
 }
 
+// A record of a rival's comment file: what partner `partner` says on the
+// first result page after the player lost to `rival` (the page shows the
+// partner's bust-up beside it). The rival won, so nobody concedes: the
+// partner, in their own voice and without naming themself, tells how the
+// rival took the win and looks to the next race. A partner who is that rival
+// too speaks as the rival who won, pleased, and names nobody.
 void VsRecord(const Character& rival, const Character& partner, int r, std::vector<std::string>& lines) {
-  static const std::vector<std::string> open = {"なかなかやるな", "悪くない走りだった", "今日は負けを認める",
-                                                "その速さ、本物", "峠で会えてよかった"};
-  static const std::vector<std::string> mid = {"次は本気で行く", "このコースは奥が深い", "マシンも喜んでる",
-                                               "もっと速くなれる", "また挑んでこい"};
-  uint32_t h = Hash(std::string(rival.name) + partner.name) + uint32_t(r);
   lines.push_back(std::string("VS ") + rival.jp);
-  lines.push_back(Pick(open, h) + End(rival.tone, r));
-  lines.push_back(Pick(mid, h >> 7) + End(rival.tone, r + 1));
-  lines.push_back(std::string(partner.jp) + "の隣、いい顔してる" + End(rival.tone, r + 2));
-  lines.push_back("……" + std::string(rival.self) + "もまだまだ走る" + End(rival.tone, 0));
+  if (std::string(rival.name) == partner.name) {
+    lines.push_back("今日はこっちの勝ち" + End(rival.tone, r));
+    lines.push_back("勝負となれば、手加減はなし" + End(rival.tone, r + 1));
+    lines.push_back("悔しかったら、次は追いついてこい！");
+    lines.push_back("……いつでも待ってるから。");
+    return;
+  }
+  static const std::vector<std::string> open = {"の走り、さすが", "、満足そう", "の勝ちは本物", "、得意げな顔",
+                                                "のライン、見事"};
+  static const std::vector<std::string> mid = {"余裕の笑顔", "またいつでも来いって顔", "勝って上機嫌",
+                                               "こっちを見て得意顔", "マシンを撫でてご機嫌"};
+  static const std::vector<std::string> close = {"次はこっちの番", "ラインを見直して再挑戦", "悔しさは次の力",
+                                                 "もう一度、挑戦", "次こそ前に出る番"};
+  const std::string who = rival.jp;
+  uint32_t h = Hash(std::string(rival.name) + partner.name) + uint32_t(r);
+  lines.push_back(who + Pick(open, h) + End(partner.tone, r));
+  lines.push_back(who + "、" + Pick(mid, h >> 7) + End(partner.tone, r + 1));
+  lines.push_back(Pick(close, h >> 13) + End(partner.tone, r + 2));
+  lines.push_back("……次も一緒に走ろう。");
 }
 
 }  // namespace
@@ -182,7 +198,8 @@ bool MakeComments(const ManifestEntry& e, std::string& utf8, std::string& error)
     static const char* const stages[4] = {"第1戦。まずは小手調べだ！", "第2戦。本気で来い！", "第3戦。夜の峠は甘くないぞ。",
                                           "最終戦。頂点はすぐそこだ！"};
     for (const char* s : stages) lines.push_back("ルート" + std::to_string(route) + " " + s);
-    lines.push_back("ルート" + std::to_string(route) + "制覇！きみが王者だ！");
+    // The last stage's rival, beaten, owns the player's win.
+    lines.push_back("完敗だ。ルート" + std::to_string(route) + "制覇、きみが王者だ！");
   } else {
     error = "unknown comment kind " + e.kind;
     return false;

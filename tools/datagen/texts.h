@@ -20,8 +20,10 @@ bool CheckGameTextLines(const std::vector<std::string>& lines, size_t limit, std
 
 // Comment kinds: "tacomment" (name=: 24 records of a picture line and two
 // comment lines), "partnerchange" (name=: 9 records of a picture line and
-// three lines), "vscomment" (name=: 21 records of a title and four lines),
-// "arcadeserif" (route=1..20: four stage lines and a closing line).
+// three lines), "vscomment" (name= the rival: 21 records of a title and four
+// lines, record n what partner n says after a race lost to that rival),
+// "arcadeserif" (route=1..20: four stage lines and the closing line of the
+// beaten last stage's rival).
 bool IsCommentKind(const std::string& kind);
 // The file's text in UTF-8 with LF line ends; every line fits the byte limit
 // of its format once converted to CP932 (checked here).
