@@ -59,23 +59,23 @@ InScratchFolder::~InScratchFolder() {
   if (chdir(previous_.c_str()) != 0) FuzzFail("cannot go back to the working folder");
 }
 
-MemoryFile::MemoryFile() {
-  fd_ = memfd_create("mvkr-fuzz", MFD_CLOEXEC);
-  if (fd_ < 0) FuzzFail("memfd_create failed");
-  path_ = "/proc/self/fd/" + std::to_string(fd_);
+MemoryFile::~MemoryFile() {
+  if (fd_ >= 0) close(fd_);
 }
 
-MemoryFile::~MemoryFile() { close(fd_); }
-
 void MemoryFile::Write(const void* data, size_t size) {
-  if (ftruncate(fd_, 0) != 0) FuzzFail("ftruncate failed");
+  const int fd = memfd_create("mvkr-fuzz", MFD_CLOEXEC);
+  if (fd < 0) FuzzFail("memfd_create failed");
   const char* p = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = pwrite(fd_, p + done, size - done, static_cast<off_t>(done));
+    ssize_t n = pwrite(fd, p + done, size - done, static_cast<off_t>(done));
     if (n <= 0) FuzzFail("pwrite failed");
     done += static_cast<size_t>(n);
   }
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
 bool FuzzImagePackOf(const std::string& name, const std::string& bytes) {

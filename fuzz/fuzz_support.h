@@ -25,18 +25,24 @@ class InScratchFolder {
 };
 
 // A regular file that lives in memory, reachable by path ("/proc/self/fd/N").
+// Each Write makes a new file (a new path): the game opens a pack with an
+// exclusive lock that lives as long as the open file, and another process
+// that looks at this one's open files (/proc/<pid>/fd or fdinfo: a file
+// lister, a process monitor) keeps a closed open alive for that moment, so
+// the same file opened again at once could be refused. A new file is one no
+// earlier open holds.
 class MemoryFile {
  public:
-  MemoryFile();
+  MemoryFile() = default;
   ~MemoryFile();
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
-  // Replaces the file's contents.
+  // Replaces the file with a new one holding `data` (path() changes).
   void Write(const void* data, size_t size);
   const char* path() const { return path_.c_str(); }
 
  private:
-  int fd_;
+  int fd_ = -1;
   std::string path_;
 };
 
