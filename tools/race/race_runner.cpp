@@ -372,7 +372,13 @@ int RunHeadlessRace(const RaceRunOptions& o, RaceRunResult* r) {
   RacePhase = 0;
   RaceResult = 0;
   KitHeadlessSetRandomSeed(o.kitSeed);
-  OpenPacks();
+  if (o.keepOpenPacks) {
+    if (!ImagePack.IsOpen()) OpenPack(&ImagePack, "0001.mvkr");
+    if (!ModelPack.IsOpen()) OpenPack(&ModelPack, "0002.mvkr");
+    if (!SoundPack.IsOpen()) OpenPack(&SoundPack, "0003.mvkr");
+  } else {
+    OpenPacks();
+  }
   LoadSystemRecord();
   LoadProfile();
   SetUpRequest(o);

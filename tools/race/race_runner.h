@@ -32,6 +32,12 @@ struct RaceRunOptions {
   std::string playPath;                // --play: play that replay back
   bool save = false;                   // --save: the race's records and progress go to the save files
   int maxFrames = 36000;               // a race that has not ended by then is stopped
+  // The packs already open stay as they are (only one not open is opened
+  // from the working folder): for a program that runs race after race on the
+  // same packs. Each open of a pack takes its exclusive lock, which a closed
+  // open keeps while another process looks at this one's open files, so
+  // opening the same pack again at once could be refused.
+  bool keepOpenPacks = false;
   uint32_t kitSeed = 1;                // the kit's random seed (a recorded race keeps its own)
   // --story C E: the race's story chapter and episode (from 1; 0 no story).
   // The scene before the race and, after a won race, the scene after it play
