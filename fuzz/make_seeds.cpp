@@ -141,14 +141,6 @@ void SeedWav(const fs::path& ogg) {
   Seed("sound", ogg.stem().string() + ".wav", wav);
 }
 
-// The id byte of rival_data for a data file name (-1 when no rival reads it).
-int RivalByte(const std::string& name) {
-  for (int variant = 0; variant <= 1; ++variant)
-    for (int id = 0; id < RivalIdCount; ++id)
-      if (name == RivalDataFileName(id, variant)) return id + RivalIdCount * variant;
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,8 +191,17 @@ int main(int argc, char** argv) {
     for (const fs::path& p : Smallest(data / "0001", ext, 40)) {
       const std::string text = Read(p);
       Seed("text_lines", p.filename().string(), std::string(1, '\x1d') + text);  // a 30-byte buffer
-      const int rival = RivalByte(p.filename().string());
-      if (rival >= 0) Seed("rival_data", p.filename().string(), std::string(1, static_cast<char>(rival)) + text);
+    }
+  }
+
+  // Rival data: every rival's files of the demo set (the id byte first).
+  for (int variant = 0; variant <= 1; ++variant) {
+    for (int id = 0; id < RivalIdCount; ++id) {
+      const char* name = RivalDataFileName(id, variant);
+      if (name == nullptr || (variant == 1 && name == RivalDataFileName(id, 0))) continue;
+      const fs::path file = data / "0001" / name;
+      if (!fs::exists(file)) continue;
+      Seed("rival_data", name, std::string(1, static_cast<char>(id + RivalIdCount * variant)) + Read(file));
     }
   }
 
