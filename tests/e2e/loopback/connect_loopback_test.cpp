@@ -43,7 +43,7 @@ constexpr int kBoundSeconds = 280;
 #else
 constexpr int kBoundSeconds = 180;
 #endif
-constexpr int kCloseAfter = 1000;  // B's race frames before its window closes
+constexpr int kCloseAfter = 180;  // B's race frames after its GO before its window closes
 
 using Result = std::map<std::string, std::string>;
 
@@ -156,7 +156,7 @@ Outcome RunBattle(const std::string& base, const Hosts& hosts, bool spoof) {
   std::filesystem::remove(dirA + "/result.txt");
   std::filesystem::remove(dirB + "/result.txt");
   const pid_t spoofer = spoof ? StartSpoofer(hosts) : -1;
-  // A rolls 70 and B 30: A chooses. B closes its window kCloseAfter race frames in.
+  // A rolls 70 and B 30: A chooses. B closes its window kCloseAfter frames after its GO.
   pid_t a = StartSide(dirA, hosts.a, hosts.b, 70, 0);
   pid_t b = StartSide(dirB, hosts.b, hosts.a, 30, kCloseAfter);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBoundSeconds);
@@ -232,7 +232,8 @@ TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
   EXPECT_GT(N(a, "peerMoves"), 10);
   EXPECT_GT(N(b, "peerMoves"), 10);
   // B left mid-race; A timed out after the silence, retired and came back.
-  EXPECT_GE(N(a, "timeoutFrame"), kCloseAfter + 1700);
+  EXPECT_GT(N(a, "goFrame"), 0);
+  EXPECT_GE(N(a, "timeoutFrame") - N(a, "goFrame"), kCloseAfter + 1700);
   EXPECT_EQ(N(a, "retired"), 1);
   EXPECT_EQ(N(a, "menuAgain"), 1);
 

@@ -3,10 +3,15 @@
 // player who opens Network battle, types the peer's address, rolls the given
 // roll, chooses course 0 forward by day (as the chooser) or waits (as the
 // other side), drives the race along the course's line, and either closes the
-// window after a number of race frames or, once the peer has fallen silent,
+// window a number of frames after its GO or, once the peer has fallen silent,
 // retires, goes through the result pages to the main menu and closes there.
 //
-//   mvkr-connect-side OUT PEER-ADDRESS ROLL CLOSE-AFTER-RACE-FRAMES PACE-HZ
+//   mvkr-connect-side OUT PEER-ADDRESS ROLL CLOSE-AFTER-GO-FRAMES PACE-HZ
+//
+// The race frames are counted from the race session's first frame (the
+// loading screen's) and the GO is reported as one of them (goFrame): the
+// close counts from the GO, as the GO waits for both sides, so that both race
+// together for that long however long either took to load.
 //
 // Run in a folder holding the three packs and the profile; the socket binds
 // to MVKR_BIND_ADDRESS. OUT receives key=value lines of what happened.
@@ -31,6 +36,7 @@
 #include "race/race_datagram.h"
 #include "race/player_car.h"
 #include "race/race_settings.h"
+#include "race/start_sequence.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
 #include "tools/race/race_runner.h"
@@ -40,11 +46,13 @@ namespace {
 struct Side {
   Ipv4Address peer{};
   int roll = 50;
-  int closeAfter = 0;  // race frames, 0: play on
+  int closeAfter = 0;  // frames after the GO, 0: play on
   int lastBits = 0;
   int typed = 0;
   bool inRace = false;
   int raceFrames = 0;
+  bool beforeGo = false;    // the race has been seen waiting for its GO
+  int goFrame = -1;         // the race frame in which the cars were let go
   LineDriver driver;
   float lastPeerX = 0, lastPeerZ = 0;
   int peerMoves = 0;        // race frames in which the peer's datagram moved its car
@@ -75,6 +83,8 @@ void Record() {
 void CountedRace() {
   Record();
   G.inRace = true;
+  G.beforeGo = false;
+  G.goFrame = -1;
   G.driver = LineDriver{};
   DefaultOuterLoop.runRaceSession();
   G.inRace = false;
@@ -141,13 +151,20 @@ int ResultInput() {
 void RaceFrameScript(int frame) {
   ++G.raceFrames;
   if (RaceSettings.socket != -1) G.raceSocket = true;
+  // The loading screen's first frames may still see the last race's start
+  // state: the GO counts only once this race has been seen before it.
+  if (StartSequence.startState < StartGo) {
+    G.beforeGo = true;
+  } else if (G.beforeGo && G.goFrame < 0) {
+    G.goFrame = G.raceFrames;
+  }
   if (G.driver.points < 2) G.driver.Begin();
   RaceScriptEntry in = G.driver.Inputs(frame);
   const float x = NetReceiveRecord.position[0], z = NetReceiveRecord.position[2];
   if (x != G.lastPeerX || z != G.lastPeerZ) ++G.peerMoves;
   G.lastPeerX = x;
   G.lastPeerZ = z;
-  if (G.closeAfter > 0 && G.raceFrames >= G.closeAfter) {
+  if (G.closeAfter > 0 && G.goFrame >= 0 && G.raceFrames - G.goFrame >= G.closeAfter) {
     KitHeadlessRequestClose();
     return;
   }
@@ -191,7 +208,7 @@ bool ParseAddress(const char* text, Ipv4Address* out) {
 
 int main(int argc, char** argv) {
   if (argc != 6 || !ParseAddress(argv[2], &G.peer)) {
-    std::fprintf(stderr, "usage: mvkr-connect-side OUT PEER-ADDRESS ROLL CLOSE-AFTER-RACE-FRAMES PACE-HZ\n");
+    std::fprintf(stderr, "usage: mvkr-connect-side OUT PEER-ADDRESS ROLL CLOSE-AFTER-GO-FRAMES PACE-HZ\n");
     return 2;
   }
   G.roll = std::atoi(argv[3]);
@@ -208,9 +225,10 @@ int main(int argc, char** argv) {
       return;
     }
     if (frame % 240 == 0) {
-      std::fprintf(stderr, "frame %d menu %d/%d connect %d/%d race %d page %d socket %d silence %d timeout %d refused %d\n",
+      std::fprintf(stderr,
+                   "frame %d menu %d/%d connect %d/%d race %d go %d page %d socket %d silence %d timeout %d refused %d\n",
                    frame, MainMenu.initialised, MainMenu.mode, ConnectState, ConnectScreen.addressStep, G.raceFrames,
-                   ResultPageState.pageState, RaceSettings.socket, NetLink.silenceFrames, NetLink.linkTimeout,
+                   G.goFrame, ResultPageState.pageState, RaceSettings.socket, NetLink.silenceFrames, NetLink.linkTimeout,
                    NetLink.refused);
     }
     if (ConnectState == 2 && !ConnectScreen.courseSelectOpen && KitHeadlessScriptedRandomLeftFor(100) == 0)
@@ -225,7 +243,8 @@ int main(int argc, char** argv) {
   });
   const int result = WinMain(nullptr, nullptr, nullptr, 0);
   KitHeadlessSetFrameHook({});
-  G.out << "raceFrames=" << G.raceFrames << "\npeerMoves=" << G.peerMoves << "\ntimeoutFrame=" << G.timeoutFrame
+  G.out << "raceFrames=" << G.raceFrames << "\ngoFrame=" << G.goFrame << "\npeerMoves=" << G.peerMoves
+        << "\ntimeoutFrame=" << G.timeoutFrame
         << "\nretired=" << (PlayerCar.retireState > 0 ? 1 : 0) << "\nmenuAgain=" << (G.menuAgain ? 1 : 0)
         << "\nexit=" << result << "\n";
   std::ofstream(argv[1]) << G.out.str();

@@ -5,9 +5,11 @@
 // each way. B (the other side) is ready at once; A chooses the course and is
 // ready last, so what is lost is the packet that would end B's wait. Both
 // still start the race and race each other's car, and each closes its window
-// some race frames in. The addresses are four of the loopback range where
-// the port is free (tests/support/loopback_addresses.h), chosen at the start; every child is ended by its pid and the run is
-// bounded.
+// some frames after its GO (the GO waits for both sides, so both race that
+// long together however long either took to load). The addresses are four
+// of the loopback range where the port is free
+// (tests/support/loopback_addresses.h), chosen at the start; every child is
+// ended by its pid and the run is bounded.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -34,7 +36,7 @@
 namespace {
 
 constexpr int kPaceHz = 120;
-constexpr int kRaceFrames = 900;  // each side's race frames before it closes its window (past the GO)
+constexpr int kRaceFrames = 180;  // each side's race frames after its GO before it closes its window
 constexpr int kDropped = 3;       // ready packets dropped each way
 // Each run ends within this: a run takes about 30 s, more on a busy machine
 // and in the sanitizer build, which runs the same frames slower.
@@ -196,7 +198,8 @@ TEST(ReadyLoss, BothSidesStartThoughTheLastReadyPacketsAreLost) {
   for (const auto* side : {&a, &b}) {
     EXPECT_EQ(N(*side, "network"), 1);
     EXPECT_EQ(N(*side, "raceSocket"), 1);
-    EXPECT_GE(N(*side, "raceFrames"), kRaceFrames);
+    EXPECT_GT(N(*side, "goFrame"), 0);
+    EXPECT_GE(N(*side, "raceFrames") - N(*side, "goFrame"), kRaceFrames);
     EXPECT_GT(N(*side, "peerMoves"), 10);
   }
   EXPECT_EQ(N(a, "course"), N(b, "course"));
