@@ -11,6 +11,7 @@
 #include "foundation/digit_fonts.h"
 #include "foundation/image_registry.h"
 #include "foundation/input_pacing.h"
+#include "foundation/partner_comments.h"
 #include "foundation/point_widgets.h"
 #include "foundation/profile.h"
 #include "foundation/record_book.h"
@@ -40,7 +41,11 @@ void Frames(int n) {
   }
 }
 
-// What the list's Accel does for the page of `list`.
+// What the list's Accel does for the page of `list`. The partner page's
+// comment file, and then the standing picture its lines name, load on the
+// loader threads, as long as the machine makes them take: the page runs until
+// they are in (the lines are read in the first frame after the file is), then
+// its 60 frames.
 void OpenPage(int list) {
   ItemShop.listCursor = list;
   ItemShop.pageState = ItemPageOpen;
@@ -49,6 +54,7 @@ void OpenPage(int list) {
   if (list == ItemListTuner) TunerPageInit();
   if (list == ItemListPartner) PartnerPageInit();
   if (list == ItemListSoundTrack) SoundTrackPageInit();
+  for (int i = 0; i < 1200 && (GetPendingAsyncLoadCount() > 0 || PartnerChangeComments.file != -1); ++i) Frames(1);
   Frames(60);
 }
 

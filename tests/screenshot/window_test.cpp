@@ -145,14 +145,21 @@ TEST(Window, ScriptedInputDrivesTheWindowAndABurstOfLoadsTrimsOnce) {
     PresentFrame();
   }
   ASSERT_EQ(GetPendingAsyncLoadCount(), 0);
+  // The trim runs on a loader thread behind the frames, for as long as the
+  // machine lets it: it is waited for (a trim that queued another would never
+  // let the count reach 0), and then nothing queues one again.
+  for (int i = 0; i < 600 && KitAsyncBackgroundCount() > 0; ++i) {
+    PumpMessages();
+    PresentFrame();
+  }
+  EXPECT_EQ(KitAsyncBackgroundCount(), 0) << "a trim that queues another";
   int framesWithTrims = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 30; ++i) {
     PumpMessages();
     PresentFrame();
     framesWithTrims += KitAsyncBackgroundCount() > 0;
   }
-  EXPECT_EQ(KitAsyncBackgroundCount(), 0);
-  EXPECT_LT(framesWithTrims, 30) << "a trim that queues another";
+  EXPECT_EQ(framesWithTrims, 0) << "a trim queued with no loads before it";
 
   KitHeadlessRequestClose();
   EXPECT_EQ(PumpMessages(), 1);
