@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   sox
   clang libclang-rt-14-dev
+  mold
 )
 
 missing=()
