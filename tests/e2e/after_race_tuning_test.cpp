@@ -29,15 +29,16 @@
 #include "race/race_settings.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
 
-namespace {
+namespace after_race_tuning_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 struct Walk {
   bool inRace = false;
@@ -61,7 +62,7 @@ struct Walk {
 Walk W;
 int g_lastBits = 0;
 
-int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+using mvkr_test::Key;
 
 void CountedRace() {
   W.inRace = true;
@@ -266,4 +267,4 @@ TEST(AfterRaceTuning, AWindowClosedMidPurchaseLeavesAWholeFile) {
   }
 }
 
-}  // namespace
+}  // namespace after_race_tuning_test

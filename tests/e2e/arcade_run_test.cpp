@@ -32,15 +32,16 @@
 #include "race/start_sequence.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/arcade_fixture.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace arcade_run_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 struct RunLog {
   int runs = 0;
@@ -203,4 +204,4 @@ TEST(ArcadeRun, RouteTwoFromTheMainMenuThroughFourStagesAndBack) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace arcade_run_test

@@ -28,13 +28,14 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/kit_lifecycle.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace car_shop_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // A step of the player: when `ready` holds, press `bits` for one frame (then
 // one frame released) and go on to the next step. `check` runs when the step
@@ -252,4 +253,4 @@ TEST_F(CarShopRun, ANewPlayerBuysAFirstCarThenSwitchesGearboxInTheGarage) {
   EXPECT_EQ(Profile.garage[11].owned, 1);
 }
 
-}  // namespace
+}  // namespace car_shop_test

@@ -47,6 +47,7 @@
 #include "race/start_sequence.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/arcade_fixture.h"
 #include "tests/support/challenge_fixture.h"
 #include "tests/support/pack_builder.h"
@@ -55,9 +56,9 @@
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace challenge_career_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 struct RaceSeen {
   RaceRequestRecord request;
@@ -435,4 +436,4 @@ TEST_F(ChallengeCareer, TenRoundsOfRaceAndMenuLeaveTheLiveCountsFlat) {
   EXPECT_EQ(rec.driverRank, 0);
 }
 
-}  // namespace
+}  // namespace challenge_career_test

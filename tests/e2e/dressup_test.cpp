@@ -31,15 +31,16 @@
 #include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace dressup_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
-int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+using mvkr_test::Key;
 
 // A step of the player: once `ready` holds, `check` runs and `keys` are
 // pressed for one frame (then one frame released). Until then `walk` may
@@ -254,4 +255,4 @@ TEST(DressUpWalk, EveryCategoryOfTheFirstCarBrowsedBoughtAndLeft) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace dressup_test

@@ -21,14 +21,15 @@
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/car_shop_player.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace first_start_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // What the player does.
 struct Player {
@@ -169,4 +170,4 @@ TEST_F(FirstStart, AWindowClosedBeforeTheClosingAccelStartsOverNextTime) {
   EXPECT_STREQ(Profile.playerName, "ツバサ");
 }
 
-}  // namespace
+}  // namespace first_start_test

@@ -26,13 +26,14 @@
 #include "garage/tuning_shop.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace garage_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // What the player has done and seen.
 struct Walk {
@@ -52,7 +53,7 @@ struct Walk {
 Walk W;
 int g_lastBits = 0;
 
-int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+using mvkr_test::Key;
 
 // One press per two frames of whatever leads on.
 int Decide() {
@@ -199,4 +200,4 @@ TEST(GarageWalk, FromTheMainMenuThroughEveryModeAndPageAndBack) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace garage_test

@@ -27,13 +27,14 @@
 #include "garage/item_shop.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace item_shop_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // Where the player stands, as far as the script needs to know.
 enum class Where { Main, Top, Modes, Shop };
@@ -65,7 +66,7 @@ std::vector<Step> Steps;
 size_t StepIndex = 0;
 int LastBits = 0;
 
-int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+using mvkr_test::Key;
 
 int Player() {
   if (Caution.phase < 5 || Title.phase == 0) return Key(ActionAccel);
@@ -219,4 +220,4 @@ TEST(ItemShopWalk, TunerPartnersAndAnAlbumBoughtFromTheGarage) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace item_shop_test

@@ -26,14 +26,15 @@
 #include "platform/udp_probe.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace network_battle_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 const Ipv4Address kOwn{{192, 168, 0, 10}};
 const Ipv4Address kPeer{{192, 168, 0, 20}};
 const Ipv4Address kStranger{{192, 168, 0, 66}};
@@ -201,4 +202,4 @@ TEST(NetworkBattle, FromTheMainMenuToTheAddressAndBackThenIntoARaceWithThePeer) 
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace network_battle_test

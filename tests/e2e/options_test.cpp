@@ -22,13 +22,14 @@
 #include "frontend/title.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace options_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 int Bits(int action) { return 1 << ActiveKeyBindings[action]; }
 
@@ -225,4 +226,4 @@ TEST_F(OptionsRun, ANewAccelBindingIsWhatTheMainMenuReads) {
   EXPECT_EQ(Profile.keyBindings[ActionBrake], 4);
 }
 
-}  // namespace
+}  // namespace options_test

@@ -32,6 +32,7 @@
 #include "race/race_settings.h"
 #include "race_view/after_race_menu.h"
 #include "race_view/result_pages.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/program_fixture.h"
@@ -39,9 +40,9 @@
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
 
-namespace {
+namespace race_from_menu_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 int g_races = 0;
 int g_lastBits = 0;
@@ -204,4 +205,4 @@ TEST(RaceFromMenu, TimeAttackRunsFromTheCourseSelectIntoARaceAndBack) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace race_from_menu_test

@@ -34,13 +34,14 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/kit_lifecycle.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace startup_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 std::vector<std::string> Trace;
 
@@ -231,6 +232,7 @@ const OuterLoopCalls kTraced = {
         {TracedInit<5>, TracedFrame<5>, TracedEnd<5>},
     },
 };
+#undef TRACED
 
 // Consecutive repeats of a frame entry collapse into one.
 std::vector<std::string> Collapsed(const std::vector<std::string>& t) {
@@ -510,4 +512,4 @@ TEST_F(StartupTest, ProgramScreensRunFromScriptedInput) {
   EXPECT_EQ(Profile.garage[Profile.selectedCar].owned, 0);
 }
 
-}  // namespace
+}  // namespace startup_test

@@ -30,6 +30,7 @@
 #include "race_view/after_race_menu.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/program_fixture.h"
@@ -39,9 +40,9 @@
 #include "tools/datagen/texts.h"
 #include "tools/race/race_runner.h"
 
-namespace {
+namespace story_race_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 struct SceneSeen {
   int count = 0;
@@ -221,4 +222,4 @@ TEST(StoryRace, TheDemoChapterFramesAWonRaceAndOnlyPrecedesALostOne) {
   KitHeadlessFullReset();
 }
 
-}  // namespace
+}  // namespace story_race_test

@@ -24,15 +24,16 @@
 #include "race/race_random.h"
 #include "race/race_settings.h"
 #include "race/replay.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/race/race_runner.h"
 
-namespace {
+namespace title_demo_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // What the run saw.
 struct DemoRun {
@@ -245,4 +246,4 @@ TEST_F(TitleDemoTest, TheSavedReplayIsPreferredAndABadOneFallsBackToTheDemo) {
   }
 }
 
-}  // namespace
+}  // namespace title_demo_test

@@ -33,17 +33,18 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race_view/race_sounds.h"
+#include "tests/e2e/walk_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace tuning_shop_walk_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 constexpr int kCar = 0;
 
-int Key(int action) { return 1 << ActiveKeyBindings[action]; }
+using mvkr_test::Key;
 
 // One step of the script inside a shop: the mode to enter, then the bar and
 // key, or Brake to leave.
@@ -307,4 +308,4 @@ TEST_F(TuningShopWalk, AWindowClosedMidPurchaseLeavesAWholeFile) {
   }
 }
 
-}  // namespace
+}  // namespace tuning_shop_walk_test

@@ -8,6 +8,7 @@
 
 #include "platform/math3d.h"
 #include "race/after_race_camera.h"
+#include "tests/race/math_helpers.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ struct View {
   double rollDegrees;  // 0: none
 };
 
-const double kPi = 3.14159265358979323846;
 const V3 kW7 = 10 * TurnY({0.48, -0.1, -0.87}, kPi / 4);
 const V3 kW12 = 10 * TurnY({0.7, 0.2, 0.7}, -kPi / 4);
 

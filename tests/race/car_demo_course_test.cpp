@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180;
-constexpr double kTopKmh = 340;  // above every car's top gear with boost, course 13 too
 const char* const kStageNames[14] = {"beginner", "advanced", "Ohtarumi", "usui",    "Akagi",
                                      "shigasaka", "sadamine", "misaka",   "Haruna",  "matsuhime",
                                      "Tsubaki",  "nagao",    "yabitsu",  "Hakone"};

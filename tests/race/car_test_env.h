@@ -29,6 +29,7 @@
 #include "race/start_sequence.h"
 #include "race_view/race_lights.h"
 #include "race_view/result_pages.h"
+#include "tests/race/math_helpers.h"
 
 // One frame of a test course: triangles in world units, each turned so that
 // its normal points along the `want` vector given when it was added.
@@ -179,14 +180,17 @@ inline void SetRacing() {
 // Speed in units per frame for a shown speed in km/h.
 inline double SpeedOf(double kmh) { return kmh * 10 / 40; }
 
+// What the wall tests drive at: faster than any car's top gear on a normal
+// course (173 km/h + 20 of boost + the weight term) and than course 13's
+// fastest (307 + 20 + ...).
+inline constexpr double kTopKmh = 340;
+
 // A wide flat course: ground (frame 0) at y 0 over x, z in -50000..50000.
 inline std::vector<TestFrame> FlatCourseFrames() {
   std::vector<TestFrame> frames(13);
   frames[0].Floor(-50000, 50000, -50000, 50000, 0);
   return frames;
 }
-
-inline bool Finite(Vec3f v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Every vector, scalar and matrix the car step writes is finite.
 inline bool CarIsFinite() {

@@ -13,12 +13,8 @@
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180;
 // The fixture's right straight: centre x 12930, road 500 wide, z -1800..1800.
 constexpr float kCentreX = 12930, kHalfWidth = 250;
-// Faster than any car's top gear on a normal course (173 km/h + 20 of boost
-// + the weight term) and than course 13's fastest (307 + 20 + ...).
-constexpr double kTopKmh = 340;
 
 class WallsHoldTest : public RaceTest {
  protected:

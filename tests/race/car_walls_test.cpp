@@ -17,8 +17,6 @@ namespace {
 
 using CarWallsTest = CarTest;
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180;
-
 // A wall at z = 100 facing -z (towards a car coming from below), as one
 // triangle or as four triangles round the point (0, 23, 100).
 std::vector<TestFrame> WallCourse(bool fourPieces) {

@@ -9,6 +9,7 @@
 #include "platform/math3d.h"
 #include "race/driving_line.h"
 #include "race/intro_camera.h"
+#include "tests/race/math_helpers.h"
 
 namespace {
 
@@ -46,8 +47,6 @@ const TypeCase kTypes[] = {
     {7, 401, {-2, 2}, true},       // 200 (+1) + 200 (+1)
     {8, 659, {-2, -1, 0, 1}, false},
 };
-
-bool Finite(Vec3f v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 TEST(IntroCamera, EveryTypeEndsWithFiniteDistinctPointsAtEveryBasePoint) {
   const DrivingLine& line = StraightLine();

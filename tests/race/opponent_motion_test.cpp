@@ -13,11 +13,10 @@
 #include "race/opponent_motion.h"
 #include "race/race_settings.h"
 #include "race_view/race_scene.h"
+#include "tests/race/math_helpers.h"
 #include "tests/race/opponent_fixture.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class OpponentMotion : public ::testing::Test {
  protected:

@@ -18,7 +18,7 @@
 
 namespace {
 
-const Ipv4Address kPeer{{192, 168, 7, 9}};
+const Ipv4Address kDatagramPeer{{192, 168, 7, 9}};
 
 NetRaceRecord SampleRecord() {
   NetRaceRecord r{};
@@ -102,7 +102,7 @@ class NetExchangeTest : public ::testing::Test {
     KitHeadlessFullReset();
     RaceSettings = RaceSettingsRecord{};
     RaceSettings.network = 1;
-    RaceSettings.peerAddress = kPeer;
+    RaceSettings.peerAddress = kDatagramPeer;
     RaceSettings.socket = OpenUdpSocket(RacePort);
     ASSERT_NE(RaceSettings.socket, -1);
     NetSendRecord = NetReceiveRecord = NetRaceRecord{};
@@ -129,7 +129,7 @@ TEST_F(NetExchangeTest, TheSentRecordIsTheCarsStateToThePeersPort) {
   ASSERT_EQ(KitUdpSendLog().size(), 1u);
   const UdpSendRecord& sent = KitUdpSendLog()[0];
   EXPECT_EQ(sent.toPort, RacePort);
-  EXPECT_EQ(std::memcmp(sent.to.octet, kPeer.octet, 4), 0);
+  EXPECT_EQ(std::memcmp(sent.to.octet, kDatagramPeer.octet, 4), 0);
   EXPECT_EQ(sent.bytes, Bytes(SampleRecord()));
   RaceResult = 0;
 }
@@ -144,21 +144,21 @@ TEST_F(NetExchangeTest, OnlyGoodDatagramsFromThePeerAreKept) {
   NetRaceRecord outOfRange = SampleRecord();
   outOfRange.raceResult = 9;
   const std::string good = Bytes(first);
-  Script(kPeer, RacePort, good.substr(0, 63));
-  Script(kPeer, RacePort, good + "x");
-  Script(kPeer, RacePort, std::string(208, '\x01'));  // a lobby packet
+  Script(kDatagramPeer, RacePort, good.substr(0, 63));
+  Script(kDatagramPeer, RacePort, good + "x");
+  Script(kDatagramPeer, RacePort, std::string(208, '\x01'));  // a lobby packet
   Script(Ipv4Address{{10, 0, 0, 1}}, RacePort, good);
-  Script(kPeer, RacePort + 1, good);
-  Script(kPeer, RacePort, std::string(64, '\xFF'));
-  Script(kPeer, RacePort, Bytes(outOfRange));
+  Script(kDatagramPeer, RacePort + 1, good);
+  Script(kDatagramPeer, RacePort, std::string(64, '\xFF'));
+  Script(kDatagramPeer, RacePort, Bytes(outOfRange));
   EXPECT_EQ(NetReceiveNewest(), 0);
   EXPECT_EQ(NetLink.lastPollResult, 0);
   EXPECT_EQ(NetLink.refused, 7);
   EXPECT_EQ(NetReceiveRecord.shownSpeed, 0.0);
 
-  Script(kPeer, RacePort, Bytes(first));
+  Script(kDatagramPeer, RacePort, Bytes(first));
   Script(Ipv4Address{{10, 0, 0, 1}}, RacePort, Bytes(SampleRecord()));
-  Script(kPeer, RacePort, Bytes(newest));
+  Script(kDatagramPeer, RacePort, Bytes(newest));
   EXPECT_EQ(NetReceiveNewest(), 2);
   EXPECT_EQ(NetReceiveRecord.shownSpeed, 20.0);
 }
@@ -170,11 +170,11 @@ TEST_F(NetExchangeTest, AFloodIsDrainedInBoundedSteps) {
   const Ipv4Address stranger{{203, 0, 113, 5}};
   for (int i = 0; i < 10000; ++i) {
     std::string junk(static_cast<size_t>(1 + i % 100), static_cast<char>(i));
-    Script(i % 2 ? stranger : kPeer, RacePort, i % 3 ? junk : Bytes(SampleRecord()).substr(0, 60));
+    Script(i % 2 ? stranger : kDatagramPeer, RacePort, i % 3 ? junk : Bytes(SampleRecord()).substr(0, 60));
   }
   NetRaceRecord last = SampleRecord();
   last.shownSpeed = 42;
-  Script(kPeer, RacePort, Bytes(last));
+  Script(kDatagramPeer, RacePort, Bytes(last));
   int frames = 0;
   while (NetReceiveRecord.shownSpeed != 42.0 && frames < 100) {
     NetReceiveNewest();

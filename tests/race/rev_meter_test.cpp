@@ -17,11 +17,11 @@
 #include "race/rev_meter.h"
 #include "race/start_sequence.h"
 #include "race_view/result_pages.h"
+#include "tests/race/math_helpers.h"
 #include "tests/race/race_test_env.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 void FreshMeter(int design) {

@@ -32,7 +32,7 @@
 
 namespace {
 
-const Ipv4Address kPeer{{10, 20, 30, 40}};
+const Ipv4Address kSessionPeer{{10, 20, 30, 40}};
 
 // One race frame as the start sequence and the car left it.
 struct TraceFrame {
@@ -207,7 +207,7 @@ class NetworkSessionTest : public RoundStartTest {
     RoundStartTest::SetUp();
     RaceRequest.mode = -1;
     RaceRequest.network = 1;
-    RaceRequest.peerAddress = kPeer;
+    RaceRequest.peerAddress = kSessionPeer;
     RaceRequest.course = 0;
   }
 
@@ -220,7 +220,7 @@ class NetworkSessionTest : public RoundStartTest {
     r.startSync = startSync;
     unsigned char bytes[NetRaceRecordBytes];
     EncodeNetRaceRecord(r, bytes);
-    KitUdpScript(RacePort, KitHeadlessFrameIndex(), kPeer, RacePort,
+    KitUdpScript(RacePort, KitHeadlessFrameIndex(), kSessionPeer, RacePort,
                  std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
   }
 };

@@ -29,34 +29,22 @@
 
 #include "foundation/profile.h"
 #include "frontend/connect_packet.h"
+#include "tests/e2e/loopback/loopback_helpers.h"
 #include "tests/support/loopback_addresses.h"
 #include "tests/support/loopback_side.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace connect_loopback_test {
 
-constexpr int kPaceHz = 120;
-// Each run ends within this: a run takes about 30 s, more on a busy machine
-// and in the sanitizer build, which runs the same frames slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kBoundSeconds = 280;
-#else
-constexpr int kBoundSeconds = 180;
-#endif
+using mvkr_test::BoundSocket;
+using mvkr_test::kBoundSeconds;
+using mvkr_test::kPaceHz;
+using mvkr_test::N;
+using mvkr_test::ReadResult;
+
 constexpr int kCloseAfter = 180;  // B's race frames after its GO before its window closes
 
 using Result = std::map<std::string, std::string>;
-
-Result ReadResult(const std::string& path) {
-  Result r;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) r[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return r;
-}
 
 // B's side is told apart by its car's colour and plate; both may retire.
 void PrepareSide(const std::string& dir, const char* name, int colour, const char* serial) {
@@ -79,19 +67,6 @@ pid_t StartSide(const std::string& dir, const char* bind, const char* peer, int 
   execl(MVKR_CONNECT_SIDE, "mvkr-connect-side", out.c_str(), peer, r.c_str(), c.c_str(), pace.c_str(),
         static_cast<char*>(nullptr));
   _exit(4);
-}
-
-int BoundSocket(const char* address, int port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  inet_pton(AF_INET, address, &a.sin_addr);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 void SendTo(int fd, const char* address, const void* bytes, size_t size) {
@@ -190,11 +165,6 @@ Outcome RunBattle(const std::string& base, const Hosts& hosts, bool spoof) {
   return o;
 }
 
-int N(const Result& r, const char* key) {
-  auto it = r.find(key);
-  return it == r.end() ? -999 : std::atoi(it->second.c_str());
-}
-
 TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
   if (!std::filesystem::exists(kLoopbackFontFile)) GTEST_SKIP() << "no game font source";
   const LoopbackAddresses free(ConnectPort, 3);
@@ -258,4 +228,4 @@ TEST(ConnectLoopback, TwoProcessesMeetRaceAndPartAndAFloodChangesNothing) {
   EXPECT_EQ(N(flooded.a, "menuAgain"), 1);
 }
 
-}  // namespace
+}  // namespace connect_loopback_test

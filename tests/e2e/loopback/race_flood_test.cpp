@@ -20,28 +20,18 @@
 #include "platform/udp_probe.h"
 #include "race/race_datagram.h"
 #include "race/race_settings.h"
+#include "tests/e2e/loopback/loopback_helpers.h"
 #include "tests/race/race_test_env.h"
 #include "tests/support/loopback_addresses.h"
 
-namespace {
+namespace race_flood_test {
 
 // About what 250,000 datagrams a second make at 60 frames a second: many
 // times what the socket's queue holds.
 constexpr int kFloodPerFrame = 4000;
 constexpr int kFrames = 60;
 
-int BoundSocket(const char* address, int port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  inet_pton(AF_INET, address, &a.sin_addr);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    if (fd >= 0) close(fd);
-    return -1;
-  }
-  return fd;
-}
+using mvkr_test::BoundSocket;
 
 void SendRecord(int fd, const char* address, const NetRaceRecord& record) {
   unsigned char bytes[NetRaceRecordBytes];
@@ -115,4 +105,4 @@ TEST_F(RaceSocketLoopback, ThePeerIsHeardEveryFrameThroughAThirdHostsFlood) {
   EXPECT_EQ(NetLink.refused, 0);  // the flood never reached the queue
 }
 
-}  // namespace
+}  // namespace race_flood_test

@@ -29,22 +29,20 @@
 #include <thread>
 
 #include "frontend/connect_packet.h"
+#include "tests/e2e/loopback/loopback_helpers.h"
 #include "tests/support/loopback_addresses.h"
 #include "tests/support/loopback_side.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace ready_loss_test {
 
-constexpr int kPaceHz = 120;
+using mvkr_test::kBoundSeconds;
+using mvkr_test::kPaceHz;
+using mvkr_test::N;
+using mvkr_test::ReadResult;
+
 constexpr int kRaceFrames = 180;  // each side's race frames after its GO before it closes its window
 constexpr int kDropped = 3;       // ready packets dropped each way
-// Each run ends within this: a run takes about 30 s, more on a busy machine
-// and in the sanitizer build, which runs the same frames slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int kBoundSeconds = 280;
-#else
-constexpr int kBoundSeconds = 180;
-#endif
 
 sockaddr_in Address(const std::string& text) {
   sockaddr_in a{};
@@ -116,22 +114,6 @@ pid_t StartSide(const std::string& dir, const std::string& bind, const std::stri
   execl(MVKR_CONNECT_SIDE, "mvkr-connect-side", out.c_str(), peer.c_str(), r.c_str(), c.c_str(), pace.c_str(),
         static_cast<char*>(nullptr));
   _exit(4);
-}
-
-std::map<std::string, std::string> ReadResult(const std::string& path) {
-  std::map<std::string, std::string> r;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) r[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return r;
-}
-
-int N(const std::map<std::string, std::string>& r, const char* key) {
-  auto it = r.find(key);
-  return it == r.end() ? -999 : std::atoi(it->second.c_str());
 }
 
 std::string Text(const std::map<std::string, std::string>& r, const char* key) {
@@ -213,4 +195,4 @@ TEST(ReadyLoss, BothSidesStartThoughTheLastReadyPacketsAreLost) {
   }
 }
 
-}  // namespace
+}  // namespace ready_loss_test
