@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tool sits in the build tree next to the tests.
-std::string ToolPath() {
+std::string Cp932ToolPath() {
   fs::path self = fs::read_symlink("/proc/self/exe");
   return (self.parent_path().parent_path() / "tools" / "cp932_literals" / "mvkr-cp932-literals").string();
 }
@@ -25,7 +25,7 @@ int Convert(const std::string& source, std::string* out) {
   const std::string in = dir.path + "/in.cpp", copy = dir.path + "/out.cpp";
   EXPECT_TRUE(WriteWholeFile(in, source));
   std::string command = "'";
-  for (const std::string& part : {ToolPath(), std::string("' '"), in, std::string("' '"), copy})
+  for (const std::string& part : {Cp932ToolPath(), std::string("' '"), in, std::string("' '"), copy})
     command += part;
   command += "' 2>/dev/null";
   const int status = std::system(command.c_str());
@@ -70,5 +70,9 @@ TEST(Cp932Literals, RefusesWhatItCannotSpell) {
     EXPECT_TRUE(copy.empty());
   }
 }
+
+#undef GEEMU
+#undef AI
+#undef HYOU
 
 }  // namespace

@@ -39,8 +39,9 @@ inline std::string SilentWav(int frames) {
   return w;
 }
 
-// The bare file name after the last backslash.
-inline std::string BareName(const std::string& path) {
+// The name a menu pack holds a file under: the bare file name after the
+// last backslash.
+inline std::string MenuPackName(const std::string& path) {
   size_t k = path.rfind('\\');
   return k == std::string::npos ? path : path.substr(k + 1);
 }
@@ -74,10 +75,10 @@ class MenuTestBase : public ::testing::Test {
   }
 
   void AddPicture(const std::string& path, int w = 8, int h = 8) {
-    pictures.push_back({BareName(path), SolidPng(w, h, 0xFFFFFFFFu)});
+    pictures.push_back({MenuPackName(path), SolidPng(w, h, 0xFFFFFFFFu)});
   }
   void AddSound(const std::string& path, int frames = 800) {
-    sounds.push_back({BareName(path), SilentWav(frames)});
+    sounds.push_back({MenuPackName(path), SilentWav(frames)});
   }
   void OpenPacks() {
     ImagePack.Close();

@@ -5,19 +5,11 @@
 
 #include "tests/support/pack_builder.h"
 #include "foundation/pack_format.h"
+#include "tests/foundation/pack_entry_helpers.h"
 
 namespace {
 
-// A directory entry of hand-made bytes: size digits as text, the separator,
-// the name (encoded) and the quote.
-std::string Entry(const std::string& digits, const std::string& name, char sep = ':') {
-  std::string e;
-  for (char d : digits) e.push_back(static_cast<char>(d - '0' + PackCharOffset));
-  e.push_back(sep);
-  e += EncodePackName(name);
-  e.push_back('\'');
-  return e;
-}
+using mvkr_test::Entry;
 
 struct ParseCase {
   const char* what;

@@ -16,18 +16,13 @@
 #include "platform/draw_log.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/foundation/plate_helpers.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-void SetPlate(NumberPlate& p, const char* place, const char* cls, const char* hira,
-              const char* serial) {
-  CopyPlateText(p.placeName, place);
-  CopyPlateText(p.classNumber, cls);
-  CopyPlateText(p.hiragana, hira);
-  CopyPlateText(p.serial, serial);
-}
+using mvkr_test::SetPlate;
 
 class PlateViewTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "tests/support/pack_builder.h"
 #include "tests/support/test_support.h"
 #include "foundation/pack_format.h"
+#include "tests/foundation/pack_entry_helpers.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ int FirstRed(int handle) {
   return s->rgba[0];
 }
 
-std::string Entry(const std::string& digits, const std::string& name) {
-  std::string e;
-  for (char d : digits) e.push_back(static_cast<char>(d - '0' + PackCharOffset));
-  e.push_back(':');
-  e += EncodePackName(name);
-  e.push_back('\'');
-  return e;
-}
+using mvkr_test::Entry;
 
 class PackFixture : public ::testing::Test {
  protected:

@@ -8,16 +8,11 @@
 #include <string>
 
 #include "foundation/number_plate.h"
+#include "tests/foundation/plate_helpers.h"
 
 namespace {
 
-void SetPlate(NumberPlate& p, const char* place, const char* cls, const char* hira,
-              const char* serial) {
-  CopyPlateText(p.placeName, place);
-  CopyPlateText(p.classNumber, cls);
-  CopyPlateText(p.hiragana, hira);
-  CopyPlateText(p.serial, serial);
-}
+using mvkr_test::SetPlate;
 
 TEST(RivalCatalogue, DataFileChoice) {
   struct Case {

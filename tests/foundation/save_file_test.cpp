@@ -17,11 +17,12 @@
 #include "foundation/record_book.h"
 #include "foundation/save_file.h"
 #include "platform/headless.h"
+#include "tests/foundation/bytes_helpers.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+using mvkr_test::Bytes;
 
 // Log lines that contain `text`.
 long LogCount(const std::string& text) {

@@ -10,11 +10,10 @@
 #include "platform/model.h"
 #include "platform/render3d.h"
 #include "platform/shader.h"
+#include "tests/platform/draw3d_helpers.h"
 
 namespace {
-const Draw3DDetail& Detail(const DrawRecord& r) {
-  return *static_cast<const Draw3DDetail*>(r.detail.get());
-}
+using mvkr_test::Detail;
 int FakeImage() { return CreateRenderTargetImage(8, 8, 1); }
 }  // namespace
 

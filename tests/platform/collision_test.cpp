@@ -67,7 +67,8 @@ int Scene() {
   return Load({ground, walls});
 }
 
-void ExpectVec(Vec3f got, Vec3f want) {
+// A hit's point or normal, each coordinate within 1e-4.
+void ExpectHitVec(Vec3f got, Vec3f want) {
   EXPECT_NEAR(got.x, want.x, 1e-4f);
   EXPECT_NEAR(got.y, want.y, 1e-4f);
   EXPECT_NEAR(got.z, want.z, 1e-4f);
@@ -108,8 +109,8 @@ TEST_F(CollisionTest, SegmentsFindTheHitNearestTheStart) {
     EXPECT_EQ(hit.hit, c.hit);
     EXPECT_EQ(hit.triangle, c.triangle);
     if (c.hit) {
-      ExpectVec(hit.position, c.at);
-      ExpectVec(hit.normal, c.normal);
+      ExpectHitVec(hit.position, c.at);
+      ExpectHitVec(hit.normal, c.normal);
     }
   }
   EXPECT_EQ(CollideModelSegment(-1, 0, {2, 100, 2}, {2, -100, 2}).hit, 0);
@@ -123,10 +124,10 @@ TEST_F(CollisionTest, CapsuleInACornerGivesOneEntryPerTriangleInOrder) {
   ASSERT_EQ(list.count, 2);
   CollisionHit first = GetCollisionHit(list, 0), second = GetCollisionHit(list, 1);
   EXPECT_EQ(first.triangle, 0);
-  ExpectVec(first.normal, {0, 0, 1});  // the z wall, first in the file
-  ExpectVec(first.position, {1, 2, 0});
+  ExpectHitVec(first.normal, {0, 0, 1});  // the z wall, first in the file
+  ExpectHitVec(first.position, {1, 2, 0});
   EXPECT_EQ(second.triangle, 1);
-  ExpectVec(second.normal, {1, 0, 0});
+  ExpectHitVec(second.normal, {1, 0, 0});
   EXPECT_EQ(GetCollisionHit(list, 2).hit, 0);
   EXPECT_EQ(GetCollisionHit(list, -1).hit, 0);
   FreeCollisionHitList(list);
@@ -164,13 +165,13 @@ TEST_F(CollisionTest, SnapshotsTakeTheScaleAndTransformOfTheirMoment) {
   SetModelPosition(h, {0, 1000, 0});  // not seen until a refresh
   CollisionHit hit = CollideModelSegment(h, 0, {60, 500, 60}, {60, -500, 60});
   ASSERT_EQ(hit.hit, 1);
-  ExpectVec(hit.position, {60, 150, 60});
-  ExpectVec(hit.normal, {0, -1, 0});
+  ExpectHitVec(hit.position, {60, 150, 60});
+  ExpectHitVec(hit.normal, {0, -1, 0});
 
   ASSERT_EQ(RefreshModelCollision(h, 0), 0);
   hit = CollideModelSegment(h, 0, {60, 2000, 60}, {60, -500, 60});
   ASSERT_EQ(hit.hit, 1);
-  ExpectVec(hit.position, {60, 1150, 60});
+  ExpectHitVec(hit.position, {60, 1150, 60});
   EXPECT_EQ(RefreshModelCollision(h, 5), -1);
 
   // Non-uniform scale: normals stay unit length.

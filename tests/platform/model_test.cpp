@@ -18,6 +18,7 @@
 #include "platform/model.h"
 #include "platform/model_data.h"
 #include "platform/render3d.h"
+#include "tests/platform/draw3d_helpers.h"
 #include "tests/platform/model_fixture.h"
 
 namespace {
@@ -62,9 +63,7 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
   return s;
 }
 
-const Draw3DDetail& Detail(const DrawRecord& r) {
-  return *static_cast<const Draw3DDetail*>(r.detail.get());
-}
+using mvkr_test::Detail;
 
 class ModelTest : public ::testing::Test {
  protected:

@@ -15,18 +15,13 @@
 #include "platform/handles.h"
 #include "platform/headless.h"
 #include "platform/image.h"
+#include "tests/platform/byte_writer_helpers.h"
 #include "tests/support/picture_fixtures.h"
 
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 255);
-  s += static_cast<char>((v >> 8) & 255);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
+using mvkr_test::Put16;
+using mvkr_test::Put32;
 
 // Rows of pixel values (top row first) packed at `bpp` bits, each row padded
 // to `align` bytes, stored bottom-up unless `topDown`.

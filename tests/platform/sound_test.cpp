@@ -20,19 +20,14 @@
 #include "platform/sound_decode.h"
 #include "platform/sound_probe.h"
 #include "platform/window.h"
+#include "tests/platform/byte_writer_helpers.h"
 
 namespace {
 
 // ---- fixtures ---------------------------------------------------------------
 
-void Put16(std::string& s, int v) {
-  s += char(v & 0xff);
-  s += char((v >> 8) & 0xff);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, int(v & 0xffff));
-  Put16(s, int(v >> 16));
-}
+using mvkr_test::Put16;
+using mvkr_test::Put32;
 
 float SampleAt(int frame, int channel, int rate) {
   return 0.5f * std::sin(2.0f * 3.14159265f * 441.0f * float(frame) / float(rate)) * (channel ? -1.0f : 1.0f);
