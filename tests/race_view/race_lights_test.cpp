@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kFloatPi = 3.14159265358979f;
 
 class RaceLightsTest : public RaceSceneTest {
  protected:
@@ -94,7 +94,7 @@ TEST_F(RaceLightsTest, TheNightLightsOfEachCase) {
     EXPECT_FLOAT_EQ(player.attenuation[0], c.playerAtten0);
     EXPECT_FLOAT_EQ(player.attenuation[2], 0.00000004f);
     EXPECT_FLOAT_EQ(player.outerAngle, 1.7453292f);
-    EXPECT_FLOAT_EQ(player.innerAngle, kPi);
+    EXPECT_FLOAT_EQ(player.innerAngle, kFloatPi);
     const RaceLightRecord& opponent = RaceLights[RaceLightOpponent];
     EXPECT_EQ(opponent.type, c.opponentType);
     EXPECT_EQ(opponent.on, c.opponentOn);
@@ -248,7 +248,7 @@ TEST_F(RaceLightsTest, CubeMapFacesAreClearedAtCreationAndCapturedWithoutTheDown
     const auto* d = static_cast<const Draw3DDetail*>(r.detail.get());
     faces.push_back(d->cubeFace);
     EXPECT_EQ(r.target, cube.target);
-    EXPECT_FLOAT_EQ(d->scene->camera.fov, kPi / 2);
+    EXPECT_FLOAT_EQ(d->scene->camera.fov, kFloatPi / 2);
     EXPECT_FLOAT_EQ(d->scene->camera.nearClip, 1);
     EXPECT_FLOAT_EQ(d->scene->camera.farClip, 31000);
     EXPECT_FLOAT_EQ(d->scene->camera.eye.z, 200);
