@@ -20,16 +20,17 @@
 #include "frontend/next_stage.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/arcade_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace arcade_screens_test {
 
 constexpr int kW = 960, kH = 540;
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // The shot's colour near (x, y) is the fixture picture's, scaled by `alpha`
 // (drawn over black).
@@ -48,8 +49,6 @@ void RunNextStageUntil(int stage, const std::function<bool()>& done) {
     NextStageFrame(stage);
   }
 }
-
-}  // namespace
 
 TEST(ArcadeScreens, RouteSelectStageRowVsAndFinale) {
   if (!fs::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -133,3 +132,5 @@ TEST(ArcadeScreens, RouteSelectStageRowVsAndFinale) {
   NextStageEnd();
   ShutdownKit();
 }
+
+}  // namespace arcade_screens_test

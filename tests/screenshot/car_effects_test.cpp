@@ -29,7 +29,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace car_effects_test {
 
 constexpr int kW = 640, kH = 360;
 constexpr float kPi = 3.14159265f;
@@ -236,4 +236,4 @@ TEST_F(CarDrawing, LitTailLampsGlow) {
   EXPECT_GE(glow.Mean(0, 0, kW, kH).r, plain.Mean(0, 0, kW, kH).r);
 }
 
-}  // namespace
+}  // namespace car_effects_test

@@ -29,7 +29,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace car_shop_test {
 
 constexpr int kW = 960, kH = 540;
 constexpr uint32_t kBarColour = 0xFF8000FFu;    // orange car bars
@@ -84,8 +84,6 @@ bool Near(const Rgb& c, uint32_t rgba, double tolerance) {
   return std::fabs(c.r - double(rgba >> 24)) < tolerance && std::fabs(c.g - double((rgba >> 16) & 255)) < tolerance &&
          std::fabs(c.b - double((rgba >> 8) & 255)) < tolerance;
 }
-
-}  // namespace
 
 TEST(CarShopScreens, TheListTheCarOnItsStageAndTheGauge) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -159,3 +157,5 @@ TEST(CarShopScreens, TheListTheCarOnItsStageAndTheGauge) {
   }
   ShutdownKit();
 }
+
+}  // namespace car_shop_test

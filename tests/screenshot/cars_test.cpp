@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace cars_test {
 
 constexpr int kW = 480, kH = 240;
 
@@ -78,8 +78,6 @@ void ShowStock(int m) {
   for (int f = 0; f < 36; ++f) SetModelFrameVisible(m, f, 0);
   for (int f : {0, 6, 12, 18, 20, 23, 25, 26, 32}) SetModelFrameVisible(m, f, 1);
 }
-
-}  // namespace
 
 TEST(CarsOnStage, ThreeClassesShowAndDiffer) {
   if (!fs::exists(DataDir() / "0002" / "FD3S.mqo")) GTEST_SKIP() << "the demo data set was not built here";
@@ -189,3 +187,5 @@ TEST(CarsOnStage, ThreeClassesShowAndDiffer) {
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
+
+}  // namespace cars_test

@@ -27,6 +27,7 @@
 #include "game/program.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/arcade_fixture.h"
 #include "tests/support/challenge_fixture.h"
@@ -34,10 +35,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace challenge_screens_test {
 
 constexpr int kW = 960, kH = 540;
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // Pixels of the red aura's particles (every fixture picture has blue above 63).
 int AuraPixels(const Shot& shot, int x0, int y0, int x1, int y1) {
@@ -69,8 +70,6 @@ void Frames(int n) {
 }
 
 CarChallengeRecord& Record() { return Profile.challengeRecords[Profile.selectedCar]; }
-
-}  // namespace
 
 TEST(ChallengeScreens, GaugeBossPortraitBossStageAndRankUp) {
   if (!fs::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -213,3 +212,5 @@ TEST(ChallengeScreens, TheDemoGaugeShowsItsTrackAndTheBossFaceAboveIt) {
     ModelPack.Close();
   }
 }
+
+}  // namespace challenge_screens_test

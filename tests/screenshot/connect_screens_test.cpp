@@ -20,15 +20,16 @@
 #include "foundation/image_registry.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace connect_screens_test {
 
 constexpr int kW = 960, kH = 540;
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 void Frames(int n) {
   for (int i = 0; i < n; ++i) {
@@ -50,8 +51,6 @@ void Type(const char* text) {
 }
 
 bool White(const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-
-}  // namespace
 
 TEST(ConnectScreens, AddressEntryPlayerDisplayAndConnectionError) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -130,3 +129,5 @@ TEST(ConnectScreens, AddressEntryPlayerDisplayAndConnectionError) {
   ConnectEnd();
   ShutdownKit();
 }
+
+}  // namespace connect_screens_test

@@ -27,6 +27,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/race_settings.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
@@ -34,9 +35,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace course_select_test {
 
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 std::string BareName(const std::string& path) {
   const size_t k = path.rfind('\\');
@@ -91,8 +92,6 @@ void Frames(int n) {
 
 bool Blueish(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 60; }
 bool Reddish(const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 60; }
-
-}  // namespace
 
 TEST(CourseSelectScreen, CourseStepTimeStepAndSettingShowPreviewBadgeAndRecords) {
   if (!fs::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -163,3 +162,5 @@ TEST(CourseSelectScreen, CourseStepTimeStepAndSettingShowPreviewBadgeAndRecords)
     ModelPack.Close();
   }
 }
+
+}  // namespace course_select_test

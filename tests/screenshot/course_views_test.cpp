@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace course_views_test {
 
 constexpr int kW = 480, kH = 270;
 
@@ -94,8 +94,6 @@ Shot Draw(const CourseShot& c) {
   return s;
 }
 
-}  // namespace
-
 TEST(CourseViews, ThreeCourseStartsShowSkyAndRoadAndDiffer) {
   if (!fs::exists(ModelFolder() / "beginner_DrawNear.mqo")) GTEST_SKIP() << "no generated course models";
   GlWindow w(kW, kH);
@@ -138,3 +136,5 @@ TEST(CourseViews, ThreeCourseStartsShowSkyAndRoadAndDiffer) {
       EXPECT_GT(diff, 12) << "shots " << a << " and " << b << " look alike";
     }
 }
+
+}  // namespace course_views_test

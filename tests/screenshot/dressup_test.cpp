@@ -28,33 +28,28 @@
 #include "garage/garage_mode.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/garage_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace dressup_test {
 
 constexpr int kW = 960, kH = 540;
-
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) {
-    PumpMessages();
-    GarageFrame();
-  }
-}
+using mvkr_test::GarageFrames;
 
 // Into the shop of the selected car (a window reads no scripted pad, so the
 // screens are entered as their Accel would).
 void EnterShop() {
   GarageInit();
-  Frames(2);
+  GarageFrames(2);
   Garage.topChoice = 0;
   Garage.state = 2;
-  Frames(2);
+  GarageFrames(2);
   GarageMode.modeChoice = GarageModeDressUp;
   GarageMode.modeStep = 1;
-  Frames(30);
+  GarageFrames(30);
 }
 void OpenCategory(int category) {
   DressUpStateRecord& d = DressUp;
@@ -71,8 +66,6 @@ void BackToMenu() {
   LoadGarageCar(-1);
   DressUp.showroomView = 0;
 }
-
-}  // namespace
 
 TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -122,7 +115,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   DressUp.showroomView = 1;
   DressUp.candidate.bonnet = 1;
   GarageWorkingCar.bonnet = 1;
-  Frames(30);
+  GarageFrames(30);
   Shot bonnet = GrabScreenshot(kW, kH, "dressup_bonnet");
   // The price's digits (yellow) end over the labels, right of the list.
   EXPECT_GT(bonnet.Count(kW / 2 + 220, kH - 168, kW / 2 + 400, kH - 132,
@@ -139,7 +132,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   OpenCategory(DressUpBodyColor);
   DressUp.candidate.colorSlot = 1;  // one Right: slot 1, red on car 0 (slot 0, fitted, is veiled)
   GarageWorkingCar.colorSlot = 1;
-  Frames(30);
+  GarageFrames(30);
   Shot colour = GrabScreenshot(kW, kH, "dressup_colour");
   const Rgb swatch = colour.MeanAround(250, kH - 150, 6);
   EXPECT_GT(swatch.r, swatch.g + 60) << "the red swatch";
@@ -157,7 +150,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   GarageWorkingCar.wheelNumber = 0;
   LoadShowroomWheels(1);
   LoadWheelThumbnails(1);
-  Frames(30);
+  GarageFrames(30);
   Shot wheel = GrabScreenshot(kW, kH, "dressup_wheel_designs");
   const Rgb thumb = wheel.MeanAround(250, kH - 150, 20);
   const Rgb bonnetBar = bonnet.MeanAround(250, kH - 150, 20);
@@ -166,7 +159,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   ReleaseWheelThumbnails();
   LoadShowroomWheels(0);
   BackToMenu();
-  Frames(2);
+  GarageFrames(2);
 
   // The meter variant preview over the middle of the screen.
   OpenCategory(DressUpMeter);
@@ -176,7 +169,7 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   GarageWorkingCar.meterDesign = 1;
   GarageWorkingCar.meterVariant = 1;
   LoadMeterPictures(1);
-  Frames(30);
+  GarageFrames(30);
   Shot meter = GrabScreenshot(kW, kH, "dressup_meter_variant");
   const Rgb middle = meter.Mean(kW / 2 - 100, kH / 2 - 180, kW / 2 + 100, kH / 2 + 20);
   const Rgb plain = colour.Mean(kW / 2 - 100, kH / 2 - 180, kW / 2 + 100, kH / 2 + 20);
@@ -186,12 +179,12 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   CouponState.inUse = 1;
   DressUp.askingStep = 2;
   DressUp.state = DressUpAsked;
-  for (int i = 0; i < 150 && DressUp.effect.phase < 20; ++i) Frames(1);
+  for (int i = 0; i < 150 && DressUp.effect.phase < 20; ++i) GarageFrames(1);
   ASSERT_GE(DressUp.effect.phase, 2);
   Shot effect = GrabScreenshot(kW, kH, "dressup_purchase");
   EXPECT_LT(effect.Brightness(0, 0, 80, 80), meter.Brightness(0, 0, 80, 80)) << "the veil";
   EXPECT_GT(effect.Bright(kW / 2 - 250, kH / 2 - 50, kW / 2 + 250, kH / 2 + 50, 200), 500) << "the picture";
-  for (int i = 0; i < 200 && DressUp.state != DressUpMenu; ++i) Frames(1);
+  for (int i = 0; i < 200 && DressUp.state != DressUpMenu; ++i) GarageFrames(1);
   EXPECT_EQ(Profile.garage[0].meterDesign, 1);
   EXPECT_EQ(Profile.garage[0].meterVariant, 1);
 
@@ -200,11 +193,11 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   // square to its corners, the texts typed so far on it.
   Profile.garage[0].plateType = 0;  // white, green letters
   OpenCategory(DressUpNumberPlate);
-  Frames(3);
+  GarageFrames(3);
   ASSERT_GE(PlateViews[0].inputStep, 1);
   std::strcpy(PlateViews[0].plate.placeName, "群馬");
   std::strcpy(PlateViews[0].plate.serial, "12-34");
-  Frames(20);
+  GarageFrames(20);
   Shot plate = GrabScreenshot(kW, kH, "dressup_plate_entry");
   const int px = kW / 2, py = kH / 2 - 80;  // the square's centre
   for (int x : {px - 120, px + 120}) {
@@ -221,3 +214,5 @@ TEST(DressUpScreens, MenuBonnetColourWheelMeterAndPurchase) {
   ButtonGuideRelease();
   ShutdownKit();
 }
+
+}  // namespace dressup_test

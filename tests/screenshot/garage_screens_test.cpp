@@ -24,6 +24,8 @@
 #include "garage/ranking.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/garage_helpers.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
@@ -31,9 +33,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace garage_screens_test {
 
 constexpr int kW = 960, kH = 540;
+using mvkr_test::GarageFrames;
+using mvkr_test::WhitePixels;
 
 // A bar-like stand-in: a coloured panel with a light border.
 std::string Panel(int w, int h, uint32_t rgb) {
@@ -80,18 +84,6 @@ bool WriteImagePack(const fs::path& demo, const std::string& dir) {
   return true;
 }
 
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) {
-    PumpMessages();
-    GarageFrame();
-  }
-}
-
-// White text pixels in a rectangle.
-int WhitePixels(const Shot& s, int x0, int y0, int x1, int y1) { return s.Bright(x0, y0, x1, y1, 235); }
-
-}  // namespace
-
 TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
   if (!bin || !fs::exists(fs::path(bin) / "game" / "0001.mvkr")) GTEST_SKIP() << "no demo data packs";
@@ -121,7 +113,7 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
 
   // The top menu: Garage selected under the box, Gallery stepping down right of it.
   GarageInit();
-  Frames(30);
+  GarageFrames(30);
   Shot top = GrabScreenshot(kW, kH, "garage_top");
   const Rgb selected = top.MeanAround(250, kH - 150, 10);
   EXPECT_GT(selected.g, selected.r + 20) << "the green Garage bar under the box";
@@ -131,7 +123,7 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   // The mode select: the five bars, the car on the stage and its name box.
   Garage.topChoice = 0;
   Garage.state = 2;
-  Frames(30);
+  GarageFrames(30);
   ASSERT_EQ(Garage.state, 3);
   Shot modes = GrabScreenshot(kW, kH, "garage_mode_select");
   const int boxX = kW - 270, boxY = kH - 140;
@@ -148,10 +140,10 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   GarageInit();
   Garage.topChoice = 1;
   Garage.state = 2;
-  Frames(2);
+  GarageFrames(2);
   Gallery.choice = 0;
   Gallery.state = 1;
-  Frames(30);
+  GarageFrames(30);
   ASSERT_EQ(Gallery.state, 2);
   Shot check = GrabScreenshot(kW, kH, "garage_my_car_check");
   EXPECT_GT(WhitePixels(check, kW / 2 - 100, kH / 2 - 195, kW / 2 + 60, kH / 2 - 100), 150) << "the tuning lines";
@@ -163,7 +155,7 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   GalleryInit();
   Gallery.choice = 1;
   Gallery.state = 1;
-  Frames(30);
+  GarageFrames(30);
   ASSERT_EQ(Gallery.state, 2);
   Shot ranking = GrabScreenshot(kW, kH, "garage_ranking");
   EXPECT_GT(ranking.Brightness(0, 0, 60, 60), 40.0) << "the day thumbnail fills the screen";
@@ -175,3 +167,5 @@ TEST(GarageScreens, TopMenuModeSelectMyCarCheckAndRanking) {
   ButtonGuideRelease();
   ShutdownKit();
 }
+
+}  // namespace garage_screens_test

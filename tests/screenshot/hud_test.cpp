@@ -40,7 +40,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace hud_test {
 
 // The mean absolute difference of two shots over a rectangle (0..255).
 double Difference(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
@@ -217,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudShots,
                                            HudCase{"1920_day_vs", 1920, 1080, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace hud_test

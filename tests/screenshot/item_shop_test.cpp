@@ -21,14 +21,16 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race_view/result_pages.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace item_shop_test {
 
 constexpr int kW = 960, kH = 540;
+using mvkr_test::WhitePixels;
 
 void Frames(int n) {
   for (int i = 0; i < n; ++i) {
@@ -64,10 +66,6 @@ void ClosePage(int list) {
   if (list == ItemListSoundTrack) SoundTrackPageEnd();
   ItemShop.pageState = ItemPageList;
 }
-
-int WhitePixels(const Shot& s, int x0, int y0, int x1, int y1) { return s.Bright(x0, y0, x1, y1, 235); }
-
-}  // namespace
 
 TEST(ItemShopScreens, ListTunerPartnerAndSoundTrackPages) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -136,3 +134,5 @@ TEST(ItemShopScreens, ListTunerPartnerAndSoundTrackPages) {
   CouponWidgetRelease();
   ShutdownKit();
 }
+
+}  // namespace item_shop_test

@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace menu_pictures_test {
 
 constexpr int kW = 960, kH = 540;
 
@@ -69,8 +69,6 @@ const std::vector<std::vector<Cell>>& Sheets() {
   };
   return sheets;
 }
-
-}  // namespace
 
 TEST(MenuPictures, ContactSheetsShowEveryCaptionAtItsScreensScale) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -169,3 +167,5 @@ TEST(MenuPictures, ContactSheetsShowEveryCaptionAtItsScreensScale) {
   }
   ShutdownKit();
 }
+
+}  // namespace menu_pictures_test

@@ -26,7 +26,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace mini_map_test {
 
 constexpr int kW = 960, kH = 540;
 // The map centre on a 540-line screen, and the frame's outer radius there
@@ -91,8 +91,6 @@ void WorldOf(double px, double py, float* x, float* z) {
   *x = static_cast<float>((px - a.x) * 10000 / (b.x - a.x));
   *z = static_cast<float>((py - a.y) * 10000 / (b.y - a.y));
 }
-
-}  // namespace
 
 TEST(MiniMapScreens, TheMapStaysInsideItsFrameAndTheRoadShowsAroundTheCar) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -164,3 +162,5 @@ TEST(MiniMapScreens, TheMapStaysInsideItsFrameAndTheRoadShowsAroundTheCar) {
   }
   ShutdownKit();
 }
+
+}  // namespace mini_map_test

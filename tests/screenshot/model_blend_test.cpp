@@ -11,7 +11,7 @@
 #include "platform/model.h"
 #include "tests/screenshot/gl_window.h"
 
-namespace {
+namespace model_blend_test {
 
 constexpr int kW = 64, kH = 64;
 
@@ -36,8 +36,6 @@ std::string Square(float z, const char* material) {
          "\n}\nObject \"sq\" {\n\tvertex 4 {\n\t\t-4 -4 " + zs + "\n\t\t-4 4 " + zs + "\n\t\t4 4 " + zs +
          "\n\t\t4 -4 " + zs + "\n\t}\n\tface 1 {\n\t\t4 V(0 1 2 3) M(0) UV(0 1 0 0 1 0 1 1)\n\t}\n}\nEof\n";
 }
-
-}  // namespace
 
 TEST(ModelBlend, ASeeThroughMeshBlendsAfterADrawWithoutBlending) {
   GlWindow w(kW, kH);
@@ -76,3 +74,5 @@ TEST(ModelBlend, ASeeThroughMeshBlendsAfterADrawWithoutBlending) {
   DeleteModel(wall);
   DeleteModel(pane);
 }
+
+}  // namespace model_blend_test

@@ -33,7 +33,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace night_light_test {
 
 constexpr int kW = 960, kH = 540;
 constexpr int kNeedleMaterial = 7;  // the near course model's tree foliage
@@ -161,4 +161,4 @@ TEST_F(NightLight, TheHeadlightsLightTheRoadWithoutBlowingItOutAndTheTreesStayGr
   }
 }
 
-}  // namespace
+}  // namespace night_light_test

@@ -24,16 +24,17 @@
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/text_input.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/screenshot/x_keyboard.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace option_entry_screens_test {
 
 constexpr int kW = 960, kH = 540;
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // `frame` is a screen's Frame (what it reports is not needed here).
 template <class FrameFunction>
@@ -66,8 +67,6 @@ void StartWindowWithMenuPack() {
   ASSERT_EQ(InstallGameFont(), 0);
   LoadMenuBackdrop(0);
 }
-
-}  // namespace
 
 TEST(OptionEntryScreens, NameEntryGreetingDeadZoneCardAndKeyList) {
   if (!std::filesystem::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -211,3 +210,5 @@ TEST(OptionEntryScreens, EnterHeldAcrossTheNameEntrysOpeningDoesNotEndIt) {
   ReleaseMenuLook();
   ShutdownKit();
 }
+
+}  // namespace option_entry_screens_test

@@ -38,7 +38,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace race_cars_test {
 
 constexpr int kW = 960, kH = 540;
 constexpr int kCar = 0;        // the player's car
@@ -240,4 +240,4 @@ TEST_F(RaceCars, TheArcadeRivalDrivesItsOwnCarAndTheBehindPlateReads) {
   ReleaseRaceSession();
 }
 
-}  // namespace
+}  // namespace race_cars_test

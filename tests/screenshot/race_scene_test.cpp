@@ -33,7 +33,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace race_scene_test {
 
 constexpr int kW = 960, kH = 540;
 constexpr double kPi = 3.14159265358979;
@@ -203,4 +203,4 @@ TEST_F(RaceSceneShots, DayNightMirrorAndReflections) {
   ReleaseRaceSession();
 }
 
-}  // namespace
+}  // namespace race_scene_test

@@ -27,7 +27,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace race_start_screens_test {
 
 constexpr int kW = 960, kH = 540;
 
@@ -39,8 +39,6 @@ void CountdownFrame(int counter) {
   CountdownBanner(counter, kW, kH);
   PresentFrame();
 }
-
-}  // namespace
 
 TEST(RaceStartScreens, TheLoadingScreenAndTheCountdownShow) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -107,3 +105,5 @@ TEST(RaceStartScreens, TheLoadingScreenAndTheCountdownShow) {
   CountLogoRelease();
   ShutdownKit();
 }
+
+}  // namespace race_start_screens_test

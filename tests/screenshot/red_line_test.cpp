@@ -19,7 +19,7 @@
 #include "race_view/race_scene.h"
 #include "tests/screenshot/gl_window.h"
 
-namespace {
+namespace red_line_test {
 
 constexpr int kW = 320, kH = 240;
 
@@ -102,4 +102,4 @@ TEST(RedLine, ShowsByDayAndUnderTheNightLight) {
   SetDefaultLightDirectionVector({1, -1, 1});
 }
 
-}  // namespace
+}  // namespace red_line_test

@@ -22,7 +22,7 @@
 #include "tests/screenshot/gl_window.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace render3d_test {
 
 constexpr int kW = 320, kH = 240;
 
@@ -117,8 +117,6 @@ void ExpectPixels(const std::vector<unsigned char>& rgba, std::initializer_list<
         << p.r << "," << p.g << "," << p.b;
   }
 }
-
-}  // namespace
 
 TEST(Render3d, EveryPackShaderPairCompiles) {
   Window w;
@@ -346,8 +344,6 @@ TEST(Render3d, BillboardsAndTrianglesHonourTheDrawState) {
   DeleteHandle(white);
 }
 
-namespace {
-
 // 2 x 1 TGA: a black texel, then a white one.
 int ReadBlackWhite(const char* path, const void** data, int* size, void*) {
   static std::string t;
@@ -361,8 +357,6 @@ int ReadBlackWhite(const char* path, const void** data, int* size, void*) {
   *size = static_cast<int>(t.size());
   return 0;
 }
-
-}  // namespace
 
 // A model samples its texture with its own filter: nearest keeps the two
 // texels apart, bilinear (the start) blends them, and the 2D draw filter,
@@ -509,3 +503,5 @@ TEST(Render3d, AnAdditiveDrawAfterAModelAdds) {
   ExpectPixels(rgba, {{"green wall plus the box", kW / 2, kH / 2, {28, 200, 28}, {36, 240, 36}}});
   DeleteModel(wall);
 }
+
+}  // namespace render3d_test

@@ -31,7 +31,7 @@ static const bool g_eglPinned = [] {
   return egl && mesa;
 }();
 
-namespace {
+namespace renderer_runs_test {
 
 constexpr int kW = 160, kH = 120;
 
@@ -254,4 +254,4 @@ TEST(RendererRuns, DrawsThatChangeNothingAreLeftOutButStillWriteDepth) {
   DeleteHandle(red);
 }
 
-}  // namespace
+}  // namespace renderer_runs_test

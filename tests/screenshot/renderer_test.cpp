@@ -33,7 +33,7 @@ static const bool g_driverPinned = [] {
   return false;
 }();
 
-namespace {
+namespace renderer_test {
 
 constexpr int kW = 320, kH = 240;
 
@@ -246,8 +246,6 @@ TEST_F(RendererTest, AKnownFrame) {
   ExpectRgb(20, 115, 0, 255, 0);
 }
 
-}  // namespace
-
 // A clip circle keeps a picture, a box and text inside it, on the back
 // buffer and on a render target; the draws after ClearDrawClip show whole.
 TEST_F(RendererTest, AClipCircleKeepsDrawsInsideIt) {
@@ -287,3 +285,5 @@ TEST_F(RendererTest, AClipCircleKeepsDrawsInsideIt) {
   ExpectRgb(244, 24, 0, 0, 0);                                                 // its corner, clipped there
   ExpectRgb(20, 170, 0, 0, 255);
 }
+
+}  // namespace renderer_test

@@ -36,7 +36,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace result_pages_test {
 
 constexpr int kW = 960, kH = 540;
 
@@ -57,8 +57,6 @@ void Frame(bool accel) {
   PresentFrame();
   ++g_frame;
 }
-
-}  // namespace
 
 TEST(ResultPagesScreens, FirstPagePointsPageAndMenu) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -267,3 +265,5 @@ TEST(ResultPagesScreens, TimeAttackSectionsPointsAndMileageBesideTheirLabels) {
   ClearImageRegistry();
   ShutdownKit();
 }
+
+}  // namespace result_pages_test

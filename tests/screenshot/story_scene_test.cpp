@@ -18,6 +18,7 @@
 #include "platform/kit.h"
 #include "race/race_frame.h"
 #include "race/race_settings.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/picture_fixtures.h"
@@ -25,10 +26,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace story_scene_test {
 
 constexpr int kW = 960, kH = 540;
-const char* const kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+using mvkr_test::kFontFile;
 
 // A standing figure: an opaque rounded body on a transparent picture.
 std::string Figure(uint32_t rgb) {
@@ -86,8 +87,6 @@ void Frame(bool accel) {
   DrawStoryScene();
   PresentFrame();
 }
-
-}  // namespace
 
 TEST(StorySceneScreens, ABackgroundThreeCharactersAndTheTextBoxThenTheComposedBackground) {
   if (!fs::exists(kFontFile)) GTEST_SKIP() << "no game font source";
@@ -151,3 +150,5 @@ TEST(StorySceneScreens, ABackgroundThreeCharactersAndTheTextBoxThenTheComposedBa
   ShutdownKit();
   KitSetHeadless(true);
 }
+
+}  // namespace story_scene_test

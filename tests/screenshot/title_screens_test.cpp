@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace title_screens_test {
 
 constexpr int kW = 960, kH = 540;
 
@@ -38,8 +38,6 @@ void Frame(DrawFunction draw) {
   draw();
   PresentFrame();
 }
-
-}  // namespace
 
 TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -138,3 +136,5 @@ TEST(TitleScreens, CautionTitleAndMainMenuShowTheirPicturesAndTexts) {
   ButtonGuideRelease();
   ShutdownKit();
 }
+
+}  // namespace title_screens_test

@@ -22,38 +22,31 @@
 #include "garage/tuning_shop.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/screenshot/garage_helpers.h"
+#include "tests/screenshot/screen_helpers.h"
 #include "tests/screenshot/shot.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace tuning_shop_test {
 
 constexpr int kW = 960, kH = 540;
-
-void Frames(int n) {
-  for (int i = 0; i < n; ++i) {
-    PumpMessages();
-    GarageFrame();
-  }
-}
+using mvkr_test::GarageFrames;
+using mvkr_test::WhitePixels;
 
 // Enters a shop from the mode select and lets it slide in.
 void EnterShop(int mode) {
   GarageMode.modeChoice = mode;
   GarageMode.modeStep = 1;
-  Frames(80);  // the slide, then the panel's fade and rise
+  GarageFrames(80);  // the slide, then the panel's fade and rise
 }
 
 // Leaves the running shop as its Brake does.
 void LeaveShop() {
   TuningShopState.purchaseState = -1;
-  Frames(1);
+  GarageFrames(1);
 }
-
-int White(const Shot& s, int x0, int y0, int x1, int y1) { return s.Bright(x0, y0, x1, y1, 235); }
-
-}  // namespace
 
 TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   const char* bin = std::getenv("MVKR_BINARY_DIR");
@@ -88,7 +81,7 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   GarageInit();
   Garage.topChoice = 0;
   Garage.state = 2;
-  Frames(30);
+  GarageFrames(30);
   ASSERT_EQ(Garage.state, 3);
 
   // The tuning screen on Power: the tuner, three lines in the box, the price and the graph.
@@ -96,23 +89,23 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   ASSERT_EQ(TuningShopState.flowState, 1);
   Shot tuning = GrabScreenshot(kW, kH, "tuning_shop");
   EXPECT_GT(tuning.Brightness(kW - 250, kH - 420, kW - 70, kH - 300), 30.0) << "the tuner's picture";
-  EXPECT_GT(White(tuning, kW - 310, kH - 172, kW - 40, kH - 110), 60) << "the comment lines";
+  EXPECT_GT(WhitePixels(tuning, kW - 310, kH - 172, kW - 40, kH - 110), 60) << "the comment lines";
   EXPECT_GT(tuning.Brightness(kW / 2 - 190, kH / 2 - 180, kW / 2 + 190, kH / 2 + 20), 20.0) << "the graph";
   // The price in yellow on its plate, and the plate left of it plain: no
   // caption under or beside the digits.
   auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 160 && p[2] < 120; };
   EXPECT_GT(tuning.Count(kW / 2 - 240, kH / 2 + 35, kW / 2 + 160, kH / 2 + 65, yellow), 100) << "the price";
-  EXPECT_LT(White(tuning, kW / 2 - 68, kH / 2 + 38, kW / 2 + 10, kH / 2 + 62), 5) << "the plate beside the price";
+  EXPECT_LT(WhitePixels(tuning, kW / 2 - 68, kH / 2 + 38, kW / 2 + 10, kH / 2 + 62), 5) << "the plate beside the price";
 
   // The purchase effect mid-way: the clear picture over the darkened screen.
   TuningShopState.purchaseState = 1;
-  Frames(30);
+  GarageFrames(30);
   ASSERT_GE(TuningShopState.purchaseState, 3);
   Shot effect = GrabScreenshot(kW, kH, "tuning_shop_effect");
   EXPECT_LT(effect.Brightness(0, 0, 120, 80), tuning.Brightness(0, 0, 120, 80) + 1.0) << "the dark overlay";
   EXPECT_GT(effect.Bright(kW / 2 - 250, kH / 2 - 60, kW / 2 + 250, kH / 2 + 60, 180), 400) << "the clear picture";
   // The effect runs to its end (within 200 frames), with the level bought.
-  for (int i = 0; i < 200 && TuningShopState.purchaseState != 0; ++i) Frames(1);
+  for (int i = 0; i < 200 && TuningShopState.purchaseState != 0; ++i) GarageFrames(1);
   EXPECT_EQ(TuningShopState.purchaseState, 0) << "the effect ended";
   EXPECT_EQ(Profile.garage[33].powerLevel, 3);
   LeaveShop();
@@ -123,9 +116,9 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   EnterShop(GarageModeTuning);
   ASSERT_EQ(TuningShopState.specialFlag, 1);
   TuningShopState.cursor = 2;
-  Frames(40);
+  GarageFrames(40);
   Shot special = GrabScreenshot(kW, kH, "tuning_shop_special");
-  EXPECT_GT(White(special, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18), 60) << "the car text";
+  EXPECT_GT(WhitePixels(special, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18), 60) << "the car text";
   LeaveShop();
 
   // Maintenance due: the level top left, the price and the item's text.
@@ -133,7 +126,7 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   ASSERT_EQ(TuningShopState.maintenanceDue, 1);
   Shot due = GrabScreenshot(kW, kH, "maintenance_due");
   EXPECT_GT(due.Brightness(10, 110, 200, 150), 20.0) << "the maintenance level";
-  EXPECT_GT(White(due, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18), 60) << "the maintenance text";
+  EXPECT_GT(WhitePixels(due, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18), 60) << "the maintenance text";
   LeaveShop();
 
   // Not due: the marks over both bars, the level and the distance in the centre.
@@ -143,8 +136,8 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   Shot notDue = GrabScreenshot(kW, kH, "maintenance_not_due");
   EXPECT_GT(notDue.Brightness(kW / 2 - 100, kH / 2 - 80, kW / 2 + 200, kH / 2 + 10), 20.0)
       << "the level and the distance";
-  EXPECT_LT(White(notDue, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18),
-            White(due, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18) / 4)
+  EXPECT_LT(WhitePixels(notDue, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18),
+            WhitePixels(due, kW / 2 - 180, kH / 2 - 22, kW / 2 + 200, kH / 2 + 18) / 4)
       << "no maintenance text where the due screen prints it";
   LeaveShop();
 
@@ -153,3 +146,5 @@ TEST(TuningShopScreens, TuningSpecialTuneMaintenanceAndThePurchaseEffect) {
   ButtonGuideRelease();
   ShutdownKit();
 }
+
+}  // namespace tuning_shop_test

@@ -28,7 +28,7 @@
 #include "tests/screenshot/shot.h"
 #include "tests/support/picture_fixtures.h"
 
-namespace {
+namespace window_test {
 
 constexpr int kW = 320, kH = 240;
 
@@ -303,4 +303,4 @@ TEST(Window, ControllerHotPlugButtonsStickAndRumble) {
   EXPECT_EQ(ShutdownKit(), 0);
 }
 
-}  // namespace
+}  // namespace window_test
