@@ -34,7 +34,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace course_data_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -351,8 +351,6 @@ double SteerLimit(double kmh) {
 double Heading(const Point& a, const Point& b) { return std::atan2(b.x() - a.x(), b.z() - a.z()); }
 
 class CourseData : public ::testing::TestWithParam<int> {};
-
-}  // namespace
 
 TEST(CourseFiles, EveryFileTheRaceAsksForIsListedAndMade) {
   std::map<std::string, int> packOf;
@@ -809,3 +807,5 @@ TEST(CourseFiles, RollingStartsRollThroughTheIntroAndOn) {
 INSTANTIATE_TEST_SUITE_P(AllCourses, CourseData, ::testing::Range(0, 14));
 // Frame 12 holds course 8's gutters and course 9's slowing strip.
 INSTANTIATE_TEST_SUITE_P(GutterCourses, GutterCourse, ::testing::Values(8, 9));
+
+}  // namespace course_data_test

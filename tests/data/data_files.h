@@ -56,6 +56,10 @@ inline int Setting(const ManifestEntry& e, const char* key, int def) {
   auto it = e.settings.find(key);
   return it == e.settings.end() ? def : std::atoi(it->second.c_str());
 }
+
+// The bytes of a UTF-8 literal as a string.
+inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 // Decoded mono samples of an Ogg Vorbis file.
 struct Stream {
   const std::string* bytes;

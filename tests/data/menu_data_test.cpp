@@ -52,7 +52,7 @@
 #include "tests/data/data_files.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace menu_data_test {
 
 using namespace data_files;
 
@@ -475,8 +475,6 @@ TEST(MenuData, CharactersKeepOneLookAcrossTheirPictures) {
 
 // ---- the option screen's description pictures ----------------------------------
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
 // The option screen from copies of the built packs, headless: for every value
 // of the items whose description picture follows the value, the caption of
 // the picture the screen draws says what the value word it marks (red) means.
@@ -630,4 +628,4 @@ TEST(MenuData, StoryMusicLoopsFromItsLoopPointAndTheEffectsLastTheirTime) {
   EXPECT_LT(tremor, 7.5);
 }
 
-}  // namespace
+}  // namespace menu_data_test

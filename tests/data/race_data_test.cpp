@@ -26,7 +26,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace race_data_test {
 
 using namespace data_files;
 
@@ -67,8 +67,6 @@ Box FrameBox(const ModelGeometry& g, int frame, int material = -2) {
       for (int k : t.v) b.Add(f.vertices[size_t(k)]);
   return b;
 }
-
-}  // namespace
 
 // Frame, material and texture counts the race, the opponent and the showroom
 // bind, for every car id and body variant.
@@ -433,3 +431,5 @@ TEST(RaceData, PicturesHoldWhatTheDrawingReads) {
     EXPECT_GT(outline, 1000);
   }
 }
+
+}  // namespace race_data_test

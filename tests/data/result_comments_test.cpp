@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using data_files::Utf8;
 
 // Words by which a rival owns the player's win.
 const char8_t* const kConceding[] = {u8"負けを認め", u8"完敗",     u8"参った",       u8"負けた",

@@ -19,7 +19,7 @@
 #include "race_view/meters.h"
 #include "tests/data/data_files.h"
 
-namespace {
+namespace screen_fit_test {
 
 using namespace data_files;
 
@@ -216,4 +216,4 @@ TEST_F(ScreenFit, AStandingPartnersNameStaysAboveTheCommentAndTheGuide) {
   EXPECT_GT(pictures, 3);
 }
 
-}  // namespace
+}  // namespace screen_fit_test

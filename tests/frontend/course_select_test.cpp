@@ -31,7 +31,7 @@
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace course_select_test {
 
 constexpr int kTimeAttack = 2, kChallenge = 1, kConnect = 3;  // ModeId
 
@@ -528,4 +528,4 @@ TEST(DifficultyBadgeTable, ByCourseOneHigherAtRedNight) {
   EXPECT_EQ(DifficultyBadge(-1, 0, 14), -1);
 }
 
-}  // namespace
+}  // namespace course_select_test

@@ -79,7 +79,7 @@ std::string FarModel() {
 // Car 0's body (drawn at scale 0.5, so twice the world size; the origin is
 // the car position, above the road by the wheel hubs): the shell in frame
 // 23, the collision hulls of frames 4 and 22 hidden.
-std::string CarBody() {
+std::string SceneCarBody() {
   const std::string materials = "Material 5 {\r\n" + Material("tail", {0.5f, 0, 0, 1}, 0.8f, 0.5f, 0, 0, 5) +
                                 Material("paint1", RaceScenePaint, 0.8f, 0.5f, 0, 0.6f, 30) +
                                 Material("headglass", {0.9f, 0.9f, 0.9f, 1}, 0.8f, 0.5f, 0, 0, 5) +
@@ -143,7 +143,7 @@ PackFiles RaceSceneModelFiles() {
   // Course 13 draws the same (its far model's frames 1 and 2 follow the time of day).
   files.emplace_back("Hakone_DrawNear.mqo", stage);
   files.emplace_back("Hakone_DrawFar.mqo", FarModel());
-  files.emplace_back("FD3S.mqo", CarBody());
+  files.emplace_back("FD3S.mqo", SceneCarBody());
   for (const auto& [name, colour] : SkyColours()) files.emplace_back(name + ".mqo", Sky(name));
   return files;
 }
