@@ -99,6 +99,12 @@ int SaveProfile() {
   return result;
 }
 
+void SaveProfileIfDue(int& saveDue) {
+  if (saveDue == 0) return;
+  saveDue = 0;
+  SaveProfile();
+}
+
 int SaveProfileAndSystemRecord() {
   const int profile = StageSaveFile(ProfileFileName, &Profile, sizeof Profile);
   AfterLoadOrSave();

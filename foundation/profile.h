@@ -248,6 +248,11 @@ int LoadProfile();
 // foundation/save_file.h).
 int SaveProfile();
 
+// The save a screen asked for during its frame by setting `saveDue` to 1,
+// made by its caller right after that frame (a purchase or a registration
+// stands in memory whatever the write gave). `saveDue` is 0 afterwards.
+void SaveProfileIfDue(int& saveDue);
+
 // Saves the Profile and the RecordBook as a pair, as SaveProfile followed by
 // SaveSystemRecord would (the Profile's repairs run between the two), but
 // both files are first written whole to their temporary files and replace the

@@ -326,9 +326,4 @@ void CarSelectStep() {
   }
 }
 
-void BookCarSelectSave() {
-  CarSelectStateRecord& c = CarSelectState;
-  if (c.saveDue == 0) return;
-  c.saveDue = 0;
-  SaveProfile();  // a failure is logged and shown by the save; the car stays registered
-}
+void BookCarSelectSave() { SaveProfileIfDue(CarSelectState.saveDue); }

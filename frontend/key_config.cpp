@@ -140,12 +140,8 @@ void CaptureKey(int x, int y, const int* font) {
   }
 }
 
-void BookKeyConfigSave() {
-  KeyConfigRecord& k = KeyConfigState;
-  if (k.saveDue == 0) return;
-  k.saveDue = 0;
-  SaveProfile();  // refreshes ActiveKeyBindings whatever the write gave
-}
+// The save refreshes ActiveKeyBindings whatever the write gave.
+void BookKeyConfigSave() { SaveProfileIfDue(KeyConfigState.saveDue); }
 
 void KeyConfigFrame(int x, int y, const int* font) {
   UpdateKeyConfigList(x, y, font);

@@ -881,12 +881,7 @@ int BuyDressUp(int w, int h) {
   return 0;
 }
 
-void BookDressUpSave() {
-  DressUpStateRecord& d = DressUp;
-  if (d.saveDue == 0) return;
-  d.saveDue = 0;
-  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
-}
+void BookDressUpSave() { SaveProfileIfDue(DressUp.saveDue); }
 
 void DressUpEnd() {
   DressUpStateRecord& d = DressUp;

@@ -264,12 +264,7 @@ ScreenOutcome ItemShopFrame() {
   return s.pageState == ItemPageLeft ? ScreenBack : ScreenRunning;
 }
 
-void BookItemShopSave() {
-  ItemShopStateRecord& s = ItemShop;
-  if (s.saveDue == 0) return;
-  s.saveDue = 0;
-  SaveProfile();  // a failed save is logged and told by the save; the purchase stands in memory
-}
+void BookItemShopSave() { SaveProfileIfDue(ItemShop.saveDue); }
 
 void ItemShopEnd() {
   ItemShopStateRecord& s = ItemShop;
