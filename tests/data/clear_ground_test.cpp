@@ -71,6 +71,7 @@
 #include "race_view/result_pages.h"
 #include "race_view/time_panel.h"
 #include "race_view/vs_panel.h"
+#include "tests/data/built_packs_screen.h"
 #include "tests/data/data_files.h"
 #include "tests/support/test_support.h"
 #include "tools/datagen/canvas.h"
@@ -426,37 +427,8 @@ std::vector<std::string> OutOfSight(const std::vector<DrawRecord>& records, int 
   return out;
 }
 
-// The headless kit over copies of the built packs in a temporary folder.
-class ClearGround : public ::testing::Test {
+class ClearGround : public BuiltPacksScreen {
  protected:
-  void SetUp() override {
-    const fs::path game = data_files::DataDir().parent_path() / "game";
-    if (!fs::exists(game / "0001.mvkr")) GTEST_SKIP() << "the demo data packs were not built here";
-    for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
-      fs::copy_file(game / pack, fs::path(dir_.path) / pack);
-    cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
-    ClearImageRegistry();
-    OpenPacks();
-    DefaultProfile();
-    DefaultSystemRecord();
-    Profile.registered = 1;
-    Profile.screenWidth = kW;
-    Profile.screenHeight = kH;
-    Input = KeyHoldCounters{};
-    ASSERT_EQ(InstallGameFont(), 0);
-    DigitFontsLoad();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (!started_) return;
-    DeleteAllImages();
-    ClearImageRegistry();
-    KitHeadlessFullReset();
-    cwd_.reset();
-  }
-
   // The last presented frame's records, checked: its digits, and with
   // `text` its lines of text.
   static void ExpectClear(const char* screen, int minimumPrinted, bool text = false, const Apart& apart = nullptr) {
@@ -487,10 +459,6 @@ class ClearGround : public ::testing::Test {
     EXPECT_GE(seen, minimum) << screen << ": the pictures and lines looked at";
   }
 
-  static constexpr int kW = 960, kH = 540;
-  TempDir dir_;
-  std::unique_ptr<ScopedWorkingDir> cwd_;
-  bool started_ = false;
 };
 
 // The screen sizes the game draws at: the window's own 960 x 540 and the two

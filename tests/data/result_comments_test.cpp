@@ -18,6 +18,7 @@
 #include "foundation/profile.h"
 #include "foundation/resource_pack.h"
 #include "platform/draw_log.h"
+#include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "race/opponent.h"
@@ -27,6 +28,7 @@
 #include "race_view/hud.h"
 #include "race_view/race_sounds.h"
 #include "race_view/result_pages.h"
+#include "tests/data/built_packs_screen.h"
 #include "tests/data/data_files.h"
 #include "tests/support/test_support.h"
 
@@ -47,50 +49,17 @@ bool Concedes(const std::string& text) {
   return false;
 }
 
-// The same words as the game's text (CP932) holds them.
+// The same check of a line of the game's text (CP932).
 bool ConcedesInGameText(const char* text) {
-  static const char* const kWords[] = {"負けを認め", "完敗",       "参った",       "負けた",     "きみの勝ち",
-                                       "君の勝ち",   "お前の勝ち", "おまえの勝ち", "あなたの勝ち"};
-  for (const char* word : kWords)
-    if (std::strstr(text, word)) return true;
-  return false;
+  return Concedes(KitCp932ToUtf8(text, static_cast<int>(std::strlen(text))));
 }
 
-// The headless kit over copies of the built packs in a temporary folder.
-class ResultComments : public ::testing::Test {
+class ResultComments : public BuiltPacksScreen {
  protected:
-  void SetUp() override {
-    const fs::path game = data_files::DataDir().parent_path() / "game";
-    if (!fs::exists(game / "0001.mvkr")) GTEST_SKIP() << "the demo data packs were not built here";
-    for (const char* pack : {"0001.mvkr", "0002.mvkr", "0003.mvkr"})
-      fs::copy_file(game / pack, fs::path(dir_.path) / pack);
-    cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path);
-    KitSetHeadless(true);
-    KitHeadlessFullReset();
-    ClearImageRegistry();
-    OpenPacks();
-    DefaultProfile();
-    DefaultSystemRecord();
-    Profile.registered = 1;
-    Profile.screenWidth = 960;
-    Profile.screenHeight = 540;
-    Input = KeyHoldCounters{};
-    ASSERT_EQ(InstallGameFont(), 0);
-    DigitFontsLoad();
-    started_ = true;
-  }
   void TearDown() override {
-    if (!started_) return;
-    ReleaseVsComment();
-    DeleteAllImages();
-    ClearImageRegistry();
-    KitHeadlessFullReset();
-    cwd_.reset();
+    if (started_) ReleaseVsComment();
+    BuiltPacksScreen::TearDown();
   }
-
-  TempDir dir_;
-  std::unique_ptr<ScopedWorkingDir> cwd_;
-  bool started_ = false;
 };
 
 // One outcome of a race against a rival and what its first result page says.

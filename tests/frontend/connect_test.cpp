@@ -25,6 +25,7 @@
 #include "platform/udp_probe.h"
 #include "race/race_settings.h"
 #include "tests/frontend/screen_fixture.h"
+#include "tests/support/dress_up_places.h"
 
 namespace {
 
@@ -365,23 +366,14 @@ TEST_F(ConnectTest, EverySentPacketCarriesTheOwnCarsLooks) {
   FromDressUp(&Profile.garage[12], looks);
   Exchange();
   ASSERT_FALSE(KitUdpSendLog().empty());
-  const struct {
-    const char* name;
-    int CarDressUp::*word;
-  } words[] = {{"colorSlot", &CarDressUp::colorSlot},     {"paintType", &CarDressUp::paintType},
-               {"completeAero", &CarDressUp::completeAero}, {"aeroSet", &CarDressUp::aeroSet},
-               {"bonnet", &CarDressUp::bonnet},           {"rearSpoiler", &CarDressUp::rearSpoiler},
-               {"wheelBrand", &CarDressUp::wheelBrand},   {"wheelNumber", &CarDressUp::wheelNumber},
-               {"special1", &CarDressUp::special1},       {"special2", &CarDressUp::special2},
-               {"lights", &CarDressUp::lights},           {"plateType", &CarDressUp::plateType},
-               {"aura", &CarDressUp::aura}};
+  CarDressUp sentLooks = looks;  // the packet carries no meter
+  sentLooks.meterDesign = sentLooks.meterVariant = 0;
   for (const UdpSendRecord& sent : KitUdpSendLog()) {
     SCOPED_TRACE(sent.frame);
     ConnectPacket p{};
     ASSERT_EQ(DecodeConnectPacket(sent.bytes.data(), static_cast<int>(sent.bytes.size()), &p), 0);
     EXPECT_EQ(p.carId, 12);
-    const CarDressUp got = ToDressUp(p);
-    for (const auto& w : words) EXPECT_EQ(got.*w.word, looks.*w.word) << w.name;
+    ExpectSameLooks(ToDressUp(p), sentLooks, "sent packet");
   }
 }
 

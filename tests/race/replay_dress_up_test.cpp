@@ -49,22 +49,6 @@ TEST(ReplayDressUp, OpponentDriverWords) {
 
 namespace {
 
-// Word by word, named, so a failure says which word went astray.
-void ExpectSameLooks(const CarDressUp& got, const CarDressUp& want, const char* where) {
-  const struct {
-    const char* name;
-    int CarDressUp::*word;
-  } words[] = {{"colorSlot", &CarDressUp::colorSlot},     {"paintType", &CarDressUp::paintType},
-               {"completeAero", &CarDressUp::completeAero}, {"aeroSet", &CarDressUp::aeroSet},
-               {"bonnet", &CarDressUp::bonnet},           {"rearSpoiler", &CarDressUp::rearSpoiler},
-               {"wheelBrand", &CarDressUp::wheelBrand},   {"wheelNumber", &CarDressUp::wheelNumber},
-               {"special1", &CarDressUp::special1},       {"special2", &CarDressUp::special2},
-               {"lights", &CarDressUp::lights},           {"plateType", &CarDressUp::plateType},
-               {"aura", &CarDressUp::aura},               {"meterDesign", &CarDressUp::meterDesign},
-               {"meterVariant", &CarDressUp::meterVariant}};
-  for (const auto& w : words) EXPECT_EQ(got.*w.word, want.*w.word) << where << ": " << w.name;
-}
-
 // Two cars dressed apart from the stock car and from each other, every word
 // inside the range a race takes it in (the special parts one each way round).
 CarDressUp PlayerLooks() {

@@ -21,20 +21,36 @@ struct DressUpPlace {
 
 #define DRESS_UP_PLACE(Record, field) DressUpPlace{#field, &CarDressUp::field, offsetof(Record, field)}
 
-inline const std::vector<int CarDressUp::*>& AllDressUpWords() {
-  static const std::vector<int CarDressUp::*> words = {
-      &CarDressUp::colorSlot,  &CarDressUp::paintType,   &CarDressUp::completeAero, &CarDressUp::aeroSet,
-      &CarDressUp::bonnet,     &CarDressUp::rearSpoiler, &CarDressUp::wheelBrand,   &CarDressUp::wheelNumber,
-      &CarDressUp::special1,   &CarDressUp::special2,    &CarDressUp::lights,       &CarDressUp::plateType,
-      &CarDressUp::aura,       &CarDressUp::meterDesign, &CarDressUp::meterVariant};
+// A dress-up word by its name.
+struct DressUpWord {
+  const char* name;
+  int CarDressUp::*word;
+};
+
+#define DRESS_UP_WORD(field) DressUpWord{#field, &CarDressUp::field}
+
+inline const std::vector<DressUpWord>& AllDressUpWords() {
+  static const std::vector<DressUpWord> words = {
+      DRESS_UP_WORD(colorSlot),  DRESS_UP_WORD(paintType),   DRESS_UP_WORD(completeAero), DRESS_UP_WORD(aeroSet),
+      DRESS_UP_WORD(bonnet),     DRESS_UP_WORD(rearSpoiler), DRESS_UP_WORD(wheelBrand),   DRESS_UP_WORD(wheelNumber),
+      DRESS_UP_WORD(special1),   DRESS_UP_WORD(special2),    DRESS_UP_WORD(lights),       DRESS_UP_WORD(plateType),
+      DRESS_UP_WORD(aura),       DRESS_UP_WORD(meterDesign), DRESS_UP_WORD(meterVariant)};
   return words;
+}
+
+#undef DRESS_UP_WORD
+
+// The same looks word by word, named, so a failure says which word went
+// astray.
+inline void ExpectSameLooks(const CarDressUp& got, const CarDressUp& want, const char* where) {
+  for (const DressUpWord& w : AllDressUpWords()) EXPECT_EQ(got.*w.word, want.*w.word) << where << ": " << w.name;
 }
 
 // Every word a value of its own: 101, 102, ... in declaration order.
 inline CarDressUp DistinctDressUp() {
   CarDressUp d{};
   int value = 101;
-  for (int CarDressUp::*word : AllDressUpWords()) d.*word = value++;
+  for (const DressUpWord& w : AllDressUpWords()) d.*w.word = value++;
   return d;
 }
 
@@ -82,11 +98,11 @@ void ExpectToDressUpPlaces(const std::vector<DressUpPlace>& places) {
     std::memcpy(reinterpret_cast<unsigned char*>(&record) + p.offset, &v, sizeof v);
   }
   const CarDressUp read = ToDressUp(record);
-  for (int CarDressUp::*word : AllDressUpWords()) {
+  for (const DressUpWord& w : AllDressUpWords()) {
     int expected = 0;
     for (const DressUpPlace& p : places) {
-      if (p.word == word) expected = d.*word;
+      if (p.word == w.word) expected = d.*w.word;
     }
-    EXPECT_EQ(read.*word, expected) << "word " << (d.*word - 101);
+    EXPECT_EQ(read.*w.word, expected) << w.name;
   }
 }
